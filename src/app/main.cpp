@@ -1,0 +1,34 @@
+#include "app/frmlogin.h"
+#include "app/frmmain.h"
+#include "app/prompt.h"
+#include "app/session.h"
+#include "ui/messageprompt.h"
+#include "ui/skin.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("进销存管理软件"));
+    zova::LoadChineseTranslations();
+    zova::ApplySkin(app);
+    zova::MessagePrompt prompt;
+    zova::Prompt::install(&prompt);
+
+    const QString failure = zova::ConnectMainDb();
+    if (!failure.isEmpty()) {
+        prompt.error(failure, QStringLiteral("提示"));
+        return 1;
+    }
+    {
+        zova::TfrmLogin login;
+        if (login.exec() != QDialog::Accepted)
+            return 0;
+    }
+    zova::LoadSystemParams();
+
+    zova::TfrmMain main;
+    main.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,84 @@
+#include "cli/cli.h"
+
+#include "app/session.h"
+#include "app/settings.h"
+#include "data/db.h"
+
+#include <cstdio>
+
+namespace zova::cli {
+
+bool ParseArgs(const QStringList& argv, const QStringList& valueOptions, Args* out, QString* error)
+{
+    for (int i = 0; i < argv.size(); ++i) {
+        const QString& a = argv[i];
+        if (!a.startsWith(QLatin1String("--")) || a.size() == 2) {
+            out->words << a;
+            continue;
+        }
+        QString name = a.mid(2);
+        QString value;
+        const bool takesValue = name == QLatin1String("db") || name == QLatin1String("operator") || valueOptions.contains(name);
+        const int eq = int(name.indexOf(u'='));
+        if (eq >= 0) {
+            value = name.mid(eq + 1);
+            name = name.left(eq);
+        } else if (takesValue) {
+            if (i + 1 >= argv.size()) {
+                *error = QStringLiteral("选项 --%1 缺少取值").arg(name);
+                return false;
+            }
+            value = argv[++i];
+        } else {
+            value = QStringLiteral("1");
+        }
+        if (name == QLatin1String("db"))
+            out->db = value;
+        else if (name == QLatin1String("operator"))
+            out->operatorCode = value;
+        else if (name == QLatin1String("yes"))
+            out->yes = true;
+        else
+            out->options.insert(name, value);
+    }
+    return true;
+}
+
+void Out(const QString& text)
+{
+    const QByteArray b = text.toUtf8();
+    std::fprintf(stdout, "%s\n", b.constData());
+    std::fflush(stdout);
+}
+
+void Err(const QString& text)
+{
+    const QByteArray b = text.toUtf8();
+    std::fprintf(stderr, "%s\n", b.constData());
+    std::fflush(stderr);
+}
+
+QList<Command>& Commands()
+{
+    static QList<Command> commands;
+    return commands;
+}
+
+bool OpenBooks(const Args& args)
+{
+    try {
+        if (args.db.isEmpty()) {
+            Db::main().open(DatabaseConfig());
+        } else {
+            DbConfig c;
+            c.path = args.db;
+            Db::main().open(c);
+        }
+    } catch (const DbError& e) {
+        Err(QStringLiteral("连接数据库库失败(") + e.message() + u')');
+        return false;
+    }
+    return true;
+}
+
+} // namespace zova::cli

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace zova::cli {
+
+/// Exit codes: done, refused (the reason on standard error), usage error.
+enum Exit { Done = 0, Refused = 1, Usage = 2 };
+
+/// The command line after the common options were taken out.
+struct Args {
+    QStringList words;             ///< command words and their operands
+    QString db;                    ///< --db PATH (empty: data/devari.mdb beside the executable)
+    QString operatorCode;          ///< --operator CODE
+    bool yes = false;              ///< --yes
+    QMap<QString, QString> options; ///< other --name VALUE / --flag ("1")
+
+    bool flag(const QString& name) const { return options.contains(name); }
+    QString option(const QString& name) const { return options.value(name); }
+};
+
+/// Splits the arguments; options may come before or after the command words. Returns false and
+/// sets *error on a malformed line. valueOptions lists the options that take a value.
+bool ParseArgs(const QStringList& argv, const QStringList& valueOptions, Args* out, QString* error);
+
+/// Prints a line to standard output / standard error.
+void Out(const QString& text);
+void Err(const QString& text);
+
+/// One command: its words ("doc void"), a usage line, and what it does.
+struct Command {
+    QStringList words;
+    QString usage;
+    std::function<int(const Args&)> run;
+};
+
+/// Every command of zova-cli. Rooms add theirs here.
+QList<Command>& Commands();
+
+/// Opens the books named by --db (or the default) on Db::main(); prints the failure and returns false.
+bool OpenBooks(const Args& args);
+
+} // namespace zova::cli

@@ -1,0 +1,84 @@
+#include "cli/cli.h"
+#include "cli/commands.h"
+
+#include "data/db.h"
+#include "data/schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zova::cli {
+
+namespace {
+
+int init(const Args& a)
+{
+    if (a.words.size() != 1) {
+        Err(QStringLiteral("用法: zova-cli init 路径"));
+        return Usage;
+    }
+    const QString path = a.words.first();
+    if (QFileInfo::exists(path)) {
+        Err(QStringLiteral("文件已存在，不会覆盖：") + QDir::toNativeSeparators(path));
+        return Refused;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString tmp = path + QStringLiteral(".new");
+    QFile::remove(tmp);
+    try {
+        Db db;
+        db.create(tmp);
+        CreateSchema(db);
+        db.exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
+        db.exec(QStringLiteral("pragma journal_mode=delete"));
+        db.close();
+    } catch (const std::exception& e) {
+        QFile::remove(tmp);
+        Err(QStringLiteral("建立数据库失败(") + QString::fromUtf8(e.what()) + u')');
+        return Refused;
+    }
+    // the finished file appears at once, never half made
+    if (!QFile::rename(tmp, path)) {
+        QFile::remove(tmp);
+        Err(QStringLiteral("建立数据库失败(无法写入 %1)").arg(QDir::toNativeSeparators(path)));
+        return Refused;
+    }
+    Out(QStringLiteral("已建立数据库 ") + QDir::toNativeSeparators(path));
+    return Done;
+}
+
+int check(const Args& a)
+{
+    if (!a.words.isEmpty()) {
+        Err(QStringLiteral("用法: zova-cli check [--db 路径]"));
+        return Usage;
+    }
+    if (!OpenBooks(a))
+        return Refused;
+    try {
+        const QStringList diffs = CheckSchema(Db::main());
+        for (const QString& d : diffs)
+            Out(d);
+        if (!diffs.isEmpty())
+            return Refused;
+    } catch (const DbError& e) {
+        Err(e.message());
+        return Refused;
+    }
+    Out(QStringLiteral("数据库结构正确"));
+    return Done;
+}
+
+} // namespace
+
+void RegisterDatabaseCommands()
+{
+    Commands() << Command{{QStringLiteral("init")}, QStringLiteral("init 路径"), init};
+    Commands() << Command{{QStringLiteral("check")}, QStringLiteral("check [--db 路径]"), check};
+}
+
+void RegisterAllCommands() { RegisterDatabaseCommands(); }
+
+QStringList OptionsWithValues() { return {}; }
+
+} // namespace zova::cli

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+namespace zova::cli {
+
+/// Adds every room's commands to Commands().
+void RegisterAllCommands();
+/// Options (besides --db and --operator) that take a value.
+QStringList OptionsWithValues();
+
+/// init and check.
+void RegisterDatabaseCommands();
+
+} // namespace zova::cli

@@ -1,0 +1,393 @@
+#include "data/db.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QUuid>
+
+namespace zova {
+
+QString DateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+
+QString DateTimeText(const QDateTime& dt)
+{
+    return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+QDate TextToDate(const QString& text)
+{
+    return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QDateTime TextToDateTime(const QString& text)
+{
+    QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime(TextToDate(text), QTime(0, 0));
+    return dt;
+}
+
+QVariant BindableValue(const QVariant& v)
+{
+    if (v.isNull())
+        return v;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return DateText(v.toDate());
+    case QMetaType::QDateTime:
+        return DateTimeText(v.toDateTime());
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    default:
+        return v;
+    }
+}
+
+QString TranslateNamedParams(const QString& sql, QStringList* names)
+{
+    QString out;
+    out.reserve(sql.size());
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            // copy a quoted literal or identifier as it stands ('' and "" escape themselves)
+            out += c;
+            ++i;
+            while (i < n) {
+                out += sql[i];
+                if (sql[i] == c) {
+                    if (i + 1 < n && sql[i + 1] == c) {
+                        out += sql[++i];
+                    } else {
+                        break;
+                    }
+                }
+                ++i;
+            }
+            continue;
+        }
+        if (c == u':' && i + 1 < n && sql[i + 1] == u':') {
+            out += QStringLiteral("::");
+            ++i;
+            continue;
+        }
+        if (c == u':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
+            int j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_'))
+                ++j;
+            names->append(sql.mid(i + 1, j - i - 1));
+            out += u'?';
+            i = j - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+Query::Query(QSqlQuery q) : m_q(std::move(q))
+{
+    m_record = m_q.record();
+    m_valid = m_q.next();
+    m_empty = !m_valid;
+}
+
+void Query::next()
+{
+    if (m_valid)
+        m_valid = m_q.next();
+}
+
+int Query::indexOf(const QString& column) const
+{
+    const int i = m_record.indexOf(column);
+    if (i < 0)
+        throw DbError(QStringLiteral("查询结果中没有列 %1").arg(column));
+    return i;
+}
+
+QVariant Query::value(int i) const { return m_valid ? m_q.value(i) : QVariant(); }
+QVariant Query::value(const QString& column) const { return value(indexOf(column)); }
+
+QString Query::str(int i) const
+{
+    const QVariant v = value(i);
+    return v.isNull() ? QString() : v.toString();
+}
+QString Query::str(const QString& column) const { return str(indexOf(column)); }
+
+double Query::num(int i) const
+{
+    const QVariant v = value(i);
+    if (v.isNull())
+        return 0.0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+double Query::num(const QString& column) const { return num(indexOf(column)); }
+
+qint64 Query::integer(int i) const
+{
+    const QVariant v = value(i);
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    qint64 r = v.toLongLong(&ok);
+    if (!ok)
+        r = qint64(v.toDouble());
+    return r;
+}
+qint64 Query::integer(const QString& column) const { return integer(indexOf(column)); }
+
+static QString errorText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    if (t.isEmpty())
+        t = e.driverText().trimmed();
+    return t;
+}
+
+Db::Db() : m_name(QStringLiteral("zova-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+Db::~Db()
+{
+    close();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+Db& Db::main()
+{
+    // lives to the end of the process: Qt's connection registry is gone before static destructors run
+    static Db* db = new Db;
+    return *db;
+}
+
+QSqlDatabase Db::connection(const QString& driver)
+{
+    if (QSqlDatabase::contains(m_name)) {
+        if (handle().driverName() == driver)
+            return handle();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    return QSqlDatabase::addDatabase(driver, m_name);
+}
+
+QSqlDatabase Db::handle() const { return QSqlDatabase::database(m_name, false); }
+
+bool Db::isOpen() const { return QSqlDatabase::contains(m_name) && handle().isOpen(); }
+
+void Db::open(const DbConfig& config)
+{
+    close();
+    m_config = config;
+    m_engine = config.engine;
+    m_txDepth = 0;
+    if (config.engine == DbEngine::Sqlite) {
+        QSqlDatabase db = connection(QStringLiteral("QSQLITE"));
+        // never create a database by opening it: the file must already be there
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_URI"));
+        db.setDatabaseName(QStringLiteral("file:%1?mode=rw").arg(QString::fromUtf8(QUrl::toPercentEncoding(config.path, "/"))));
+        if (!db.open())
+            throw DbError(errorText(db.lastError()));
+    } else {
+        QSqlDatabase db = connection(QStringLiteral("QPSQL"));
+        db.setHostName(config.host);
+        db.setPort(config.port);
+        db.setDatabaseName(config.database);
+        db.setUserName(config.user);
+        db.setPassword(config.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        if (!db.open())
+            throw DbError(errorText(db.lastError()));
+    }
+    afterOpen();
+}
+
+void Db::create(const QString& sqlitePath)
+{
+    if (QFileInfo::exists(sqlitePath))
+        throw DbError(QStringLiteral("文件已存在：%1").arg(QDir::toNativeSeparators(sqlitePath)));
+    close();
+    m_config = DbConfig{};
+    m_config.path = sqlitePath;
+    m_engine = DbEngine::Sqlite;
+    QSqlDatabase db = connection(QStringLiteral("QSQLITE"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    db.setDatabaseName(sqlitePath);
+    if (!db.open())
+        throw DbError(errorText(db.lastError()));
+    afterOpen();
+}
+
+void Db::afterOpen()
+{
+    if (m_engine == DbEngine::Sqlite) {
+        // a second program on the same file waits instead of failing
+        QSqlQuery q(handle());
+        q.exec(QStringLiteral("pragma journal_mode=wal"));
+        q.exec(QStringLiteral("pragma synchronous=normal"));
+        q.exec(QStringLiteral("pragma foreign_keys=off"));
+        // a file that is not a database fails here rather than at the first real statement
+        if (!q.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+            const QString msg = errorText(q.lastError());
+            close();
+            throw DbError(msg);
+        }
+    } else {
+        QSqlQuery q(handle());
+        q.exec(QStringLiteral("set client_min_messages to warning"));
+    }
+}
+
+void Db::close()
+{
+    if (QSqlDatabase::contains(m_name)) {
+        QSqlDatabase db = handle();
+        if (db.isOpen())
+            db.close();
+    }
+    m_txDepth = 0;
+}
+
+QSqlQuery Db::run(const QString& sql, const Params& params, bool forwardOnly)
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据库未连接"));
+    QSqlQuery q(handle());
+    q.setForwardOnly(forwardOnly);
+    QStringList names;
+    const QString text = TranslateNamedParams(sql, &names);
+    if (names.isEmpty()) {
+        if (!q.exec(text))
+            throw DbError(errorText(q.lastError()));
+        return q;
+    }
+    if (!q.prepare(text))
+        throw DbError(errorText(q.lastError()));
+    for (const QString& name : names) {
+        auto it = params.constFind(name);
+        if (it == params.constEnd())
+            throw DbError(QStringLiteral("参数 :%1 未赋值").arg(name));
+        q.addBindValue(BindableValue(it.value()));
+    }
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()));
+    return q;
+}
+
+Query Db::query(const QString& sql, const Params& params) { return Query(run(sql, params, true)); }
+
+int Db::exec(const QString& sql, const Params& params)
+{
+    QSqlQuery q = run(sql, params, true);
+    return q.numRowsAffected();
+}
+
+QVariant Db::scalar(const QString& sql, const Params& params)
+{
+    QSqlQuery q = run(sql, params, true);
+    if (!q.next())
+        return {};
+    return q.value(0);
+}
+
+qint64 Db::lastInsertId(const QString& table, const QString& column)
+{
+    if (m_engine == DbEngine::Sqlite)
+        return scalar(QStringLiteral("select last_insert_rowid()")).toLongLong();
+    return scalar(QStringLiteral("select currval(pg_get_serial_sequence('%1','%2'))").arg(table, column)).toLongLong();
+}
+
+void Db::restartAutonumber(const QString& table, const QString& column)
+{
+    if (m_engine == DbEngine::Sqlite) {
+        exec(QStringLiteral("delete from sqlite_sequence where name=:t"), {{QStringLiteral("t"), table}});
+    } else {
+        exec(QStringLiteral("alter table %1 alter column %2 restart with 1").arg(table, column));
+    }
+}
+
+QStringList Db::tables()
+{
+    QStringList out;
+    Query q = m_engine == DbEngine::Sqlite
+        ? query(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite_%' order by name"))
+        : query(QStringLiteral("select table_name from information_schema.tables where table_schema=current_schema() "
+                               "and table_type='BASE TABLE' order by table_name"));
+    for (; !q.eof(); q.next())
+        out << q.str(0);
+    return out;
+}
+
+QStringList Db::columns(const QString& table)
+{
+    QStringList out;
+    if (m_engine == DbEngine::Sqlite) {
+        for (Query q = query(QStringLiteral("select name from pragma_table_info(:t) order by cid"), {{QStringLiteral("t"), table}}); !q.eof(); q.next())
+            out << q.str(0);
+    } else {
+        for (Query q = query(QStringLiteral("select column_name from information_schema.columns where table_schema=current_schema() "
+                                            "and table_name=:t order by ordinal_position"),
+                             {{QStringLiteral("t"), table}});
+             !q.eof(); q.next())
+            out << q.str(0);
+    }
+    return out;
+}
+
+void Db::begin()
+{
+    if (m_txDepth == 0 && !handle().transaction())
+        throw DbError(errorText(handle().lastError()));
+    ++m_txDepth;
+}
+
+void Db::commit()
+{
+    if (m_txDepth == 1 && !handle().commit()) {
+        const QString msg = errorText(handle().lastError());
+        handle().rollback();
+        m_txDepth = 0;
+        throw DbError(msg);
+    }
+    if (m_txDepth > 0)
+        --m_txDepth;
+}
+
+void Db::rollback()
+{
+    if (m_txDepth > 0) {
+        handle().rollback();
+        m_txDepth = 0;
+    }
+}
+
+Transaction::Transaction(Db& db) : m_db(db)
+{
+    m_outer = !db.inTransaction();
+    if (m_outer)
+        db.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (m_outer && !m_done)
+        m_db.rollback();
+}
+
+void Transaction::commit()
+{
+    if (m_outer && !m_done)
+        m_db.commit();
+    m_done = true;
+}
+
+} // namespace zova

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <stdexcept>
+
+namespace zova {
+
+enum class DbEngine { Sqlite, Postgres };
+
+/// Where the books are: an SQLite file, or a PostgreSQL database.
+struct DbConfig {
+    DbEngine engine = DbEngine::Sqlite;
+    QString path;       ///< SQLite file
+    QString host;       ///< PostgreSQL server
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;   ///< never read from zova.ini; PGPASSWORD / ~/.pgpass otherwise
+};
+
+/// A database failure; what() and message() carry the engine's own text.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+private:
+    QString m_message;
+};
+
+/// Bound values by name, without the colon: {{"pid", 5}, {"dt", QDate(...)}}.
+using Params = QVariantMap;
+
+/// Dates and date-times travel as text on both engines.
+QString DateText(const QDate& d);
+QString DateTimeText(const QDateTime& dt);
+QDate TextToDate(const QString& text);
+QDateTime TextToDateTime(const QString& text);
+
+/// Converts a value for binding: dates to text, booleans to 0/1.
+QVariant BindableValue(const QVariant& v);
+
+/// Rewrites ":name" placeholders (outside quotes, not "::") as "?" and returns the names in order.
+QString TranslateNamedParams(const QString& sql, QStringList* names);
+
+/// The rows of one select, read forward. Starts on the first row; eof() when there is none.
+class Query {
+public:
+    Query() = default;
+    explicit Query(QSqlQuery q);
+
+    bool eof() const { return !m_valid; }
+    bool isEmpty() const { return m_empty; }
+    void next();
+
+    int columnCount() const { return m_record.count(); }
+    QString columnName(int i) const { return m_record.fieldName(i); }
+    int indexOf(const QString& column) const;
+
+    /// Raw value; NULL stays NULL.
+    QVariant value(const QString& column) const;
+    QVariant value(int i) const;
+    /// Text; NULL reads as empty.
+    QString str(const QString& column) const;
+    QString str(int i) const;
+    /// Number; NULL reads as 0.
+    double num(const QString& column) const;
+    double num(int i) const;
+    qint64 integer(const QString& column) const;
+    qint64 integer(int i) const;
+    bool flag(const QString& column) const { return integer(column) != 0; }
+
+private:
+    QSqlQuery m_q;
+    QSqlRecord m_record;
+    bool m_valid = false;
+    bool m_empty = true;
+};
+
+/// One connection to the books. Every statement runs with bound values.
+class Db {
+public:
+    Db();
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    /// Opens the connection; throws DbError with the engine's message. A missing SQLite file is an error.
+    void open(const DbConfig& config);
+    /// Creates a new SQLite file (for init); throws when it exists.
+    void create(const QString& sqlitePath);
+    void close();
+    bool isOpen() const;
+    DbEngine engine() const { return m_engine; }
+    const DbConfig& config() const { return m_config; }
+    QSqlDatabase handle() const;
+
+    /// Runs a select and returns its rows.
+    Query query(const QString& sql, const Params& params = {});
+    /// Runs a statement; returns the number of rows it changed.
+    int exec(const QString& sql, const Params& params = {});
+    /// First column of the first row, or an invalid QVariant without rows.
+    QVariant scalar(const QString& sql, const Params& params = {});
+
+    /// Autonumber of the row just inserted into table (its autonumber column).
+    qint64 lastInsertId(const QString& table, const QString& column);
+    /// Starts the autonumber column of an (emptied) table again at 1.
+    void restartAutonumber(const QString& table, const QString& column);
+
+    QStringList tables();
+    QStringList columns(const QString& table);
+
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_txDepth > 0; }
+
+    /// The connection of the program (the data module's one connection).
+    static Db& main();
+
+private:
+    QSqlQuery run(const QString& sql, const Params& params, bool forwardOnly);
+    void afterOpen();
+    QSqlDatabase connection(const QString& driver);
+
+    QString m_name;
+    DbEngine m_engine = DbEngine::Sqlite;
+    DbConfig m_config;
+    int m_txDepth = 0;
+    friend class Transaction;
+};
+
+/// Begins a transaction (or joins the one already running) and rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Db& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+private:
+    Db& m_db;
+    bool m_outer = false;
+    bool m_done = false;
+};
+
+} // namespace zova

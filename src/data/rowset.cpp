@@ -1,0 +1,265 @@
+#include "data/rowset.h"
+
+#include "data/schema.h"
+
+#include <algorithm>
+
+namespace zova {
+
+RowSet::RowSet(const QStringList& columns) : m_columns(columns) { rebuildIndex(); }
+
+void RowSet::rebuildIndex()
+{
+    m_index.clear();
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_index.insert(m_columns[i].toLower(), i);
+}
+
+void RowSet::load(Db& db, const QString& sql, const Params& params)
+{
+    Query q = db.query(sql, params);
+    load(q);
+}
+
+void RowSet::load(Query& q)
+{
+    m_columns.clear();
+    for (int i = 0; i < q.columnCount(); ++i)
+        m_columns << q.columnName(i);
+    rebuildIndex();
+    m_rows.clear();
+    m_deleted.clear();
+    for (; !q.eof(); q.next()) {
+        Row r;
+        r.values.reserve(m_columns.size());
+        for (int i = 0; i < m_columns.size(); ++i)
+            r.values << q.value(i);
+        r.original = r.values;
+        r.state = State::Unchanged;
+        m_rows << r;
+    }
+    m_snapshot = m_rows;
+}
+
+int RowSet::columnIndex(const QString& column) const
+{
+    auto it = m_index.constFind(column.toLower());
+    if (it == m_index.constEnd())
+        throw DbError(QStringLiteral("数据集中没有列 %1").arg(column));
+    return it.value();
+}
+
+QVariant RowSet::value(int row, int column) const { return m_rows[row].values[column]; }
+QVariant RowSet::value(int row, const QString& column) const { return value(row, columnIndex(column)); }
+
+QString RowSet::str(int row, const QString& column) const
+{
+    const QVariant v = value(row, column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+double RowSet::num(int row, const QString& column) const
+{
+    const QVariant v = value(row, column);
+    bool ok = false;
+    const double d = v.isNull() ? 0.0 : v.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+qint64 RowSet::integer(int row, const QString& column) const { return qint64(num(row, column)); }
+
+void RowSet::setValue(int row, int column, const QVariant& v)
+{
+    Row& r = m_rows[row];
+    r.values[column] = v;
+    if (r.state == State::Unchanged && r.values != r.original)
+        r.state = State::Modified;
+}
+
+void RowSet::setValue(int row, const QString& column, const QVariant& v) { setValue(row, columnIndex(column), v); }
+
+int RowSet::append()
+{
+    Row r;
+    for (int i = 0; i < m_columns.size(); ++i)
+        r.values << QVariant();
+    r.state = State::New;
+    m_rows << r;
+    return int(m_rows.size()) - 1;
+}
+
+void RowSet::remove(int row)
+{
+    Row r = m_rows.takeAt(row);
+    if (r.state != State::New)
+        m_deleted << r;
+}
+
+void RowSet::clear()
+{
+    for (int i = rowCount() - 1; i >= 0; --i)
+        remove(i);
+}
+
+bool RowSet::isDirty() const
+{
+    if (!m_deleted.isEmpty())
+        return true;
+    return std::any_of(m_rows.begin(), m_rows.end(), [](const Row& r) { return r.state != State::Unchanged; });
+}
+
+void RowSet::applyTo(Db& db, const QString& table, const QStringList& keyColumns) const
+{
+    // only the columns that the table has are written (a set may carry looked-up names)
+    QStringList tableCols;
+    if (const TableDef* def = FindTable(table)) {
+        for (const ColumnDef& c : def->columns)
+            if (c.type != ColType::Autonumber)
+                tableCols << QString::fromLatin1(c.name);
+    } else {
+        tableCols = db.columns(table);
+    }
+    QList<int> cols;
+    QStringList names;
+    for (const QString& c : tableCols) {
+        auto it = m_index.constFind(c.toLower());
+        if (it != m_index.constEnd()) {
+            cols << it.value();
+            names << c;
+        }
+    }
+    QList<int> keys;
+    QString where;
+    for (const QString& k : keyColumns) {
+        keys << columnIndex(k);
+        where += (where.isEmpty() ? QString() : QStringLiteral(" and ")) + k + QStringLiteral("=:k_") + k;
+    }
+
+    Transaction tx(db);
+    auto keyParams = [&](const Row& r) {
+        Params p;
+        for (int i = 0; i < keys.size(); ++i)
+            p.insert(QStringLiteral("k_") + keyColumns[i], r.original[keys[i]]);
+        return p;
+    };
+    const QString del = QStringLiteral("delete from %1 where %2").arg(table, where);
+    for (const Row& r : m_deleted)
+        db.exec(del, keyParams(r));
+
+    QStringList sets;
+    QStringList marks;
+    for (const QString& n : names) {
+        sets << n + QStringLiteral("=:") + n;
+        marks << QLatin1Char(':') + n;
+    }
+    const QString upd = QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(u','), where);
+    const QString ins = QStringLiteral("insert into %1(%2) values(%3)").arg(table, names.join(u','), marks.join(u','));
+    // changed rows first: a changed key then never collides with a new row taking the old key
+    for (const Row& r : m_rows) {
+        if (r.state != State::Modified)
+            continue;
+        Params p = keyParams(r);
+        for (int i = 0; i < cols.size(); ++i)
+            p.insert(names[i], r.values[cols[i]]);
+        db.exec(upd, p);
+    }
+    for (const Row& r : m_rows) {
+        if (r.state != State::New)
+            continue;
+        Params p;
+        for (int i = 0; i < cols.size(); ++i)
+            p.insert(names[i], r.values[cols[i]]);
+        db.exec(ins, p);
+    }
+    tx.commit();
+}
+
+void RowSet::acceptChanges()
+{
+    m_deleted.clear();
+    for (Row& r : m_rows) {
+        r.original = r.values;
+        r.state = State::Unchanged;
+    }
+    m_snapshot = m_rows;
+}
+
+void RowSet::cancelChanges()
+{
+    m_rows = m_snapshot;
+    m_deleted.clear();
+}
+
+void RowSet::sort(const QString& column, bool ascending)
+{
+    const int c = columnIndex(column);
+    std::stable_sort(m_rows.begin(), m_rows.end(), [c, ascending](const Row& a, const Row& b) {
+        const QVariant& x = a.values[c];
+        const QVariant& y = b.values[c];
+        const QPartialOrdering o = QVariant::compare(x, y);
+        return ascending ? o == QPartialOrdering::Less : o == QPartialOrdering::Greater;
+    });
+}
+
+RowSetModel::RowSetModel(RowSet* rows, QObject* parent) : QAbstractTableModel(parent), m_rows(rows)
+{
+    m_display = rows->columns();
+    m_titles = m_display;
+}
+
+void RowSetModel::setDisplayColumns(const QStringList& columns, const QStringList& titles)
+{
+    beginResetModel();
+    m_display = columns;
+    m_titles = titles;
+    endResetModel();
+}
+
+void RowSetModel::reset()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int RowSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows->rowCount(); }
+int RowSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_display.size()); }
+
+QVariant RowSetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return m_rows->value(index.row(), m_display[index.column()]);
+}
+
+bool RowSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    m_rows->setValue(index.row(), m_display[index.column()], value);
+    emit dataChanged(index, index);
+    return true;
+}
+
+QVariant RowSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return m_titles.value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags RowSetModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!m_readOnly && index.isValid() && (m_editable.isEmpty() || m_editable.contains(m_display[index.column()])))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+void RowSetModel::sort(int column, Qt::SortOrder order)
+{
+    beginResetModel();
+    m_rows->sort(m_display[column], order == Qt::AscendingOrder);
+    endResetModel();
+}
+
+} // namespace zova

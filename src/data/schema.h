@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace zova {
+
+class Db;
+
+/// How a column is stored on both engines.
+enum class ColType {
+    Text,       ///< TEXT
+    Integer,    ///< INTEGER
+    Real,       ///< REAL / DOUBLE PRECISION
+    Flag,       ///< yes/no: INTEGER 0 or 1
+    Date,       ///< TEXT "yyyy-MM-dd"
+    DateTime,   ///< TEXT "yyyy-MM-dd HH:mm:ss"
+    Autonumber  ///< integer that the engine numbers
+};
+
+struct ColumnDef {
+    const char* name;
+    ColType type;
+};
+
+struct TableDef {
+    QString name;
+    QList<ColumnDef> columns;
+};
+
+/// Every table of the books, in a fixed order, columns in their stored order.
+const QList<TableDef>& SchemaTables();
+const TableDef* FindTable(const QString& name);
+
+/// The statements that create the tables and their indexes on the connection's engine.
+QStringList SchemaStatements(const Db& db);
+
+/// One fixed row that every installation ships.
+struct FixedRow {
+    QString table;
+    QStringList columns;
+    QVariantList values;
+};
+QList<FixedRow> FixedRows();
+
+/// Creates every table and index and writes the fixed rows, in one transaction.
+void CreateSchema(Db& db);
+
+/// Compares a database with the expected shape; returns one line per difference (empty when equal).
+QStringList CheckSchema(Db& db);
+
+} // namespace zova

@@ -1,0 +1,172 @@
+#include "app/settings.h"
+#include "app/utils.h"
+#include "common/testdb.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace zova;
+
+class TestUtils : public QObject {
+    Q_OBJECT
+private slots:
+    void strToIntSafe_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<int>("value");
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("blanks") << "   " << false << 0;
+        QTest::newRow("padded") << " 12 " << false << 12;
+        QTest::newRow("negative") << "-7" << false << -7;
+        QTest::newRow("decimal") << "1.5" << true << 0;
+        QTest::newRow("letters") << "12a" << true << 0;
+        QTest::newRow("overflow") << "99999999999" << true << 0;
+    }
+    void strToIntSafe()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, fails);
+        QFETCH(int, value);
+        if (fails) {
+            QVERIFY_THROWS_EXCEPTION(ConvertError, StrToIntSafe(text));
+        } else {
+            QCOMPARE(StrToIntSafe(text), value);
+        }
+    }
+
+    void strictAndFloat()
+    {
+        QVERIFY_THROWS_EXCEPTION(ConvertError, StrToIntStrict(QString()));
+        QCOMPARE(StrToIntStrict(QStringLiteral("1")), 1);
+        QCOMPARE(StrToFloatSafe(QStringLiteral("  ")), 0.0);
+        QCOMPARE(StrToFloatSafe(QStringLiteral(" 2.5 ")), 2.5);
+        QVERIFY_THROWS_EXCEPTION(ConvertError, StrToFloatSafe(QStringLiteral("abc")));
+        QCOMPARE(VariantToFloat(QVariant()), 0.0);
+        QCOMPARE(VariantToFloat(QVariant(QStringLiteral("3.25"))), 3.25);
+        QCOMPARE(VariantToFloat(QVariant(QStringLiteral(""))), 0.0);
+        try {
+            StrToIntSafe(QStringLiteral("x1"));
+            QFAIL("no conversion error");
+        } catch (const ConvertError& e) {
+            QCOMPARE(e.message(), QStringLiteral("'x1' 不是有效的整数值"));
+        }
+    }
+
+    void padAndText_data()
+    {
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("padded");
+        QTest::newRow("short") << qint64(7) << 4 << "0007";
+        QTest::newRow("long") << qint64(12345) << 4 << "12345";
+        QTest::newRow("exact") << qint64(1234) << 4 << "1234";
+        QTest::newRow("zero width") << qint64(5) << 0 << "5";
+    }
+    void padAndText()
+    {
+        QFETCH(qint64, n);
+        QFETCH(int, width);
+        QFETCH(QString, padded);
+        QCOMPARE(PadNumber(n, width), padded);
+    }
+
+    void roundAmount_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("rounded");
+        QTest::newRow("2.675 is stored below the half") << 2.675 << 2 << 2.67;
+        QTest::newRow("0.125 exact half") << 0.125 << 2 << 0.13;
+        QTest::newRow("negative half away from zero") << -0.125 << 2 << -0.13;
+        QTest::newRow("1.005 stored below") << 1.005 << 2 << 1.0;
+        QTest::newRow("carry") << 9.995 << 2 << 9.99;
+        QTest::newRow("carry up") << 9.9951 << 2 << 10.0;
+        QTest::newRow("zero") << 0.0 << 2 << 0.0;
+        QTest::newRow("tiny") << 0.004 << 2 << 0.0;
+        QTest::newRow("small half") << 0.005 << 2 << 0.01;
+        QTest::newRow("integer") << 1234567.0 << 2 << 1234567.0;
+        QTest::newRow("no decimals") << 2.5 << 0 << 3.0;
+        QTest::newRow("large") << 12345678.125 << 2 << 12345678.13;
+    }
+    void roundAmount()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(double, rounded);
+        QCOMPARE(RoundAmount(value, decimals), rounded);
+    }
+
+    void textHelpers()
+    {
+        QVERIFY(IsAllDigits(QString()));
+        QVERIFY(IsAllDigits(QStringLiteral("0123")));
+        QVERIFY(!IsAllDigits(QStringLiteral("12a")));
+        QVERIFY(!IsAllDigits(QStringLiteral("１２"))); // full-width digits are not 0-9
+        QCOMPARE(ReplaceFirst(QStringLiteral("a-b-c"), QStringLiteral("-"), QStringLiteral("+")), QStringLiteral("a+b-c"));
+        QCOMPARE(ReplaceFirst(QStringLiteral("abc"), QStringLiteral("x"), QStringLiteral("y")), QStringLiteral("abc"));
+        QCOMPARE(FloatToText(2.5), QStringLiteral("2.5"));
+        QCOMPARE(FloatToText(100), QStringLiteral("100"));
+        QCOMPARE(FloatToText(0.1 + 0.2), QStringLiteral("0.3"));
+    }
+
+    void amountToChinese_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0.0 << "零元整";
+        QTest::newRow("0.5") << 0.5 << "零元伍角";
+        QTest::newRow("10.5") << 10.5 << "壹拾元伍角";
+        QTest::newRow("12.05") << 12.05 << "壹拾贰元零角伍分";
+        QTest::newRow("1005") << 1005.0 << "壹仟零伍元整";
+        QTest::newRow("10500") << 10500.0 << "壹万零伍佰元整";
+        QTest::newRow("100000") << 100000.0 << "壹拾万元整";
+        QTest::newRow("1000050") << 1000050.0 << "壹佰万零伍拾元整";
+        QTest::newRow("-3") << -3.0 << "负叁元整";
+        QTest::newRow("four places") << 1.2345 << "壹元贰角叁分肆厘伍钱";
+        QTest::newRow("hundred million") << 100000000.0 << "壹亿元整";
+    }
+    void amountToChinese()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, text);
+        QCOMPARE(AmountToChinese(amount), text);
+    }
+
+    void iniFile()
+    {
+        SetAppDir(test::ScratchDir());
+        QFile::remove(IniPath());
+        QCOMPARE(ReadIniString(QStringLiteral("System"), QStringLiteral("TabIndex"), QStringLiteral("0")), QStringLiteral("0"));
+        WriteIniString(QStringLiteral("System"), QStringLiteral("TabIndex"), QStringLiteral("3"));
+        WriteIniString(QStringLiteral("Backup"), QStringLiteral("BkDir"), QStringLiteral("/备份/目录"));
+        QCOMPARE(ReadIniString(QStringLiteral("System"), QStringLiteral("TabIndex"), QStringLiteral("0")), QStringLiteral("3"));
+        QCOMPARE(ReadIniString(QStringLiteral("Backup"), QStringLiteral("BkDir"), QString()), QStringLiteral("/备份/目录"));
+        QFile f(IniPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY2(text.contains(QStringLiteral("[System]")) && text.contains(QStringLiteral("TabIndex=3")), qPrintable(text));
+    }
+
+    void databaseConfigFromIni()
+    {
+        SetAppDir(test::ScratchDir());
+        QFile::remove(IniPath());
+        DbConfig c = DatabaseConfig();
+        QCOMPARE(c.engine, DbEngine::Sqlite);
+        QVERIFY(c.path.endsWith(QStringLiteral("data/devari.mdb")));
+        WriteIniString(QStringLiteral("Database"), QStringLiteral("Engine"), QStringLiteral("postgresql"));
+        WriteIniString(QStringLiteral("Database"), QStringLiteral("Host"), QStringLiteral("db.shop"));
+        WriteIniString(QStringLiteral("Database"), QStringLiteral("Port"), QStringLiteral("5433"));
+        WriteIniString(QStringLiteral("Database"), QStringLiteral("Password"), QStringLiteral("never-read"));
+        c = DatabaseConfig();
+        QCOMPARE(c.engine, DbEngine::Postgres);
+        QCOMPARE(c.host, QStringLiteral("db.shop"));
+        QCOMPARE(c.port, 5433);
+        QVERIFY(c.password != QStringLiteral("never-read"));
+        QFile::remove(IniPath());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUtils)
+#include "tst_utils.moc"

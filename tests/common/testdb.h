@@ -1,0 +1,36 @@
+#pragma once
+
+#include "data/db.h"
+
+#include <QString>
+#include <QTest>
+
+namespace zova::test {
+
+/// The engines the data tests run on: SQLite always, PostgreSQL when test.sh started a server
+/// (ZOVA_TEST_PGPORT and friends in the environment).
+QList<DbEngine> Engines();
+bool PostgresAvailable();
+
+/// Adds one row per engine under the column "engine" (for data-driven test functions).
+void AddEngineRows();
+
+/// Opens db on a fresh copy of the books made from the real schema and fixed rows (the template
+/// is made once per run). Also points AppDir() at a folder of this test's own.
+void OpenFreshBooks(DbEngine engine, Db& db = Db::main());
+
+/// A fresh SQLite file copied from the template; returns its path.
+QString FreshSqliteFile();
+
+/// A folder of this process that lives until the end of the run.
+QString ScratchDir();
+
+/// Logs in for the engine routines without the login window.
+void LogInAs(const QString& operName, const QString& level = QStringLiteral("管理员"), const QString& siteNo = QStringLiteral("001"));
+
+} // namespace zova::test
+
+/// In a test function whose data has the column "engine": opens the fresh books on that engine.
+#define ZOVA_OPEN_BOOKS()                                                   \
+    QFETCH(int, engine);                                                    \
+    zova::test::OpenFreshBooks(static_cast<zova::DbEngine>(engine))
