@@ -6,6 +6,7 @@
 #include "ui/skin.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char* argv[])
 {
@@ -29,6 +30,9 @@ int main(int argc, char* argv[])
     zova::LoadSystemParams();
 
     zova::TfrmMain main;
+    // fill the screen even where no window manager honours "maximised"
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        main.setGeometry(screen->availableGeometry());
     main.showMaximized();
     return app.exec();
 }
