@@ -36,7 +36,7 @@ QString LoginModel::nameText() const
     return m_code.isEmpty() ? QString() : m_siteName + u'/' + m_name;
 }
 
-bool LoginModel::confirm(const QString& password)
+bool LoginModel::confirm(const QString& password, bool writeEntry)
 {
     if (m_code.isEmpty()) {
         Prompt::current().error(QStringLiteral("请输入操作员编码"), QStringLiteral("提示"));
@@ -59,7 +59,8 @@ bool LoginModel::confirm(const QString& password)
     LoginState.OperLevel = m_level;
     LoginState.SiteNo = m_siteNo;
     LoginState.SiteName = m_siteName;
-    WriteLog(QStringLiteral("进入系统"));
+    if (writeEntry)
+        WriteLog(QStringLiteral("进入系统"));
     tx.commit();
     return true;
 }

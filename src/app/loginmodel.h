@@ -12,9 +12,10 @@ public:
     bool lookup(const QString& text);
 
     /// Checks the password against the remembered operator. Fails with "请输入操作员编码" or
-    /// "密码不正确"; on success fills LoginState, writes "进入系统" and returns true. An old
-    /// plain-text password is replaced by its hash once it has matched.
-    bool confirm(const QString& password);
+    /// "密码不正确"; on success fills LoginState, writes "进入系统" (unless writeEntry is false:
+    /// zova-cli logs only what its commands do) and returns true. An old plain-text password is
+    /// replaced by its hash once it has matched.
+    bool confirm(const QString& password, bool writeEntry = true);
 
     bool hasOperator() const { return !m_code.isEmpty(); }
     /// "site name/operator name" after a lookup, empty otherwise.

@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "data/db.h"
 
+#include <QUrl>
 #include <cstdio>
 
 namespace zova::cli {
@@ -64,15 +65,30 @@ QList<Command>& Commands()
     return commands;
 }
 
+DbConfig DbConfigFromArg(const QString& db)
+{
+    DbConfig c;
+    const QUrl url(db);
+    if (url.scheme() == QLatin1String("postgresql") || url.scheme() == QLatin1String("postgres")) {
+        c.engine = DbEngine::Postgres;
+        c.host = url.host().isEmpty() ? QStringLiteral("localhost") : url.host();
+        c.port = url.port(5432);
+        c.database = url.path().mid(1);
+        c.user = url.userName();
+        c.password = url.password().isEmpty() ? qEnvironmentVariable("PGPASSWORD") : url.password();
+        return c;
+    }
+    c.path = db;
+    return c;
+}
+
 bool OpenBooks(const Args& args)
 {
     try {
         if (args.db.isEmpty()) {
             Db::main().open(DatabaseConfig());
         } else {
-            DbConfig c;
-            c.path = args.db;
-            Db::main().open(c);
+            Db::main().open(DbConfigFromArg(args.db));
         }
     } catch (const DbError& e) {
         Err(QStringLiteral("连接数据库库失败(") + e.message() + u')');

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/db.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,7 @@ enum Exit { Done = 0, Refused = 1, Usage = 2 };
 /// The command line after the common options were taken out.
 struct Args {
     QStringList words;             ///< command words and their operands
-    QString db;                    ///< --db PATH (empty: data/devari.mdb beside the executable)
+    QString db;                    ///< --db PATH or postgresql:// address (empty: the books of zova.ini)
     QString operatorCode;          ///< --operator CODE
     bool yes = false;              ///< --yes
     QMap<QString, QString> options; ///< other --name VALUE / --flag ("1")
@@ -39,6 +41,10 @@ struct Command {
 
 /// Every command of zova-cli. Rooms add theirs here.
 QList<Command>& Commands();
+
+/// The books named by --db: an SQLite file, or a PostgreSQL server given as
+/// postgresql://user@host:port/database (password from PGPASSWORD).
+DbConfig DbConfigFromArg(const QString& db);
 
 /// Opens the books named by --db (or the default) on Db::main(); prints the failure and returns false.
 bool OpenBooks(const Args& args);

@@ -77,7 +77,11 @@ void RegisterDatabaseCommands()
     Commands() << Command{{QStringLiteral("check")}, QStringLiteral("check [--db 路径]"), check};
 }
 
-void RegisterAllCommands() { RegisterDatabaseCommands(); }
+void RegisterAllCommands()
+{
+    RegisterDatabaseCommands();
+    RegisterDocCommands();
+}
 
 QStringList OptionsWithValues() { return {}; }
 

@@ -11,5 +11,7 @@ QStringList OptionsWithValues();
 
 /// init and check.
 void RegisterDatabaseCommands();
+/// doc void/reverse/verify/unverify, stock, balance, outstanding.
+void RegisterDocCommands();
 
 } // namespace zova::cli

@@ -343,6 +343,15 @@ QStringList Db::columns(const QString& table)
     return out;
 }
 
+void Db::lockNumbering()
+{
+    if (m_engine != DbEngine::Postgres || !inTransaction())
+        return;
+    // one fixed key for the running ids and numbers of every document family
+    constexpr qint64 kNumberingLock = 0x7a6f7661'00000001LL;
+    query(QStringLiteral("select pg_advisory_xact_lock(:k)"), {{QStringLiteral("k"), kNumberingLock}});
+}
+
 void Db::begin()
 {
     if (m_txDepth == 0 && !handle().transaction())

@@ -117,6 +117,11 @@ public:
     QStringList tables();
     QStringList columns(const QString& table);
 
+    /// Serialises the handing out of document ids and numbers between programs: inside a
+    /// transaction on PostgreSQL, waits for and holds a lock of the books until that transaction
+    /// ends. SQLite lets one writer in at a time anyway, so there it does nothing.
+    void lockNumbering();
+
     void begin();
     void commit();
     void rollback();

@@ -1,0 +1,180 @@
+#include "cli/cli.h"
+#include "cli/commands.h"
+
+#include "app/loginmodel.h"
+#include "app/prompt.h"
+#include "app/session.h"
+#include "app/utils.h"
+#include "engine/balances.h"
+#include "engine/docrules.h"
+#include "engine/stock.h"
+
+namespace zova::cli {
+
+namespace {
+
+/// Speaks for the windows: a done action's messages go to standard output, a refusal's to
+/// standard error; questions are answered Yes only with --yes.
+class CliPrompt : public Prompt {
+public:
+    explicit CliPrompt(bool yes) : m_yes(yes) {}
+    void information(const QString& text, const QString&) override { m_texts << text; }
+    void error(const QString& text, const QString&) override { m_texts << text; }
+    void warning(const QString& text, const QString&) override { m_texts << text; }
+    bool question(const QString& text, const QString&) override
+    {
+        if (!m_yes)
+            m_texts << text + QStringLiteral("（未确认：需要 --yes）");
+        return m_yes;
+    }
+    bool input(const QString&, const QString& label, QString*) override
+    {
+        m_texts << label;
+        return false;
+    }
+    /// Prints what was said and returns the exit code of the outcome.
+    int finish(bool done)
+    {
+        for (const QString& t : std::as_const(m_texts))
+            done ? Out(t) : Err(t);
+        m_texts.clear();
+        return done ? Done : Refused;
+    }
+
+private:
+    bool m_yes;
+    QStringList m_texts;
+};
+
+/// Opens the books and, when an operator is named (or required), logs in as the login window
+/// does, with the password of ZOVA_PASSWORD. Returns -1 when ready, otherwise the exit code.
+int prepare(const Args& a, CliPrompt& prompt, bool needOperator)
+{
+    if (needOperator && a.operatorCode.isEmpty()) {
+        Err(QStringLiteral("缺少选项 --operator 操作员编码或姓名"));
+        return Usage;
+    }
+    if (!OpenBooks(a))
+        return Refused;
+    try {
+        if (!a.operatorCode.isEmpty()) {
+            LoginModel login;
+            if (!login.lookup(a.operatorCode) || !login.confirm(qEnvironmentVariable("ZOVA_PASSWORD"), false))
+                return prompt.finish(false);
+        }
+        if (!LoadSystemParams())
+            return prompt.finish(false);
+    } catch (const DbError& e) {
+        Err(e.message());
+        return Refused;
+    }
+    return -1;
+}
+
+bool parsePid(const QString& text, qint64* pid)
+{
+    bool ok = false;
+    *pid = text.toLongLong(&ok);
+    return ok;
+}
+
+/// Runs a document action on the document named by the only operand.
+int docAction(const Args& a, const QString& usage, const std::function<ActionOutcome(qint64, CliPrompt&)>& action)
+{
+    qint64 pid = 0;
+    if (a.words.size() != 1 || !parsePid(a.words.first(), &pid)) {
+        Err(QStringLiteral("用法: zova-cli ") + usage);
+        return Usage;
+    }
+    CliPrompt prompt(a.yes);
+    PromptScope scope(&prompt);
+    if (const int early = prepare(a, prompt, true); early >= 0)
+        return early;
+    try {
+        return prompt.finish(action(pid, prompt) == ActionOutcome::Done);
+    } catch (const DbError& e) {
+        prompt.finish(false);
+        Err(e.message());
+        return Refused;
+    }
+}
+
+/// Runs a question of the books and prints its answer.
+int lookup(const Args& a, int operands, const QString& usage, const std::function<QString(const QStringList&)>& answer)
+{
+    if (a.words.size() != operands) {
+        Err(QStringLiteral("用法: zova-cli ") + usage);
+        return Usage;
+    }
+    CliPrompt prompt(a.yes);
+    PromptScope scope(&prompt);
+    if (const int early = prepare(a, prompt, false); early >= 0)
+        return early;
+    try {
+        Out(answer(a.words));
+    } catch (const DbError& e) {
+        Err(e.message());
+        return Refused;
+    }
+    return Done;
+}
+
+const QString kVoidUsage = QStringLiteral("doc void 单据ID [--cash] --yes --operator 编码");
+const QString kReverseUsage = QStringLiteral("doc reverse 单据ID --yes --operator 编码");
+const QString kVerifyUsage = QStringLiteral("doc verify 单据ID --operator 编码");
+const QString kUnverifyUsage = QStringLiteral("doc unverify 单据ID --operator 编码");
+const QString kStockUsage = QStringLiteral("stock 仓库编码 商品编码");
+const QString kBuyerUsage = QStringLiteral("balance buyer 客户编码");
+const QString kSellerUsage = QStringLiteral("balance seller 厂商编码");
+const QString kOutstandingUsage = QStringLiteral("outstanding 单据ID");
+
+/// Entry 入库单 of the navigator, whose sub-right 11 allows verifying.
+constexpr int kReceiptEntry = 1101;
+
+QString balanceText(const PartyBalance& b) { return FloatToText(b.advance) + u' ' + FloatToText(b.rebate); }
+
+} // namespace
+
+void RegisterDocCommands()
+{
+    Commands() << Command{{QStringLiteral("doc"), QStringLiteral("void")}, kVoidUsage, [](const Args& a) {
+        return docAction(a, kVoidUsage, [&](qint64 pid, CliPrompt&) {
+            return a.flag(QStringLiteral("cash")) ? VoidCashDocumentAsked(pid) : VoidDocumentAsked(pid);
+        });
+    }};
+    Commands() << Command{{QStringLiteral("doc"), QStringLiteral("reverse")}, kReverseUsage, [](const Args& a) {
+        return docAction(a, kReverseUsage, [](qint64 pid, CliPrompt& prompt) {
+            qint64 newPid = 0;
+            QString newNo;
+            const ActionOutcome r = RedReverseAsked(pid, &newPid, &newNo);
+            if (r == ActionOutcome::Done)
+                prompt.information(QString::number(newPid) + u' ' + newNo, QString());
+            return r;
+        });
+    }};
+    Commands() << Command{{QStringLiteral("doc"), QStringLiteral("verify")}, kVerifyUsage, [](const Args& a) {
+        return docAction(a, kVerifyUsage, [](qint64 pid, CliPrompt&) { return SetVerifiedAsked(pid, 2, kReceiptEntry); });
+    }};
+    Commands() << Command{{QStringLiteral("doc"), QStringLiteral("unverify")}, kUnverifyUsage, [](const Args& a) {
+        return docAction(a, kUnverifyUsage, [](qint64 pid, CliPrompt&) { return SetVerifiedAsked(pid, 1, kReceiptEntry); });
+    }};
+    Commands() << Command{{QStringLiteral("stock")}, kStockUsage, [](const Args& a) {
+        return lookup(a, 2, kStockUsage, [](const QStringList& w) { return FloatToText(StockQty(w[0], w[1])); });
+    }};
+    Commands() << Command{{QStringLiteral("balance"), QStringLiteral("buyer")}, kBuyerUsage, [](const Args& a) {
+        return lookup(a, 1, kBuyerUsage, [](const QStringList& w) { return balanceText(BuyerBalance(w[0])); });
+    }};
+    Commands() << Command{{QStringLiteral("balance"), QStringLiteral("seller")}, kSellerUsage, [](const Args& a) {
+        return lookup(a, 1, kSellerUsage, [](const QStringList& w) { return balanceText(SellerBalance(w[0])); });
+    }};
+    Commands() << Command{{QStringLiteral("outstanding")}, kOutstandingUsage, [](const Args& a) {
+        qint64 pid = 0;
+        if (a.words.size() == 1 && !parsePid(a.words.first(), &pid)) {
+            Err(QStringLiteral("用法: zova-cli ") + kOutstandingUsage);
+            return int(Usage);
+        }
+        return lookup(a, 1, kOutstandingUsage, [](const QStringList& w) { return FloatToText(DocOutstanding(w[0].toLongLong())); });
+    }};
+}
+
+} // namespace zova::cli

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace zova {
+
+/// Which tables hold a document of a type.
+enum class DocTables {
+    MasterAndLines, ///< djm + djd
+    MasterOnly,     ///< djm (settlements)
+    Cash,           ///< djmfee
+    ReceiptsOnly    ///< skmx (later receipts on a retail sale)
+};
+
+/// When a line of a type draws on a batch.
+enum class BatchRule { Never, WhenNegative, WhenPositive };
+
+/// Whose balance a type moves: the customer's or the supplier's advance and rebate.
+enum class Party { None, Buyer, Seller };
+
+/// What one document type is and does.
+struct DocTypeInfo {
+    const char* djtype;
+    const char16_t* title;        ///< window caption and log title; empty when none
+    const char16_t* shortName;    ///< stock ledger name; empty when none
+    const char* windowClass;
+    const char16_t* titlePanel;   ///< the spaced title
+    const char16_t* tabPage;      ///< the main window page a new document opens in
+    DocTables tables;
+    const char* stockColumn;      ///< bala movement column at ckno1; empty: moves no stock
+    const char* stockColumn2;     ///< bala movement column at ckno2 (transfers)
+    int stockSign;                ///< +1: a positive line raises on-hand at ckno1, -1: lowers it
+    Party party;                  ///< the balance it moves
+    int partySign;                ///< +1 settlements add, -1 documents offset
+    const char* advanceColumn;    ///< djm column moving the party's advance
+    const char* rebateColumn;     ///< djm column moving the party's rebate
+    int accountSign;              ///< effect of skje on accno (cash and settlements); 0 none
+    bool accountViaReceipts;      ///< the account moves through the skmx receipts
+    bool toSecondAccount;         ///< skje also goes to accno2 (fund transfer)
+    const char* moneyColumns;     ///< money columns it fills, in the order its log line names them
+    BatchRule batch;
+    bool numbered;                ///< has a running number in djparams
+};
+
+/// The table of every document type, in code order.
+const QList<DocTypeInfo>& DocTypes();
+/// The row of a type, or nullptr for an unknown code.
+const DocTypeInfo* FindDocType(const QString& djtype);
+
+/// Title of a type ("入库单"); empty for 602 and unknown codes.
+QString DocTypeTitle(const QString& djtype);
+/// Short name of a type in the stock ledger ("购入"); empty where there is none.
+QString DocTypeShortName(const QString& djtype);
+/// Whether a line of quantity sl of this type draws on a batch.
+bool IsBatchOutflow(const QString& djtype, double sl);
+/// A line of this type with a positive quantity creates a batch of its own (receipts, transfers
+/// into the receiving warehouse, stocktake gains).
+bool CreatesBatch(const QString& djtype);
+/// Purchase receipts (101, 102): the documents that may need verification.
+bool IsReceiptType(const QString& djtype);
+/// The bala column a type moves at ckno1; empty when it moves no stock.
+QString StockColumn(const QString& djtype);
+
+} // namespace zova

@@ -1,0 +1,234 @@
+#include "engine/docrules.h"
+
+#include "app/prompt.h"
+#include "app/session.h"
+#include "data/db.h"
+#include "data/doctypes.h"
+#include "data/params.h"
+#include "engine/balances.h"
+#include "engine/docops.h"
+#include "engine/numbering.h"
+#include "engine/rights.h"
+
+#include <QDate>
+
+namespace zova {
+
+namespace {
+
+Db& db() { return Db::main(); }
+Prompt& prompt() { return Prompt::current(); }
+
+const QString kInfo = QStringLiteral("提示");
+const QString kError = QStringLiteral("错误");
+
+struct Doc {
+    bool found = false;
+    QString djtype;
+    QString djno;
+    QDate djdate;
+    QString psn1;
+    qint64 verified = 0;
+};
+
+Doc readDoc(const QString& table, qint64 pid)
+{
+    Doc d;
+    const bool goods = table == QLatin1String("djm");
+    Query q = db().query(QStringLiteral("select djtype,djno,djdate,psn1%1 from %2 where pid=:pid")
+                             .arg(goods ? QStringLiteral(",verified") : QString(), table),
+                         {{QStringLiteral("pid"), pid}});
+    if (q.eof())
+        return d;
+    d.found = true;
+    d.djtype = q.str(0);
+    d.djno = q.str(1);
+    d.djdate = TextToDate(q.str(2));
+    d.psn1 = q.str(3);
+    if (goods)
+        d.verified = q.integer(4);
+    return d;
+}
+
+/// A document opened by number that is not there: the text the windows use when a number is not found.
+ActionOutcome missing()
+{
+    prompt().error(QStringLiteral("单据不存在"), kError);
+    return ActionOutcome::Refused;
+}
+
+ActionOutcome refuse(const QString& text, const QString& caption = kError)
+{
+    prompt().error(text, caption);
+    return ActionOutcome::Refused;
+}
+
+ActionOutcome refuseInfo(const QString& text)
+{
+    prompt().information(text, kInfo);
+    return ActionOutcome::Refused;
+}
+
+/// Batches of the document already drawn on: some line of positive quantity has outsl above 0.
+bool batchesDrawn(qint64 pid)
+{
+    return !db().query(QStringLiteral("select xh from djd where pid=:pid and sl>0 and coalesce(outsl,0)>0 limit 1"),
+                       {{QStringLiteral("pid"), pid}})
+                .eof();
+}
+
+bool anyLineDelivered(qint64 pid)
+{
+    return !db().query(QStringLiteral("select xh from djd where pid=:pid and (sh_ysflag<>0 and sh_ysflag is not null) limit 1"),
+                       {{QStringLiteral("pid"), pid}})
+                .eof();
+}
+
+bool notAfterClosed(const QDate& date, QDate* closed)
+{
+    *closed = LastClosedDate();
+    return !date.isValid() || date <= *closed;
+}
+
+ActionOutcome confirmAndVoid(qint64 pid, const QString& question, bool cash)
+{
+    if (!prompt().question(question, QStringLiteral("询问")))
+        return ActionOutcome::Declined;
+    if (!(cash ? VoidCashDocument(pid) : VoidDocument(pid))) {
+        prompt().error(QStringLiteral("作废失败"), kInfo);
+        return ActionOutcome::Failed;
+    }
+    prompt().information(QStringLiteral("作废成功"), kInfo);
+    return ActionOutcome::Done;
+}
+
+} // namespace
+
+ActionOutcome VoidDocumentAsked(qint64 pid)
+{
+    const Doc d = readDoc(QStringLiteral("djm"), pid);
+    if (!d.found)
+        return missing();
+    const bool batchMethod = SystemParams.CostMethod == CostBatch;
+    QDate closed;
+    if (d.djtype == QLatin1String("601")) {
+        // the retail window speaks of deleting
+        if (d.psn1 != LoginState.OperName)
+            return refuse(QStringLiteral("不能删除别人做的单子"));
+        if (SystemParams.EditAfterSave != 1)
+            return refuse(QStringLiteral("不能作废单据"));
+        if (notAfterClosed(d.djdate, &closed))
+            return refuse(ClosedPeriodText(closed, QStringLiteral("以前的单据已结帐，不允许删除")));
+        if (anyLineDelivered(pid))
+            return refuse(QStringLiteral("送货后不能作废"));
+        return confirmAndVoid(pid, QStringLiteral("确认要删除吗？"), false);
+    }
+    if (IsReceiptType(d.djtype) && d.verified == 2)
+        return refuseInfo(QStringLiteral("单据已审核，不能作废"));
+    if (d.psn1 != LoginState.OperName)
+        return refuse(QStringLiteral("不能作废别人做的单子"));
+    if (SystemParams.EditAfterSave != 1)
+        return refuse(QStringLiteral("不能作废单据"));
+    if (notAfterClosed(d.djdate, &closed))
+        return refuse(ClosedPeriodText(closed, QStringLiteral("以前的单据已结帐，不允许作废")));
+    if (batchMethod && CreatesBatch(d.djtype) && batchesDrawn(pid))
+        return refuse(QStringLiteral("商品已出库，不能作废"));
+    return confirmAndVoid(pid, QStringLiteral("确认要作废吗？"), false);
+}
+
+ActionOutcome VoidCashDocumentAsked(qint64 pid)
+{
+    const Doc d = readDoc(QStringLiteral("djmfee"), pid);
+    if (!d.found)
+        return missing();
+    QDate closed;
+    if (d.psn1 != LoginState.OperName)
+        return refuse(QStringLiteral("不能作废别人做的单子"));
+    if (SystemParams.EditAfterSave != 1)
+        return refuse(QStringLiteral("不能作废单据"));
+    if (notAfterClosed(d.djdate, &closed))
+        return refuse(ClosedPeriodText(closed, QStringLiteral("以前的单据已结帐，不允许作废")));
+    return confirmAndVoid(pid, QStringLiteral("确认要作废吗？"), true);
+}
+
+ActionOutcome RedReverseAsked(qint64 pid, qint64* newPid, QString* newNo)
+{
+    const Doc d = readDoc(QStringLiteral("djm"), pid);
+    if (!d.found)
+        return missing();
+    const bool receipt = IsReceiptType(d.djtype);
+    // only the sales and purchase windows offer red reversal
+    if (!receipt && d.djtype != QLatin1String("201") && d.djtype != QLatin1String("202"))
+        return refuse(DocTypeTitle(d.djtype) + QStringLiteral("不能红冲"));
+    if (receipt && d.verified != 2)
+        return refuseInfo(QStringLiteral("只有已审核的单据才需要红冲"));
+    if (d.psn1 != LoginState.OperName)
+        return refuse(QStringLiteral("不能红冲别人做的单子"));
+    if (receipt && SystemParams.CostMethod == CostBatch && batchesDrawn(pid))
+        return refuse(QStringLiteral("商品已出库，不能红冲"));
+    if (!prompt().question(QStringLiteral("确认要红冲吗？"), QStringLiteral("询问")))
+        return ActionOutcome::Declined;
+
+    bool ok = false;
+    qint64 n = 0;
+    QString k;
+    try {
+        // id and number are taken under the numbering lock that the transaction then holds
+        Transaction tx(db());
+        k = NextDocNo(d.djtype);
+        n = NextDocPid();
+        ok = RedReverseDocument(pid, n, k, d.djtype);
+        if (ok)
+            tx.commit();
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        prompt().error(QStringLiteral("红冲失败"), kInfo);
+        return ActionOutcome::Failed;
+    }
+    if (newPid)
+        *newPid = n;
+    if (newNo)
+        *newNo = k;
+    prompt().information(QStringLiteral("红冲成功"), kInfo);
+    return ActionOutcome::Done;
+}
+
+ActionOutcome SetVerifiedAsked(qint64 pid, int state, int roleid)
+{
+    const Doc d = readDoc(QStringLiteral("djm"), pid);
+    if (!d.found)
+        return missing();
+    const bool verify = state == 2;
+    // the window offers the button only on a receipt in the other state
+    if (!IsReceiptType(d.djtype))
+        return refuseInfo(DocTypeTitle(d.djtype) + QStringLiteral("不需要审核"));
+    if (verify && d.verified == 2)
+        return refuseInfo(QStringLiteral("单据已审核"));
+    if (!verify && d.verified != 2)
+        return refuseInfo(QStringLiteral("单据未审核"));
+    if (!HasSubRight(roleid, 11))
+        return refuseInfo(QStringLiteral("此操作无权限"));
+    QDate closed;
+    if (notAfterClosed(d.djdate, &closed))
+        return refuse(ClosedPeriodText(closed, QStringLiteral("以前的单据已结帐，不允许审核/弃审")));
+    bool ok = false;
+    try {
+        Transaction tx(db());
+        ok = SetVerified(pid, state);
+        if (ok) {
+            WriteLog((verify ? QStringLiteral("审核单据:") : QStringLiteral("弃审单据:")) + DocTypeTitle(d.djtype) + u'['
+                     + d.djno + u']');
+            tx.commit();
+        }
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok)
+        return ActionOutcome::Failed; // the window says nothing more
+    prompt().information(verify ? QStringLiteral("审核成功") : QStringLiteral("弃审成功"), kInfo);
+    return ActionOutcome::Done;
+}
+
+} // namespace zova
