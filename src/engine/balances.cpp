@@ -55,7 +55,7 @@ double DocOutstanding(qint64 pid)
 QString CheckMinPrice(const QString& siteno, const QString& spno, double price)
 {
     Query site = db().query(QStringLiteral("select limited,lindex from sites where siteno=:s"), {{QStringLiteral("s"), siteno}});
-    if (site.eof() || !site.flag(0))
+    if (site.eof() || site.integer(0) == 0)
         return {};
     const qint64 n = site.integer(1);
     if (n == 0)
@@ -88,7 +88,7 @@ QString CheckListPrice(const QString& spno, double price)
 bool IsCostHidden(const QString& siteno)
 {
     Query q = db().query(QStringLiteral("select inprice_hide from sites where siteno=:s"), {{QStringLiteral("s"), siteno}});
-    return !q.eof() && q.flag(0);
+    return !q.eof() && q.integer(0) != 0;
 }
 
 SqlList SiteScopeList(const QString& siteno, const QString& prefix)

@@ -139,7 +139,7 @@ bool SetVerified(qint64 pid, int state)
             return false;
         db().exec(QStringLiteral("update djm set verified=:v,v_psn=:psn where pid=:pid"),
                   {{QStringLiteral("v"), state},
-                   {QStringLiteral("psn"), state == 2 ? LoginState.OperName : QString()},
+                   {QStringLiteral("psn"), state == 2 ? LoginState.OperName : QStringLiteral("")},
                    {QStringLiteral("pid"), pid}});
         // the stock follows the posted state: verifying twice, or verifying a receipt that was
         // posted on saving, must not count it twice

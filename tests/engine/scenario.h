@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zova::test {
+
+/// Plays a scenario file on the open books (Db::main()) and returns its failures, one line
+/// each with the file's line number; empty when every expectation held.
+///
+/// One command a line; '#' starts a comment line. Values in {today} become today's date.
+///   param PID VALUE          sets a parameter and reloads SystemParams
+///   login NAME [SITE]        acts as that operator (site 001 unless given)
+///   sql STATEMENT            runs plain SQL (the books as another program left them)
+///   do ACTION ARGS... [yes|no]
+///       void PID | voidcash PID | reverse PID   the operator's action with its rules; yes/no
+///                                               answers the confirmation
+///       verify PID | unverify PID               through navigator entry 1101
+///       rawvoid PID | rawvoidcash PID | setverified PID STATE | post PID DIR | release PID
+///       addout PCCODE PID2 XH2 QTY | ensure COLUMN | counter PID COLUMN | confirmno TYPE N
+///   outcome done|refused|declined|failed        how the last action ended
+///   said CAPTION:TEXT | CAPTION:TEXT ...        every message of the last action, in order
+///                                               ("said" alone: none)
+///   rows SELECT                                 followed by one "= a|b|c" line per expected row
+///   value FUNCTION ARGS... = EXPECTED           stock CK SP, buyer C, seller C, outstanding PID,
+///       remaining PC PID2 XH2, nextpid, nextcashpid, nextno TYPE, lastclosed, minprice SITE SP P,
+///       listprice SP P, costhidden SITE, scope SITE, scopecond, category CODE, hasgoods CODE
+QStringList RunScenario(const QString& path);
+
+/// A value of a result row as a scenario writes it: numbers in their shortest form, NULL as "null".
+QString ScenarioText(const QVariant& v);
+
+} // namespace zova::test

@@ -1,0 +1,297 @@
+#include "scenario.h"
+
+#include "app/prompt.h"
+#include "app/session.h"
+#include "common/testdb.h"
+#include "data/db.h"
+#include "data/doctypes.h"
+#include "engine/numbering.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+using namespace zova;
+
+namespace {
+
+Db& db() { return Db::main(); }
+
+struct CliResult {
+    int code;
+    QString out;
+    QString err;
+};
+
+CliResult runCli(const QStringList& args, const QString& password = QString())
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZOVA_PASSWORD"), password);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZOVA_CLI), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+            QString::fromUtf8(p.readAllStandardError()).trimmed()};
+}
+
+/// How zova-cli reaches the books the test has open.
+QString booksArg()
+{
+    const DbConfig& c = db().config();
+    if (c.engine == DbEngine::Sqlite)
+        return c.path;
+    return QStringLiteral("postgresql://%1@%2:%3/%4").arg(c.user, c.host).arg(c.port).arg(c.database);
+}
+
+QString text(const QString& sql, const Params& p = {}) { return test::ScenarioText(db().scalar(sql, p)); }
+
+/// One simulated save of a new sales document on its own connection: id and number under the
+/// numbering lock, master row, number confirmed.
+void saveOn(Db& conn, qint64* pid, QString* no, const std::function<void()>& whileLocked = {})
+{
+    Transaction tx(conn);
+    *no = NextDocNo(conn, QStringLiteral("201"));
+    *pid = NextDocPid(conn);
+    if (whileLocked)
+        whileLocked();
+    conn.exec(QStringLiteral("insert into djm(pid,djtype,djno) values(:p,'201',:n)"), {{"p", *pid}, {"n", *no}});
+    ConfirmDocNo(conn, QStringLiteral("201"), no->toLongLong());
+    tx.commit();
+}
+
+} // namespace
+
+class TestEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void scenarios_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("engine");
+        const QDir dir(QStringLiteral(ZOVA_SCENARIOS));
+        const QStringList files = dir.entryList({QStringLiteral("*.scn")}, QDir::Files, QDir::Name);
+        QVERIFY(!files.isEmpty());
+        for (const QString& f : files)
+            for (DbEngine e : test::Engines())
+                QTest::newRow(qPrintable(f + (e == DbEngine::Sqlite ? QStringLiteral("@sqlite") : QStringLiteral("@postgres"))))
+                    << dir.filePath(f) << int(e);
+    }
+    /// Documents in by plain SQL, the engine's actions, then stock, batches, archives, numbers,
+    /// balances, messages and log lines out: one file per case in scenarios/.
+    void scenarios()
+    {
+        QFETCH(QString, file);
+        ZOVA_OPEN_BOOKS();
+        test::LogInAs(QStringLiteral("张三"));
+        QVERIFY(LoadSystemParams());
+        const QStringList failures = test::RunScenario(file);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    }
+
+    void docTypes_data()
+    {
+        QTest::addColumn<QString>("djtype");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shortName");
+        QTest::addColumn<QString>("outflowAt");  // quantities (-1, 0, 1) whose lines draw on a batch
+        QTest::newRow("101") << "101" << "入库单" << "购入" << "-1";
+        QTest::newRow("102") << "102" << "非购单" << "非购" << "-1";
+        QTest::newRow("201") << "201" << "销售单" << "销售" << "1";
+        QTest::newRow("202") << "202" << "非销单" << "非销" << "1";
+        QTest::newRow("301") << "301" << "调拨单" << "调拨" << "1";
+        QTest::newRow("302") << "302" << "盘点单" << "盘点" << "-1";
+        QTest::newRow("401") << "401" << "客户结算单" << "" << "";
+        QTest::newRow("402") << "402" << "厂商结算单" << "" << "";
+        QTest::newRow("501") << "501" << "库存成本调整单" << "库存" << "";
+        QTest::newRow("502") << "502" << "销售成本调整单" << "调整" << "";
+        QTest::newRow("601") << "601" << "零售单" << "零售" << "1";
+        QTest::newRow("602") << "602" << "" << "" << "";
+        QTest::newRow("701") << "701" << "其它收入单" << "" << "";
+        QTest::newRow("702") << "702" << "费用支出单" << "" << "";
+        QTest::newRow("703") << "703" << "资金转帐单" << "" << "";
+        QTest::newRow("999") << "999" << "" << "" << "";
+    }
+    void docTypes()
+    {
+        QFETCH(QString, djtype);
+        QFETCH(QString, title);
+        QFETCH(QString, shortName);
+        QFETCH(QString, outflowAt);
+        QCOMPARE(DocTypeTitle(djtype), title);
+        QCOMPARE(DocTypeShortName(djtype), shortName);
+        QStringList at;
+        for (double sl : {-1.0, 0.0, 1.0})
+            if (IsBatchOutflow(djtype, sl))
+                at << QString::number(sl);
+        QCOMPARE(at.join(u','), outflowAt);
+    }
+
+    /// Two clerks saving at once on a server never share an id or a number: the second waits
+    /// for the first to commit.
+    void simultaneousSaves()
+    {
+        if (!test::PostgresAvailable())
+            QSKIP("PostgreSQL 测试已跳过：没有测试用的 PostgreSQL 服务器");
+        test::OpenFreshBooks(DbEngine::Postgres);
+        QVERIFY(LoadSystemParams());
+        const DbConfig config = db().config();
+        std::atomic<bool> secondStarted{false};
+        std::atomic<bool> secondDone{false};
+        qint64 pid2 = 0;
+        QString no2;
+        QString error2;
+        std::thread second;
+        const auto joinSecond = qScopeGuard([&] {
+            if (second.joinable())
+                second.join();
+        });
+        qint64 pid1 = 0;
+        QString no1;
+        QString error1;
+        try {
+        saveOn(db(), &pid1, &no1, [&] {
+            // the first clerk holds the lock: the second one starts now and has to wait
+            second = std::thread([&] {
+                try {
+                    Db conn;
+                    conn.open(config);
+                    secondStarted = true;
+                    saveOn(conn, &pid2, &no2);
+                } catch (const std::exception& e) {
+                    error2 = QString::fromUtf8(e.what());
+                }
+                secondDone = true;
+            });
+            Db watcher;
+            watcher.open(config);
+            QElapsedTimer t;
+            t.start();
+            while (watcher.scalar(QStringLiteral("select count(*) from pg_locks where locktype='advisory' and not granted")).toInt() == 0
+                   && !secondDone && t.elapsed() < 30000)
+                QThread::msleep(20);
+            QVERIFY2(!secondDone, "the second save did not wait for the first");
+        });
+        } catch (const std::exception& e) {
+            error1 = QString::fromUtf8(e.what());
+        }
+        second.join();
+        QVERIFY2(error1.isEmpty(), qPrintable(error1));
+        QVERIFY2(error2.isEmpty(), qPrintable(error2));
+        QCOMPARE(pid1, 1);
+        QCOMPARE(no1, QStringLiteral("000001"));
+        QCOMPARE(pid2, 2);
+        QCOMPARE(no2, QStringLiteral("000002"));
+        QCOMPARE(text(QStringLiteral("select maxno from djparams where djtype='201'")), QStringLiteral("2"));
+    }
+
+    void cli_data() { test::AddEngineRows(); }
+    /// Books filled by plain SQL, then voided, reversed, verified and read through zova-cli.
+    void cli()
+    {
+        ZOVA_OPEN_BOOKS();
+        const QString books = booksArg();
+        db().exec(QStringLiteral("insert into operator(operno,opername,operlevel,siteno,pwd) values('007','王五','操作员','001','')"));
+        db().exec(QStringLiteral("update params set pvalue='1' where pid=32")); // receipts need verification
+        db().exec(QStringLiteral("insert into bala(ckno,spno,qcsl) values('01','A',10)"));
+        db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,ckno1,buyerno,psn1,hjje,skje,skje2) "
+                                 "values(1,'601','000001','2026-03-01','01','B1','王五',100.1,50,20)"));
+        db().exec(QStringLiteral("insert into djd(pid,xh,spno,sl) values(1,1,'A',4)"));
+        db().exec(QStringLiteral("update bala set lssl=4 where ckno='01' and spno='A'"));
+        db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,ckno1,sellerno,psn1) values(2,'101','000001','2026-03-02','01','S1','王五')"));
+        db().exec(QStringLiteral("insert into djd(pid,xh,spno,sl) values(2,1,'A',5)"));
+        db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,ckno1,buyerno,psn1) values(3,'201','000001','2026-03-03','01','B1','王五')"));
+        db().exec(QStringLiteral("insert into djd(pid,xh,spno,sl) values(3,1,'A',2)"));
+        db().exec(QStringLiteral("update bala set xssl=2 where ckno='01' and spno='A'"));
+        db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,buyerno,skje,flje) values(4,'401','000001','2026-03-04','B1',100,10)"));
+        db().exec(QStringLiteral("update djparams set maxno=1"));
+        const QStringList op{QStringLiteral("--db"), books, QStringLiteral("--operator"), QStringLiteral("王五")};
+
+        CliResult r = runCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("4"));
+        r = runCli({QStringLiteral("outstanding"), QStringLiteral("1"), QStringLiteral("--db"), books});
+        QCOMPARE(r.out, QStringLiteral("30.1"));
+        r = runCli({QStringLiteral("balance"), QStringLiteral("buyer"), QStringLiteral("B1"), QStringLiteral("--db"), books});
+        QCOMPARE(r.out, QStringLiteral("100 10"));
+        r = runCli({QStringLiteral("balance"), QStringLiteral("seller"), QStringLiteral("无此厂商"), QStringLiteral("--db"), books});
+        QCOMPARE(r.out, QStringLiteral("0 0"));
+
+        // usage errors
+        QCOMPARE(runCli(QStringList{QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("x")} + op).code, 2);
+        QCOMPARE(runCli({QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("1"), QStringLiteral("--db"), books}).code, 2);
+        // a login that fails
+        r = runCli({QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("1"), QStringLiteral("--yes"), QStringLiteral("--db"), books,
+                    QStringLiteral("--operator"), QStringLiteral("无名")});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("编码或姓名不存在！"));
+        r = runCli({QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("1"), QStringLiteral("--yes"), QStringLiteral("--db"), books,
+                    QStringLiteral("--operator"), QStringLiteral("007")},
+                   QStringLiteral("错的"));
+        QCOMPARE(r.err, QStringLiteral("密码不正确"));
+
+        // without --yes the confirmation is not given: nothing changes
+        r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("1")} + op);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("确认要删除吗？")), qPrintable(r.err));
+        QCOMPARE(text(QStringLiteral("select count(*) from djm where pid=1")), QStringLiteral("1"));
+
+        // voiding the retail sale (options after the words, --yes before)
+        r = runCli(QStringList{QStringLiteral("--yes"), QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("1")} + op);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QStringLiteral("作废成功"));
+        QCOMPARE(text(QStringLiteral("select count(*) from djm11 where pid=1")), QStringLiteral("1"));
+        QCOMPARE(runCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op).out, QStringLiteral("8"));
+
+        // the receipt was never verified: voiding it leaves the stock alone
+        r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("verify"), QStringLiteral("2")} + op);
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("此操作无权限"));
+        db().exec(QStringLiteral("insert into rolelist2(opername,roleid,roleid2) values('王五',1101,11)"));
+        r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("verify"), QStringLiteral("2")} + op);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QStringLiteral("审核成功"));
+        QCOMPARE(runCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op).out, QStringLiteral("13"));
+        r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("2"), QStringLiteral("--yes")} + op);
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("单据已审核，不能作废"));
+        r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("unverify"), QStringLiteral("2")} + op);
+        QCOMPARE(r.out, QStringLiteral("弃审成功"));
+        QCOMPARE(runCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op).out, QStringLiteral("8"));
+        r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("2"), QStringLiteral("--yes")} + op);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(runCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op).out, QStringLiteral("8"));
+
+        // red reversal of the sale prints the new id and number
+        r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("reverse"), QStringLiteral("3"), QStringLiteral("--yes")} + op);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QStringLiteral("红冲成功\n5 000002"));
+        QCOMPARE(runCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op).out, QStringLiteral("10"));
+
+        // a cash document; another operator's document is refused with the window's text
+        db().exec(QStringLiteral("insert into djmfee(pid,djtype,djno,djdate,skje,psn1) values(1,'701','000001','2026-03-05',80,'chief')"));
+        r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("1"), QStringLiteral("--cash"), QStringLiteral("--yes")} + op);
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("不能作废别人做的单子"));
+        r = runCli({QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("--cash"), QStringLiteral("1"), QStringLiteral("--yes"),
+                    QStringLiteral("--db"), books, QStringLiteral("--operator"), QStringLiteral("chief")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(text(QStringLiteral("select count(*) from djmfee11")), QStringLiteral("1"));
+
+        Query log = db().query(QStringLiteral("select opername,mm from xlog order by xid"));
+        QStringList lines;
+        for (; !log.eof(); log.next())
+            lines << log.str(0) + u':' + log.str(1);
+        QCOMPARE(lines, QStringList({"王五:作废单据:零售单[000001]", "王五:审核单据:入库单[000001]", "王五:弃审单据:入库单[000001]",
+                                     "王五:作废单据:入库单[000001]", "王五:红冲单据:销售单[000001]", "chief:作废单据:其它收入单[000001]"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngine)
+#include "tst_engine.moc"
