@@ -78,20 +78,20 @@ bool parsePid(const QString& text, qint64* pid)
     return ok;
 }
 
-/// Runs a document action on the document named by the only operand.
-int docAction(const Args& a, const QString& usage, const std::function<ActionOutcome(qint64, CliPrompt&)>& action)
+/// Checks the command line, opens the books, logs in, and runs body; a database error is
+/// printed and refuses.
+int runCommand(const Args& a, bool wellFormed, const QString& usage, bool needOperator, const std::function<int(CliPrompt&)>& body)
 {
-    qint64 pid = 0;
-    if (a.words.size() != 1 || !parsePid(a.words.first(), &pid)) {
+    if (!wellFormed) {
         Err(QStringLiteral("用法: zova-cli ") + usage);
         return Usage;
     }
     CliPrompt prompt(a.yes);
     PromptScope scope(&prompt);
-    if (const int early = prepare(a, prompt, true); early >= 0)
+    if (const int early = prepare(a, prompt, needOperator); early >= 0)
         return early;
     try {
-        return prompt.finish(action(pid, prompt) == ActionOutcome::Done);
+        return body(prompt);
     } catch (const DbError& e) {
         prompt.finish(false);
         Err(e.message());
@@ -99,24 +99,23 @@ int docAction(const Args& a, const QString& usage, const std::function<ActionOut
     }
 }
 
-/// Runs a question of the books and prints its answer.
-int lookup(const Args& a, int operands, const QString& usage, const std::function<QString(const QStringList&)>& answer)
+/// Runs a document action on the document named by the only operand.
+int docAction(const Args& a, const QString& usage, const std::function<ActionOutcome(qint64, CliPrompt&)>& action)
 {
-    if (a.words.size() != operands) {
-        Err(QStringLiteral("用法: zova-cli ") + usage);
-        return Usage;
-    }
-    CliPrompt prompt(a.yes);
-    PromptScope scope(&prompt);
-    if (const int early = prepare(a, prompt, false); early >= 0)
-        return early;
-    try {
+    qint64 pid = 0;
+    const bool wellFormed = a.words.size() == 1 && parsePid(a.words.first(), &pid);
+    return runCommand(a, wellFormed, usage, true, [&](CliPrompt& prompt) {
+        return prompt.finish(action(pid, prompt) == ActionOutcome::Done);
+    });
+}
+
+/// Prints the answer to a question of the books.
+int lookup(const Args& a, bool wellFormed, const QString& usage, const std::function<QString(const QStringList&)>& answer)
+{
+    return runCommand(a, wellFormed, usage, false, [&](CliPrompt&) {
         Out(answer(a.words));
-    } catch (const DbError& e) {
-        Err(e.message());
-        return Refused;
-    }
-    return Done;
+        return int(Done);
+    });
 }
 
 const QString kVoidUsage = QStringLiteral("doc void 单据ID [--cash] --yes --operator 编码");
@@ -159,21 +158,18 @@ void RegisterDocCommands()
         return docAction(a, kUnverifyUsage, [](qint64 pid, CliPrompt&) { return SetVerifiedAsked(pid, 1, kReceiptEntry); });
     }};
     Commands() << Command{{QStringLiteral("stock")}, kStockUsage, [](const Args& a) {
-        return lookup(a, 2, kStockUsage, [](const QStringList& w) { return FloatToText(StockQty(w[0], w[1])); });
+        return lookup(a, a.words.size() == 2, kStockUsage, [](const QStringList& w) { return FloatToText(StockQty(w[0], w[1])); });
     }};
     Commands() << Command{{QStringLiteral("balance"), QStringLiteral("buyer")}, kBuyerUsage, [](const Args& a) {
-        return lookup(a, 1, kBuyerUsage, [](const QStringList& w) { return balanceText(BuyerBalance(w[0])); });
+        return lookup(a, a.words.size() == 1, kBuyerUsage, [](const QStringList& w) { return balanceText(BuyerBalance(w[0])); });
     }};
     Commands() << Command{{QStringLiteral("balance"), QStringLiteral("seller")}, kSellerUsage, [](const Args& a) {
-        return lookup(a, 1, kSellerUsage, [](const QStringList& w) { return balanceText(SellerBalance(w[0])); });
+        return lookup(a, a.words.size() == 1, kSellerUsage, [](const QStringList& w) { return balanceText(SellerBalance(w[0])); });
     }};
     Commands() << Command{{QStringLiteral("outstanding")}, kOutstandingUsage, [](const Args& a) {
         qint64 pid = 0;
-        if (a.words.size() == 1 && !parsePid(a.words.first(), &pid)) {
-            Err(QStringLiteral("用法: zova-cli ") + kOutstandingUsage);
-            return int(Usage);
-        }
-        return lookup(a, 1, kOutstandingUsage, [](const QStringList& w) { return FloatToText(DocOutstanding(w[0].toLongLong())); });
+        return lookup(a, a.words.size() == 1 && parsePid(a.words.first(), &pid), kOutstandingUsage,
+                      [&](const QStringList&) { return FloatToText(DocOutstanding(pid)); });
     }};
 }
 

@@ -10,51 +10,62 @@
 
 #include <QDate>
 
+#include <functional>
+
 namespace zova {
 
 namespace {
 
 Db& db() { return Db::main(); }
 
-struct DocHead {
-    bool found = false;
-    QString djtype;
-    QString djno;
-    qint64 verified = 0;
-};
-
-DocHead readHead(const QString& table, qint64 pid)
+/// Runs work on a document in one transaction and logs action + title + "[" + number + "]"
+/// (nothing when action is empty). False, with nothing changed or logged, when the document is
+/// missing or anything fails.
+bool changeDocument(const QString& table, qint64 pid, const QString& action, const std::function<void(const DocHeader&)>& work)
 {
-    DocHead h;
-    Query q = db().query(QStringLiteral("select djtype,djno%1 from %2 where pid=:pid")
-                             .arg(table == QLatin1String("djm") ? QStringLiteral(",verified") : QString(), table),
-                         {{QStringLiteral("pid"), pid}});
-    if (q.eof())
-        return h;
-    h.found = true;
-    h.djtype = q.str(0);
-    h.djno = q.str(1);
-    if (table == QLatin1String("djm"))
-        h.verified = q.integer(2);
-    return h;
-}
-
-QString logTitle(const QString& action, const DocHead& h)
-{
-    return action + DocTypeTitle(h.djtype) + u'[' + h.djno + u']';
+    try {
+        Transaction tx(db());
+        const DocHeader h = ReadDocHeader(table, pid);
+        if (!h.found)
+            return false;
+        work(h);
+        if (!action.isEmpty())
+            WriteLog(action + DocTypeTitle(h.djtype) + u'[' + h.djno + u']');
+        tx.commit();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 const Params pidParam(qint64 pid) { return {{QStringLiteral("pid"), pid}}; }
 
 } // namespace
 
+DocHeader ReadDocHeader(const QString& table, qint64 pid)
+{
+    DocHeader h;
+    const bool goods = table == QLatin1String("djm");
+    if (!goods && table != QLatin1String("djmfee"))
+        throw DbError(QStringLiteral("没有单据表 %1").arg(table));
+    Query q = db().query(QStringLiteral("select djtype,djno,djdate,psn1%1 from %2 where pid=:pid")
+                             .arg(goods ? QStringLiteral(",verified") : QString(), table),
+                         {{QStringLiteral("pid"), pid}});
+    if (q.eof())
+        return h;
+    h.found = true;
+    h.djtype = q.str(0);
+    h.djno = q.str(1);
+    h.djdate = TextToDate(q.str(2));
+    h.psn1 = q.str(3);
+    if (goods)
+        h.verified = q.integer(4);
+    return h;
+}
+
 bool RedReverseDocument(qint64 source, qint64 newPid, const QString& newNo, const QString& numberingType)
 {
-    try {
-        Transaction tx(db());
-        const DocHead h = readHead(QStringLiteral("djm"), source);
-        if (!h.found)
-            return false;
+    return changeDocument(QStringLiteral("djm"), source, QStringLiteral("红冲单据:"), [&](const DocHeader& h) {
         const QString f = QStringLiteral("fpno,fptype,jstype,buyerno,sellerno,bmno,ckno1,ckno2,siteno,psn1,psn2,psn3,psn4");
         const Params p{{QStringLiteral("n"), newPid},
                        {QStringLiteral("s"), source},
@@ -80,21 +91,12 @@ bool RedReverseDocument(qint64 source, qint64 newPid, const QString& newNo, cons
             PostStock(newPid, 2);
         if (SystemParams.CostMethod == CostBatch)
             ReleaseBatchOut(source);
-        WriteLog(logTitle(QStringLiteral("红冲单据:"), h));
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 bool VoidDocument(qint64 pid)
 {
-    try {
-        Transaction tx(db());
-        const DocHead h = readHead(QStringLiteral("djm"), pid);
-        if (!h.found)
-            return false;
+    return changeDocument(QStringLiteral("djm"), pid, QStringLiteral("作废单据:"), [&](const DocHeader& h) {
         // unpost only what was posted: an unverified receipt under verification never reached the stock
         if (StockPosted(h.djtype, h.verified))
             PostStock(pid, 1);
@@ -105,38 +107,20 @@ bool VoidDocument(qint64 pid)
         db().exec(QStringLiteral("delete from djd where pid=:pid"), pidParam(pid));
         db().exec(QStringLiteral("delete from djm where pid=:pid"), pidParam(pid));
         db().exec(QStringLiteral("delete from skmx where pid=:pid"), pidParam(pid));
-        WriteLog(logTitle(QStringLiteral("作废单据:"), h));
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 bool VoidCashDocument(qint64 pid)
 {
-    try {
-        Transaction tx(db());
-        const DocHead h = readHead(QStringLiteral("djmfee"), pid);
-        if (!h.found)
-            return false;
+    return changeDocument(QStringLiteral("djmfee"), pid, QStringLiteral("作废单据:"), [&](const DocHeader&) {
         db().exec(QStringLiteral("insert into djmfee11 select * from djmfee where pid=:pid"), pidParam(pid));
         db().exec(QStringLiteral("delete from djmfee where pid=:pid"), pidParam(pid));
-        WriteLog(logTitle(QStringLiteral("作废单据:"), h));
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 bool SetVerified(qint64 pid, int state)
 {
-    try {
-        Transaction tx(db());
-        const DocHead h = readHead(QStringLiteral("djm"), pid);
-        if (!h.found)
-            return false;
+    return changeDocument(QStringLiteral("djm"), pid, QString(), [&](const DocHeader& h) {
         db().exec(QStringLiteral("update djm set verified=:v,v_psn=:psn where pid=:pid"),
                   {{QStringLiteral("v"), state},
                    {QStringLiteral("psn"), state == 2 ? LoginState.OperName : QStringLiteral("")},
@@ -147,11 +131,7 @@ bool SetVerified(qint64 pid, int state)
         const bool after = StockPosted(h.djtype, state);
         if (before != after)
             PostStock(pid, after ? 2 : 1);
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 } // namespace zova

@@ -1,8 +1,21 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace zova {
+
+/// What the actions on a document look at first.
+struct DocHeader {
+    bool found = false;
+    QString djtype;
+    QString djno;
+    QDate djdate;
+    QString psn1;      ///< the maker
+    qint64 verified = 0; ///< djm only
+};
+/// The header of document pid in "djm" or "djmfee"; found is false when there is none.
+DocHeader ReadDocHeader(const QString& table, qint64 pid);
 
 /// Writes a negative copy of document source under newPid and newNo, dated today, confirms the
 /// number for numberingType and posts the copy; one log line. False (and nothing changed) on failure.

@@ -22,34 +22,6 @@ Prompt& prompt() { return Prompt::current(); }
 const QString kInfo = QStringLiteral("提示");
 const QString kError = QStringLiteral("错误");
 
-struct Doc {
-    bool found = false;
-    QString djtype;
-    QString djno;
-    QDate djdate;
-    QString psn1;
-    qint64 verified = 0;
-};
-
-Doc readDoc(const QString& table, qint64 pid)
-{
-    Doc d;
-    const bool goods = table == QLatin1String("djm");
-    Query q = db().query(QStringLiteral("select djtype,djno,djdate,psn1%1 from %2 where pid=:pid")
-                             .arg(goods ? QStringLiteral(",verified") : QString(), table),
-                         {{QStringLiteral("pid"), pid}});
-    if (q.eof())
-        return d;
-    d.found = true;
-    d.djtype = q.str(0);
-    d.djno = q.str(1);
-    d.djdate = TextToDate(q.str(2));
-    d.psn1 = q.str(3);
-    if (goods)
-        d.verified = q.integer(4);
-    return d;
-}
-
 /// A document opened by number that is not there: the text the windows use when a number is not found.
 ActionOutcome missing()
 {
@@ -90,6 +62,22 @@ bool notAfterClosed(const QDate& date, QDate* closed)
     return !date.isValid() || date <= *closed;
 }
 
+/// The refusals every voiding window shares: not the maker, no changes after saving, a closed
+/// period. Shows the refusal and returns true when there is one.
+bool refusedToVoid(const DocHeader& d, const QString& notOwnText, const QString& closedEnding)
+{
+    QDate closed;
+    if (d.psn1 != LoginState.OperName)
+        refuse(notOwnText);
+    else if (SystemParams.EditAfterSave != 1)
+        refuse(QStringLiteral("不能作废单据"));
+    else if (notAfterClosed(d.djdate, &closed))
+        refuse(ClosedPeriodText(closed, closedEnding));
+    else
+        return false;
+    return true;
+}
+
 ActionOutcome confirmAndVoid(qint64 pid, const QString& question, bool cash)
 {
     if (!prompt().question(question, QStringLiteral("询问")))
@@ -106,54 +94,39 @@ ActionOutcome confirmAndVoid(qint64 pid, const QString& question, bool cash)
 
 ActionOutcome VoidDocumentAsked(qint64 pid)
 {
-    const Doc d = readDoc(QStringLiteral("djm"), pid);
+    const DocHeader d = ReadDocHeader(QStringLiteral("djm"), pid);
     if (!d.found)
         return missing();
-    const bool batchMethod = SystemParams.CostMethod == CostBatch;
-    QDate closed;
     if (d.djtype == QLatin1String("601")) {
         // the retail window speaks of deleting
-        if (d.psn1 != LoginState.OperName)
-            return refuse(QStringLiteral("不能删除别人做的单子"));
-        if (SystemParams.EditAfterSave != 1)
-            return refuse(QStringLiteral("不能作废单据"));
-        if (notAfterClosed(d.djdate, &closed))
-            return refuse(ClosedPeriodText(closed, QStringLiteral("以前的单据已结帐，不允许删除")));
+        if (refusedToVoid(d, QStringLiteral("不能删除别人做的单子"), QStringLiteral("以前的单据已结帐，不允许删除")))
+            return ActionOutcome::Refused;
         if (anyLineDelivered(pid))
             return refuse(QStringLiteral("送货后不能作废"));
         return confirmAndVoid(pid, QStringLiteral("确认要删除吗？"), false);
     }
     if (IsReceiptType(d.djtype) && d.verified == 2)
         return refuseInfo(QStringLiteral("单据已审核，不能作废"));
-    if (d.psn1 != LoginState.OperName)
-        return refuse(QStringLiteral("不能作废别人做的单子"));
-    if (SystemParams.EditAfterSave != 1)
-        return refuse(QStringLiteral("不能作废单据"));
-    if (notAfterClosed(d.djdate, &closed))
-        return refuse(ClosedPeriodText(closed, QStringLiteral("以前的单据已结帐，不允许作废")));
-    if (batchMethod && CreatesBatch(d.djtype) && batchesDrawn(pid))
+    if (refusedToVoid(d, QStringLiteral("不能作废别人做的单子"), QStringLiteral("以前的单据已结帐，不允许作废")))
+        return ActionOutcome::Refused;
+    if (SystemParams.CostMethod == CostBatch && CreatesBatch(d.djtype) && batchesDrawn(pid))
         return refuse(QStringLiteral("商品已出库，不能作废"));
     return confirmAndVoid(pid, QStringLiteral("确认要作废吗？"), false);
 }
 
 ActionOutcome VoidCashDocumentAsked(qint64 pid)
 {
-    const Doc d = readDoc(QStringLiteral("djmfee"), pid);
+    const DocHeader d = ReadDocHeader(QStringLiteral("djmfee"), pid);
     if (!d.found)
         return missing();
-    QDate closed;
-    if (d.psn1 != LoginState.OperName)
-        return refuse(QStringLiteral("不能作废别人做的单子"));
-    if (SystemParams.EditAfterSave != 1)
-        return refuse(QStringLiteral("不能作废单据"));
-    if (notAfterClosed(d.djdate, &closed))
-        return refuse(ClosedPeriodText(closed, QStringLiteral("以前的单据已结帐，不允许作废")));
+    if (refusedToVoid(d, QStringLiteral("不能作废别人做的单子"), QStringLiteral("以前的单据已结帐，不允许作废")))
+        return ActionOutcome::Refused;
     return confirmAndVoid(pid, QStringLiteral("确认要作废吗？"), true);
 }
 
 ActionOutcome RedReverseAsked(qint64 pid, qint64* newPid, QString* newNo)
 {
-    const Doc d = readDoc(QStringLiteral("djm"), pid);
+    const DocHeader d = ReadDocHeader(QStringLiteral("djm"), pid);
     if (!d.found)
         return missing();
     const bool receipt = IsReceiptType(d.djtype);
@@ -197,7 +170,7 @@ ActionOutcome RedReverseAsked(qint64 pid, qint64* newPid, QString* newNo)
 
 ActionOutcome SetVerifiedAsked(qint64 pid, int state, int roleid)
 {
-    const Doc d = readDoc(QStringLiteral("djm"), pid);
+    const DocHeader d = ReadDocHeader(QStringLiteral("djm"), pid);
     if (!d.found)
         return missing();
     const bool verify = state == 2;
