@@ -13,42 +13,9 @@ namespace zova::cli {
 
 namespace {
 
-/// Speaks for the windows: a done action's messages go to standard output, a refusal's to
-/// standard error; questions are answered Yes only with --yes.
-class CliPrompt : public Prompt {
-public:
-    explicit CliPrompt(bool yes) : m_yes(yes) {}
-    void information(const QString& text, const QString&) override { m_texts << text; }
-    void error(const QString& text, const QString&) override { m_texts << text; }
-    void warning(const QString& text, const QString&) override { m_texts << text; }
-    bool question(const QString& text, const QString&) override
-    {
-        if (!m_yes)
-            m_texts << text + QStringLiteral("（未确认：需要 --yes）");
-        return m_yes;
-    }
-    bool input(const QString&, const QString& label, QString*) override
-    {
-        m_texts << label;
-        return false;
-    }
-    /// Prints what was said and returns the exit code of the outcome.
-    int finish(bool done)
-    {
-        for (const QString& t : std::as_const(m_texts))
-            done ? Out(t) : Err(t);
-        m_texts.clear();
-        return done ? Done : Refused;
-    }
-
-private:
-    bool m_yes;
-    QStringList m_texts;
-};
-
 /// Opens the books and, when an operator is named (or required), logs in as the login window
 /// does, with the password of ZOVA_PASSWORD. Returns -1 when ready, otherwise the exit code.
-int prepare(const Args& a, CliPrompt& prompt, bool needOperator)
+int prepare(const Args& a, bool needOperator)
 {
     if (needOperator && a.operatorCode.isEmpty()) {
         Err(QStringLiteral("缺少选项 --operator 操作员编码或姓名"));
@@ -60,10 +27,10 @@ int prepare(const Args& a, CliPrompt& prompt, bool needOperator)
         if (!a.operatorCode.isEmpty()) {
             LoginModel login;
             if (!login.lookup(a.operatorCode) || !login.confirm(qEnvironmentVariable("ZOVA_PASSWORD"), false))
-                return prompt.finish(false);
+                return Refused;
         }
         if (!LoadSystemParams())
-            return prompt.finish(false);
+            return Refused;
     } catch (const DbError& e) {
         Err(e.message());
         return Refused;
@@ -78,41 +45,39 @@ bool parsePid(const QString& text, qint64* pid)
     return ok;
 }
 
-/// Checks the command line, opens the books, logs in, and runs body; a database error is
-/// printed and refuses.
-int runCommand(const Args& a, bool wellFormed, const QString& usage, bool needOperator, const std::function<int(CliPrompt&)>& body)
+/// Checks the command line, opens the books, logs in, and runs body. What the windows would say
+/// goes to standard error (questions are answered Yes only with --yes); standard output carries
+/// only the results. A database error is printed and refuses.
+int runCommand(const Args& a, bool wellFormed, const QString& usage, bool needOperator, const std::function<int()>& body)
 {
     if (!wellFormed) {
         Err(QStringLiteral("用法: zova-cli ") + usage);
         return Usage;
     }
-    CliPrompt prompt(a.yes);
+    StderrPrompt prompt(a.yes);
     PromptScope scope(&prompt);
-    if (const int early = prepare(a, prompt, needOperator); early >= 0)
+    if (const int early = prepare(a, needOperator); early >= 0)
         return early;
     try {
-        return body(prompt);
+        return body();
     } catch (const DbError& e) {
-        prompt.finish(false);
         Err(e.message());
         return Refused;
     }
 }
 
 /// Runs a document action on the document named by the only operand.
-int docAction(const Args& a, const QString& usage, const std::function<ActionOutcome(qint64, CliPrompt&)>& action)
+int docAction(const Args& a, const QString& usage, const std::function<ActionOutcome(qint64)>& action)
 {
     qint64 pid = 0;
     const bool wellFormed = a.words.size() == 1 && parsePid(a.words.first(), &pid);
-    return runCommand(a, wellFormed, usage, true, [&](CliPrompt& prompt) {
-        return prompt.finish(action(pid, prompt) == ActionOutcome::Done);
-    });
+    return runCommand(a, wellFormed, usage, true, [&] { return action(pid) == ActionOutcome::Done ? int(Done) : int(Refused); });
 }
 
 /// Prints the answer to a question of the books.
 int lookup(const Args& a, bool wellFormed, const QString& usage, const std::function<QString(const QStringList&)>& answer)
 {
-    return runCommand(a, wellFormed, usage, false, [&](CliPrompt&) {
+    return runCommand(a, wellFormed, usage, false, [&] {
         Out(answer(a.words));
         return int(Done);
     });
@@ -137,25 +102,25 @@ QString balanceText(const PartyBalance& b) { return FloatToText(b.advance) + u' 
 void RegisterDocCommands()
 {
     Commands() << Command{{QStringLiteral("doc"), QStringLiteral("void")}, kVoidUsage, [](const Args& a) {
-        return docAction(a, kVoidUsage, [&](qint64 pid, CliPrompt&) {
+        return docAction(a, kVoidUsage, [&](qint64 pid) {
             return a.flag(QStringLiteral("cash")) ? VoidCashDocumentAsked(pid) : VoidDocumentAsked(pid);
         });
     }};
     Commands() << Command{{QStringLiteral("doc"), QStringLiteral("reverse")}, kReverseUsage, [](const Args& a) {
-        return docAction(a, kReverseUsage, [](qint64 pid, CliPrompt& prompt) {
+        return docAction(a, kReverseUsage, [](qint64 pid) {
             qint64 newPid = 0;
             QString newNo;
             const ActionOutcome r = RedReverseAsked(pid, &newPid, &newNo);
             if (r == ActionOutcome::Done)
-                prompt.information(QString::number(newPid) + u' ' + newNo, QString());
+                Out(QString::number(newPid) + u' ' + newNo);
             return r;
         });
     }};
     Commands() << Command{{QStringLiteral("doc"), QStringLiteral("verify")}, kVerifyUsage, [](const Args& a) {
-        return docAction(a, kVerifyUsage, [](qint64 pid, CliPrompt&) { return SetVerifiedAsked(pid, 2, kReceiptEntry); });
+        return docAction(a, kVerifyUsage, [](qint64 pid) { return SetVerifiedAsked(pid, 2, kReceiptEntry); });
     }};
     Commands() << Command{{QStringLiteral("doc"), QStringLiteral("unverify")}, kUnverifyUsage, [](const Args& a) {
-        return docAction(a, kUnverifyUsage, [](qint64 pid, CliPrompt&) { return SetVerifiedAsked(pid, 1, kReceiptEntry); });
+        return docAction(a, kUnverifyUsage, [](qint64 pid) { return SetVerifiedAsked(pid, 1, kReceiptEntry); });
     }};
     Commands() << Command{{QStringLiteral("stock")}, kStockUsage, [](const Args& a) {
         return lookup(a, a.words.size() == 2, kStockUsage, [](const QStringList& w) { return FloatToText(StockQty(w[0], w[1])); });

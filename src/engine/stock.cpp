@@ -116,6 +116,14 @@ void AddBatchOut(const QString& pccode, qint64 pid2, qint64 xh2, double quantity
     changeBatchOut(pccode, pid2, xh2, quantity);
 }
 
+QString DrawFromBatch(const QString& pccode, qint64 pid2, qint64 xh2, double quantity)
+{
+    if (quantity - BatchRemaining(pccode, pid2, xh2) > 0.001)
+        return QStringLiteral("批次库存量不足！");
+    AddBatchOut(pccode, pid2, xh2, quantity);
+    return {};
+}
+
 void ReleaseBatchOut(qint64 pid)
 {
     const QString djtype = db().query(QStringLiteral("select djtype from djm where pid=:pid"), {{QStringLiteral("pid"), pid}}).str(0);

@@ -17,6 +17,9 @@ void EnsureBalanceRows(const QString& warehouseColumn);
 double BatchRemaining(const QString& pccode, qint64 pid2, qint64 xh2);
 /// Records quantity drawn from a batch.
 void AddBatchOut(const QString& pccode, qint64 pid2, qint64 xh2, double quantity);
+/// Draws quantity from a batch when it has that much left, within 0.001: returns empty text
+/// and records the draw. Otherwise returns "批次库存量不足！" and draws nothing.
+QString DrawFromBatch(const QString& pccode, qint64 pid2, qint64 xh2, double quantity);
 /// Gives back everything the stored outflow lines of a document drew from their batches.
 void ReleaseBatchOut(qint64 pid);
 /// Whether the stored lines of a document of this type and verification state are in the stock:

@@ -170,6 +170,16 @@ private:
             return inTransaction([&] { ReleaseBatchOut(pid); });
         if (a == QLatin1String("addout"))
             return inTransaction([&] { AddBatchOut(w.value(1), w.value(2).toLongLong(), w.value(3).toLongLong(), w.value(4).toDouble()); });
+        if (a == QLatin1String("draw")) {
+            QString refusal;
+            const ActionOutcome r = inTransaction([&] {
+                refusal = DrawFromBatch(w.value(1), w.value(2).toLongLong(), w.value(3).toLongLong(), w.value(4).toDouble());
+            });
+            if (refusal.isEmpty())
+                return r;
+            m_prompt->error(refusal, QStringLiteral("提示"));
+            return ActionOutcome::Refused;
+        }
         if (a == QLatin1String("ensure"))
             return inTransaction([&] { EnsureBalanceRows(w.value(1)); });
         if (a == QLatin1String("counter"))

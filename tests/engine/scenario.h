@@ -17,7 +17,8 @@ namespace zova::test {
 ///                                               answers the confirmation
 ///       verify PID | unverify PID               through navigator entry 1101
 ///       rawvoid PID | rawvoidcash PID | setverified PID STATE | post PID DIR | release PID
-///       addout PCCODE PID2 XH2 QTY | ensure COLUMN | counter PID COLUMN | confirmno TYPE N
+///       addout PCCODE PID2 XH2 QTY | draw PCCODE PID2 XH2 QTY (refused with its message)
+///       ensure COLUMN | counter PID COLUMN | confirmno TYPE N
 ///   outcome done|refused|declined|failed        how the last action ended
 ///   said CAPTION:TEXT | CAPTION:TEXT ...        every message of the last action, in order
 ///                                               ("said" alone: none)

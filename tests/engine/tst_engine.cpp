@@ -245,7 +245,8 @@ private slots:
         // voiding the retail sale (options after the words, --yes before)
         r = runCli(QStringList{QStringLiteral("--yes"), QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("1")} + op);
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        QCOMPARE(r.out, QStringLiteral("作废成功"));
+        QCOMPARE(r.err, QStringLiteral("作废成功"));
+        QCOMPARE(r.out, QString());
         QCOMPARE(text(QStringLiteral("select count(*) from djm11 where pid=1")), QStringLiteral("1"));
         QCOMPARE(runCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op).out, QStringLiteral("8"));
 
@@ -256,13 +257,13 @@ private slots:
         db().exec(QStringLiteral("insert into rolelist2(opername,roleid,roleid2) values('王五',1101,11)"));
         r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("verify"), QStringLiteral("2")} + op);
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        QCOMPARE(r.out, QStringLiteral("审核成功"));
+        QCOMPARE(r.err, QStringLiteral("审核成功"));
         QCOMPARE(runCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op).out, QStringLiteral("13"));
         r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("2"), QStringLiteral("--yes")} + op);
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("单据已审核，不能作废"));
         r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("unverify"), QStringLiteral("2")} + op);
-        QCOMPARE(r.out, QStringLiteral("弃审成功"));
+        QCOMPARE(r.err, QStringLiteral("弃审成功"));
         QCOMPARE(runCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op).out, QStringLiteral("8"));
         r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("2"), QStringLiteral("--yes")} + op);
         QCOMPARE(r.code, 0);
@@ -271,7 +272,8 @@ private slots:
         // red reversal of the sale prints the new id and number
         r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("reverse"), QStringLiteral("3"), QStringLiteral("--yes")} + op);
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        QCOMPARE(r.out, QStringLiteral("红冲成功\n5 000002"));
+        QCOMPARE(r.err, QStringLiteral("红冲成功"));
+        QCOMPARE(r.out, QStringLiteral("5 000002"));
         QCOMPARE(runCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op).out, QStringLiteral("10"));
 
         // a cash document; another operator's document is refused with the window's text
