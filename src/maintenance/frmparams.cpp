@@ -50,6 +50,7 @@ TfrmParams::TfrmParams(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmParams"));
     setWindowTitle(QStringLiteral("参数设置"));
+    setMinimumWidth(440);
     m_chooser = [this] { return chooseWithDialog(); };
 
     pgcMain = named(new QTabWidget(this), "pgcMain");
