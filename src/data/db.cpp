@@ -343,6 +343,12 @@ QStringList Db::columns(const QString& table)
     return out;
 }
 
+bool Db::lockRow(const QString& table, const QString& column, const QVariant& key)
+{
+    // touching the row takes its write lock on both engines; a row deleted meanwhile is not found
+    return exec(QStringLiteral("update %1 set %2=%2 where %2=:k").arg(table, column), {{QStringLiteral("k"), key}}) > 0;
+}
+
 void Db::lockNumbering()
 {
     if (m_engine != DbEngine::Postgres || !inTransaction())

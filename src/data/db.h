@@ -117,6 +117,10 @@ public:
     QStringList tables();
     QStringList columns(const QString& table);
 
+    /// Inside a transaction: waits for whoever is changing the row of table whose column equals
+    /// key, and holds it until the transaction ends. False when there is no such row (any more).
+    bool lockRow(const QString& table, const QString& column, const QVariant& key);
+
     /// Serialises the handing out of document ids and numbers between programs: inside a
     /// transaction on PostgreSQL, waits for and holds a lock of the books until that transaction
     /// ends. SQLite lets one writer in at a time anyway, so there it does nothing.

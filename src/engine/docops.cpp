@@ -25,6 +25,10 @@ bool changeDocument(const QString& table, qint64 pid, const QString& action, con
 {
     try {
         Transaction tx(db());
+        // a clerk changing the same document at the same moment finishes first; a document he
+        // voided is then gone, and one he verified is read as verified
+        if (!db().lockRow(table, QStringLiteral("pid"), pid))
+            return false;
         const DocHeader h = ReadDocHeader(table, pid);
         if (!h.found)
             return false;

@@ -5,6 +5,7 @@
 #include "common/testdb.h"
 #include "data/db.h"
 #include "data/doctypes.h"
+#include "engine/docops.h"
 #include "engine/numbering.h"
 
 #include <QDir>
@@ -189,6 +190,72 @@ private slots:
         QCOMPARE(pid2, 2);
         QCOMPARE(no2, QStringLiteral("000002"));
         QCOMPARE(text(QStringLiteral("select maxno from djparams where djtype='201'")), QStringLiteral("2"));
+    }
+
+    void simultaneousChanges_data()
+    {
+        QTest::addColumn<bool>("voiding");
+        QTest::addColumn<QString>("grsl");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("void") << true << "0" << false;
+        QTest::newRow("verify") << false << "5" << true;
+    }
+    /// A clerk voids or verifies a receipt while another clerk is doing the same to it: the second
+    /// waits, then finds the receipt voided (and fails) or verified (and posts nothing again).
+    void simultaneousChanges()
+    {
+        QFETCH(bool, voiding);
+        QFETCH(QString, grsl);
+        QFETCH(bool, result);
+        if (!test::PostgresAvailable())
+            QSKIP("PostgreSQL 测试已跳过：没有测试用的 PostgreSQL 服务器");
+        test::OpenFreshBooks(DbEngine::Postgres);
+        test::LogInAs(QStringLiteral("张三"));
+        db().exec(QStringLiteral("update params set pvalue='1' where pid=32"));
+        QVERIFY(LoadSystemParams());
+        db().exec(QStringLiteral("insert into djm(pid,djtype,djno,ckno1,psn1,verified) values(1,'101','000001','01','张三',:v)"),
+                  {{"v", voiding ? 2 : 1}});
+        db().exec(QStringLiteral("insert into djd(pid,xh,spno,sl) values(1,1,'A',5)"));
+        db().exec(QStringLiteral("insert into bala(ckno,spno,grsl) values('01','A',:g)"), {{"g", voiding ? 5 : 0}});
+        const DbConfig config = db().config();
+        QString error;
+        std::atomic<bool> holding{false};
+        std::thread other([&] {
+            try {
+                Db conn;
+                conn.open(config);
+                Transaction tx(conn);
+                conn.lockRow(QStringLiteral("djm"), QStringLiteral("pid"), 1);
+                holding = true;
+                QElapsedTimer t;
+                t.start();
+                while (conn.scalar(QStringLiteral("select count(*) from pg_locks where not granted")).toInt() == 0 && t.elapsed() < 30000)
+                    QThread::msleep(20);
+                if (voiding) {
+                    conn.exec(QStringLiteral("update bala set grsl=grsl-5"));
+                    conn.exec(QStringLiteral("insert into djm11 select * from djm where pid=1"));
+                    conn.exec(QStringLiteral("insert into djd11 select * from djd where pid=1"));
+                    conn.exec(QStringLiteral("delete from djd where pid=1"));
+                    conn.exec(QStringLiteral("delete from djm where pid=1"));
+                } else {
+                    conn.exec(QStringLiteral("update djm set verified=2 where pid=1"));
+                    conn.exec(QStringLiteral("update bala set grsl=grsl+5"));
+                }
+                tx.commit();
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+            holding = true;
+        });
+        while (!holding)
+            QThread::msleep(5);
+        const bool ok = voiding ? VoidDocument(1) : SetVerified(1, 2);
+        other.join();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(ok, result);
+        QCOMPARE(text(QStringLiteral("select grsl from bala")), grsl);
+        QCOMPARE(text(QStringLiteral("select count(*) from djm11")), voiding ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(text(QStringLiteral("select count(*) from xlog")), QStringLiteral("0"));
     }
 
     void cli_data() { test::AddEngineRows(); }
