@@ -1,0 +1,50 @@
+#include "maintenance/formhelpers.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace zova {
+
+QLineEdit* PasswordBox(QWidget* parent, const QString& objectName)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(objectName);
+    e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+
+QPushButton* PlainButton(QWidget* parent, const QString& objectName, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void FocusNext(QWidget* window)
+{
+    QWidget* start = window->focusWidget();
+    if (!start)
+        return;
+    for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window) && w->window() == window) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool EnterMovesOn(QDialog* dlg, QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    if (auto* b = qobject_cast<QPushButton*>(dlg->focusWidget()))
+        b->click();
+    else
+        FocusNext(dlg);
+    return true;
+}
+
+} // namespace zova

@@ -1,0 +1,70 @@
+#include "maintenance/frmoperatorpwd.h"
+
+#include "app/prompt.h"
+#include "app/session.h"
+#include "data/db.h"
+#include "maintenance/formhelpers.h"
+#include "maintenance/operators.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zova {
+
+TfrmOperatorPwd::TfrmOperatorPwd(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmOperatorPwd"));
+    setWindowTitle(QStringLiteral("修改密码"));
+    auto* name = new QLineEdit(LoginState.OperName, this);
+    name->setObjectName(QStringLiteral("edtName"));
+    name->setReadOnly(true);
+    name->setFocusPolicy(Qt::NoFocus);
+    edtOldPwd = PasswordBox(this, QStringLiteral("edtOldPwd"));
+    edtPwd = PasswordBox(this, QStringLiteral("edtPwd"));
+    edtPwd1 = PasswordBox(this, QStringLiteral("edtPwd1"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("操作员名称"), name);
+    form->addRow(QStringLiteral("旧密码"), edtOldPwd);
+    form->addRow(QStringLiteral("新密码"), edtPwd);
+    form->addRow(QStringLiteral("新密码确认"), edtPwd1);
+    auto* btnSave = PlainButton(this, QStringLiteral("btnSave"), QStringLiteral("保存"));
+    auto* btnClose = PlainButton(this, QStringLiteral("btnClose"), QStringLiteral("退出"));
+    connect(btnSave, &QPushButton::clicked, this, &TfrmOperatorPwd::save);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
+    edtOldPwd->setFocus();
+}
+
+void TfrmOperatorPwd::save()
+{
+    QString refusal;
+    try {
+        refusal = Operators::ChangeOwnPassword(edtOldPwd->text(), edtPwd->text(), edtPwd1->text());
+    } catch (const DbError& e) {
+        refusal = e.message();
+    }
+    if (!refusal.isEmpty()) {
+        Prompt::current().error(refusal, QStringLiteral("提示"));
+        return;
+    }
+    Prompt::current().information(QStringLiteral("密码修改成功"));
+}
+
+void TfrmOperatorPwd::keyPressEvent(QKeyEvent* event)
+{
+    if (!EnterMovesOn(this, event))
+        QDialog::keyPressEvent(event);
+}
+
+} // namespace zova

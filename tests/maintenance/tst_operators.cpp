@@ -1,0 +1,266 @@
+#include "app/prompt.h"
+#include "app/session.h"
+#include "common/testdb.h"
+#include "data/password.h"
+#include "maintenance/frmoperator.h"
+#include "maintenance/frmoperatoradd.h"
+#include "maintenance/frmoperatorpwd.h"
+#include "maintenance/frmoperatorrole.h"
+#include "maintenance/operators.h"
+#include "maintenance/permissions.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace zova;
+
+namespace {
+Db& db() { return Db::main(); }
+qint64 count(const QString& sql, const Params& p = {}) { return db().scalar(sql, p).toLongLong(); }
+
+void addOperator(const QString& code, const QString& name, const QString& level, const QString& site, const QString& pwd = {})
+{
+    db().exec(QStringLiteral("insert into operator(operno,opername,operlevel,siteno,pwd) values(:c,:n,:l,:s,:p)"),
+              {{"c", code}, {"n", name}, {"l", level}, {"s", site}, {"p", HashPassword(pwd)}});
+}
+
+void twoSites()
+{
+    db().exec(QStringLiteral("insert into sites(siteno,sitename) values('002','东门店')"));
+    addOperator(QStringLiteral("101"), QStringLiteral("店长"), QStringLiteral("管理员"), QStringLiteral("002"));
+    addOperator(QStringLiteral("102"), QStringLiteral("小张"), QStringLiteral("操作员"), QStringLiteral("002"));
+    addOperator(QStringLiteral("103"), QStringLiteral("小李"), QStringLiteral("操作员"), QStringLiteral("001"));
+}
+} // namespace
+
+class TestOperators : public QObject {
+    Q_OBJECT
+
+    ScriptedPrompt prompt;
+
+private slots:
+    void init() { Prompt::install(&prompt); prompt.clear(); }
+    void cleanup() { Prompt::install(nullptr); }
+
+    void createRules_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("creator");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pwd");
+        QTest::addColumn<QString>("pwd2");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("refusal");
+        for (DbEngine e : test::Engines()) {
+            const char* en = e == DbEngine::Sqlite ? "sqlite" : "postgres";
+            auto row = [&](const char* what) -> QTestData& { return QTest::addRow("%s: %s", en, what) << int(e); };
+            row("chief makes a manager") << "chief" << "201" << "新经理" << "pw" << "pw" << "管理员" << "";
+            row("manager makes a clerk") << "店长" << "201" << "新人" << "" << "" << "操作员" << "";
+            row("manager makes no manager") << "店长" << "201" << "新经理" << "" << "" << "管理员" << "只有 chief 可以创建管理员";
+            row("Chief is not chief") << "Chief" << "201" << "新经理" << "" << "" << "管理员" << "只有 chief 可以创建管理员";
+            row("clerk makes nobody") << "小张" << "201" << "新人" << "" << "" << "操作员" << "无此功能权限";
+            row("empty name") << "chief" << "201" << "" << "" << "" << "操作员" << "请输入操作员名称";
+            row("passwords differ") << "chief" << "201" << "新人" << "a" << "b" << "操作员" << "两次输入的密码不一致";
+            row("code taken") << "chief" << "102" << "新人" << "" << "" << "操作员" << "编码已存在！";
+            row("name taken") << "chief" << "201" << "小张" << "" << "" << "操作员" << "名称已存在！";
+            row("name taken in other case") << "chief" << "201" << "CHIEF" << "" << "" << "操作员" << "名称已存在！";
+        }
+    }
+    void createRules()
+    {
+        ZOVA_OPEN_BOOKS();
+        QFETCH(QString, creator);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, pwd);
+        QFETCH(QString, pwd2);
+        QFETCH(QString, level);
+        QFETCH(QString, refusal);
+        twoSites();
+        const QString creatorLevel = creator == QStringLiteral("小张") ? QStringLiteral("操作员") : QStringLiteral("管理员");
+        test::LogInAs(creator, creatorLevel, QStringLiteral("002"));
+        const qint64 before = count(QStringLiteral("select count(*) from operator"));
+        QCOMPARE(Operators::Create({code, name, pwd, pwd2, level, QStringLiteral("002")}), refusal);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(count(QStringLiteral("select count(*) from operator")), before);
+            QCOMPARE(count(QStringLiteral("select count(*) from xlog")), 0LL);
+            return;
+        }
+        Query q = db().query(QStringLiteral("select * from operator where operno=:c"), {{"c", code}});
+        QCOMPARE(q.str("operlevel"), level);
+        QCOMPARE(q.str("siteno"), QStringLiteral("002"));
+        QVERIFY(IsPasswordHash(q.str("pwd")));
+        QVERIFY(PasswordMatches(q.str("pwd"), pwd));
+        QCOMPARE(db().scalar(QStringLiteral("select mm from xlog")).toString(), QStringLiteral("新增操作员[") + code + u']' + name);
+    }
+
+    void deleteTakesGrantsAlong_data() { test::AddEngineRows(); }
+    void deleteTakesGrantsAlong()
+    {
+        ZOVA_OPEN_BOOKS();
+        twoSites();
+        test::LogInAs(QStringLiteral("chief"));
+        db().exec(QStringLiteral("insert into rolelist(opername,roleid) values('小张',1201)"));
+        db().exec(QStringLiteral("insert into rolelist2(opername,roleid,roleid2) values('小张',1101,11)"));
+        bool deleted = false;
+        prompt.answer(false);
+        QCOMPARE(Operators::Delete(QStringLiteral("102"), &deleted), QString());
+        QVERIFY(!deleted);
+        QCOMPARE(prompt.last(), QStringLiteral("确认要删除该操作员吗？"));
+        prompt.answer(true);
+        QCOMPARE(Operators::Delete(QStringLiteral("102"), &deleted), QString());
+        QVERIFY(deleted);
+        QCOMPARE(count(QStringLiteral("select count(*) from operator where operno='102'")), 0LL);
+        QCOMPARE(count(QStringLiteral("select count(*) from rolelist where opername='小张'")), 0LL);
+        QCOMPARE(count(QStringLiteral("select count(*) from rolelist2 where opername='小张'")), 0LL);
+        QCOMPARE(db().scalar(QStringLiteral("select mm from xlog")).toString(), QStringLiteral("删除操作员[102]小张"));
+        // a new operator of that name starts without the old grants
+        QCOMPARE(Operators::Create({"104", "小张", "", "", "操作员", "002"}), QString());
+        test::LogInAs(QStringLiteral("小张"), QStringLiteral("操作员"));
+        PermissionModel m;
+        m.open(QStringLiteral("小张"));
+        for (const auto& it : m.entries())
+            QVERIFY(!it.checked);
+        // only the exact name chief is protected
+        test::LogInAs(QStringLiteral("chief"));
+        QCOMPARE(Operators::Delete(QStringLiteral("001"), &deleted), QStringLiteral("此操作员不能被删除！"));
+        addOperator(QStringLiteral("105"), QStringLiteral("Chief"), QStringLiteral("管理员"), QStringLiteral("001"));
+        prompt.answer(true);
+        QCOMPARE(Operators::Delete(QStringLiteral("105"), &deleted), QString());
+        QVERIFY(deleted);
+    }
+
+    void passwordChange_data() { test::AddEngineRows(); }
+    void passwordChange()
+    {
+        ZOVA_OPEN_BOOKS();
+        twoSites();
+        test::LogInAs(QStringLiteral("小张"), QStringLiteral("操作员"), QStringLiteral("002"));
+        QCOMPARE(Operators::ChangeOwnPassword(QStringLiteral("x"), QStringLiteral("n"), QStringLiteral("n")), QStringLiteral("输入的旧密码不正确"));
+        QCOMPARE(Operators::ChangeOwnPassword(QString(), QStringLiteral("n"), QStringLiteral("m")), QStringLiteral("两次输入的密码不一致"));
+        QCOMPARE(count(QStringLiteral("select count(*) from xlog")), 0LL);
+        QCOMPARE(Operators::ChangeOwnPassword(QString(), QStringLiteral("新密码"), QStringLiteral("新密码")), QString());
+        const QString stored = db().scalar(QStringLiteral("select pwd from operator where operno='102'")).toString();
+        QVERIFY(IsPasswordHash(stored));
+        QVERIFY(PasswordMatches(stored, QStringLiteral("新密码")));
+        QCOMPARE(db().scalar(QStringLiteral("select mm from xlog")).toString(), QStringLiteral("修改了密码"));
+        // back to an empty password
+        QCOMPARE(Operators::ChangeOwnPassword(QStringLiteral("新密码"), QString(), QString()), QString());
+        QVERIFY(PasswordMatches(db().scalar(QStringLiteral("select pwd from operator where operno='102'")).toString(), QString()));
+    }
+
+    void permissionsWriteDifferences_data() { test::AddEngineRows(); }
+    void permissionsWriteDifferences()
+    {
+        ZOVA_OPEN_BOOKS();
+        twoSites();
+        db().exec(QStringLiteral("update roles set flag=1 where roleid=1001")); // a hidden entry
+        db().exec(QStringLiteral("insert into rolelist(opername,roleid) values('小张',1001)"));
+        db().exec(QStringLiteral("insert into rolelist(opername,roleid) values('小张',1201)"));
+        test::LogInAs(QStringLiteral("店长"), QStringLiteral("管理员"), QStringLiteral("002"));
+        PermissionModel m;
+        QCOMPARE(m.OperatorNames(), QStringList{QStringLiteral("小张")}); // own site's clerks only
+        m.open(QStringLiteral("小张"));
+        auto item = [&](int roleid) -> PermissionModel::Item& {
+            for (auto& it : m.entries())
+                if (it.roleid == roleid)
+                    return it;
+            qFatal("no entry");
+        };
+        QVERIFY(item(1201).checked);
+        QCOMPARE(item(1201).text, QStringLiteral("销售管理->销售单"));
+        QCOMPARE(m.subRights().first().text, QStringLiteral("采购管理->入库单->审核"));
+        item(1201).checked = false;
+        item(1201).checked = true;  // changed back: nothing to write
+        item(1101).checked = true;
+        m.subRights().first().checked = true;
+        QCOMPARE(m.save(), QString());
+        QCOMPARE(count(QStringLiteral("select count(*) from rolelist where opername='小张' and roleid=1201")), 1LL);
+        QCOMPARE(count(QStringLiteral("select count(*) from rolelist where opername='小张' and roleid=1101")), 1LL);
+        QCOMPARE(count(QStringLiteral("select count(*) from rolelist2 where opername='小张'")), 1LL);
+        QCOMPARE(db().scalar(QStringLiteral("select mm from xlog")).toString(), QStringLiteral("为操作员:小张设置了权限"));
+        // clearing everything keeps the hidden entry's grant
+        m.setAll(false);
+        QCOMPARE(m.save(), QString());
+        QCOMPARE(count(QStringLiteral("select count(*) from rolelist where opername='小张'")), 1LL);
+        QCOMPARE(count(QStringLiteral("select count(*) from rolelist where opername='小张' and roleid=1001")), 1LL);
+        QCOMPARE(count(QStringLiteral("select count(*) from rolelist2")), 0LL);
+        test::LogInAs(QStringLiteral("chief"));
+        QCOMPARE(m.OperatorNames(), (QStringList{QStringLiteral("小张"), QStringLiteral("小李")}));
+    }
+
+    void windows()
+    {
+        test::OpenFreshBooks(DbEngine::Sqlite);
+        twoSites();
+        test::LogInAs(QStringLiteral("chief"));
+        {
+            TfrmOperatorAdd dlg;
+            QCOMPARE(dlg.findChild<QComboBox*>("cboLevel")->count(), 2);
+            QCOMPARE(dlg.findChild<QComboBox*>("cboLevel")->currentText(), QStringLiteral("操作员"));
+            QCOMPARE(dlg.findChild<QComboBox*>("cboSite")->itemText(1), QStringLiteral("[002]东门店"));
+            dlg.findChild<QLineEdit*>("edtNo")->setText(QStringLiteral("102"));
+            dlg.findChild<QLineEdit*>("edtName")->setText(QStringLiteral("新人"));
+            dlg.findChild<QPushButton*>("btnYes")->click();
+            QCOMPARE(prompt.last(), QStringLiteral("编码已存在！"));
+            QCOMPARE(dlg.findChild<QLineEdit*>("edtName")->text(), QStringLiteral("新人")); // kept
+            dlg.findChild<QLineEdit*>("edtNo")->setText(QStringLiteral("120"));
+            dlg.findChild<QPushButton*>("btnYes")->click();
+            QCOMPARE(dlg.findChild<QLineEdit*>("edtNo")->text(), QString()); // ready for the next
+            QCOMPARE(count(QStringLiteral("select count(*) from operator where operno='120' and siteno='001'")), 1LL);
+        }
+        {
+            auto* list = new TfrmOperator;
+            QTableWidget* grid = list->grid();
+            QCOMPARE(grid->rowCount(), 5);
+            QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("chief"));
+            db().exec(QStringLiteral("insert into buyer(buyerno,buyername) values('010001','王先生')"));
+            TfrmOperator::SetBuyerPicker([](QWidget*, QString* code) { *code = QStringLiteral("010001"); return true; });
+            grid->setCurrentCell(2, 0);
+            list->findChild<QPushButton*>("btnLink")->click();
+            QCOMPARE(grid->currentRow(), 2);
+            QCOMPARE(grid->item(2, 4)->text(), QStringLiteral("王先生"));
+            grid->setCurrentCell(2, 4);
+            QTest::keyClick(grid, Qt::Key_Delete);
+            QCOMPARE(grid->item(2, 4)->text(), QString());
+            QCOMPARE(db().scalar(QStringLiteral("select buyerno from operator where operno=:c"), {{"c", grid->item(2, 0)->text()}}).toString(), QString());
+            delete list;
+        }
+        {
+            // an ordinary operator who reaches the window another way is turned back
+            test::LogInAs(QStringLiteral("小张"), QStringLiteral("操作员"), QStringLiteral("002"));
+            prompt.clear();
+            TfrmOperatorAdd dlg;
+            QCOMPARE(prompt.last(), QStringLiteral("无此功能权限"));
+            QVERIFY(!dlg.isEnabled());
+        }
+        {
+            test::LogInAs(QStringLiteral("chief"));
+            auto* role = new TfrmOperatorRole;
+            QCOMPARE(role->findChild<QComboBox*>("cboName")->currentText(), QStringLiteral("小张"));
+            role->findChild<QPushButton*>("btnAll")->click();
+            QCOMPARE(role->entryList()->item(0)->checkState(), Qt::Checked);
+            role->entryList()->item(1)->setCheckState(Qt::Unchecked);
+            role->findChild<QPushButton*>("btnSave")->click();
+            QCOMPARE(prompt.last(), QStringLiteral("权限保存成功"));
+            QCOMPARE(count(QStringLiteral("select count(*) from rolelist where opername='小张'")),
+                     count(QStringLiteral("select count(*) from roles where flag=0")) - 1);
+        }
+        {
+            test::LogInAs(QStringLiteral("小张"), QStringLiteral("操作员"), QStringLiteral("002"));
+            TfrmOperatorPwd dlg;
+            dlg.findChild<QLineEdit*>("edtOldPwd")->setText(QStringLiteral("错"));
+            dlg.findChild<QPushButton*>("btnSave")->click();
+            QCOMPARE(prompt.last(), QStringLiteral("输入的旧密码不正确"));
+            QCOMPARE(prompt.entries().last().caption, QStringLiteral("提示"));
+        }
+    }
+};
+
+QTEST_MAIN(TestOperators)
+#include "tst_operators.moc"
