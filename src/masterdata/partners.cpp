@@ -1,0 +1,160 @@
+#include "masterdata/partners.h"
+
+#include "app/prompt.h"
+#include "app/session.h"
+#include "app/utils.h"
+#include "data/db.h"
+#include "data/schema.h"
+
+namespace zova {
+
+namespace {
+Db& db() { return Db::main(); }
+
+QString text(const QVariantMap& row, const QString& column)
+{
+    const QVariant v = row.value(column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString number(const QVariantMap& row, const QString& column)
+{
+    const QVariant v = row.value(column);
+    return FloatToText(v.isNull() ? 0.0 : v.toDouble());
+}
+} // namespace
+
+const PartnerSide& BuyerSide()
+{
+    static const PartnerSide side{QStringLiteral("buyer"), QStringLiteral("buyerno"), QStringLiteral("buyername"),
+                                  QStringLiteral("buyertype"), QStringLiteral("客户"), true,
+                                  [] { return SystemParams.BuyerTypeLen; }, [] { return SystemParams.BuyerNoLen; }};
+    return side;
+}
+
+const PartnerSide& SellerSide()
+{
+    static const PartnerSide side{QStringLiteral("seller"), QStringLiteral("sellerno"), QStringLiteral("sellername"),
+                                  QStringLiteral("sellertype"), QStringLiteral("厂商"), false,
+                                  [] { return SystemParams.SellerTypeLen; }, [] { return SystemParams.SellerNoLen; }};
+    return side;
+}
+
+QString ProposePartnerCode(const PartnerSide& side, const QString& category)
+{
+    // codes of an imported book need not be numbers: those are passed over
+    qint64 largest = 0;
+    Query q = db().query(QStringLiteral("select %1 from %2 where %3=:t").arg(side.codeColumn, side.table, side.typeColumn),
+                         {{QStringLiteral("t"), category}});
+    for (; !q.eof(); q.next()) {
+        const QString code = q.str(0).trimmed();
+        bool ok = false;
+        const qint64 n = code.toLongLong(&ok);
+        if (ok && !code.isEmpty() && IsAllDigits(code) && n > largest)
+            largest = n;
+    }
+    if (largest != 0)
+        return PadNumber(largest + 1, side.codeLength());
+    return category + PadNumber(1, side.noLen());
+}
+
+QString CheckPartner(const PartnerSide& side, const QVariantMap& row, bool isNew, const QString& oldCode)
+{
+    const QString code = text(row, side.codeColumn);
+    if (code.isEmpty())
+        return QStringLiteral("编码不能为空");
+    if (code.size() != side.codeLength())
+        return QStringLiteral("编码必须是%1位").arg(side.codeLength());
+    if (!IsAllDigits(code))
+        return QStringLiteral("编码必须是数字");
+    if (text(row, side.nameColumn).isEmpty())
+        return QStringLiteral("名称不能为空");
+    if (isNew || code != oldCode) {
+        if (!db().query(QStringLiteral("select %1 from %2 where %1=:c").arg(side.codeColumn, side.table), {{QStringLiteral("c"), code}}).eof())
+            return QStringLiteral("编码已存在");
+    }
+    return {};
+}
+
+QString PartnerLogLine(const PartnerSide& side, const QString& verb, const QVariantMap& row, const QString& category)
+{
+    QString line = verb + side.word + u'[' + text(row, side.codeColumn) + u']' + text(row, side.nameColumn)
+        + QStringLiteral(";类别:") + category + QStringLiteral(";折扣点%") + number(row, QStringLiteral("zkd"))
+        + QStringLiteral(";期初预付") + number(row, QStringLiteral("qcje")) + QStringLiteral(";期初返利")
+        + number(row, QStringLiteral("qcfl"));
+    if (side.creditLimit)
+        line += QStringLiteral(";信用额度") + number(row, QStringLiteral("xyed"));
+    return line;
+}
+
+QString SavePartner(const PartnerSide& side, QVariantMap row, bool isNew, const QString& oldCode, const QString& category)
+{
+    if (const QString r = CheckPartner(side, row, isNew, oldCode); !r.isEmpty())
+        return r;
+    row.insert(side.typeColumn, category);
+    // only the columns this window edits; the running totals stay as the books have them
+    QStringList columns;
+    for (const ColumnDef& c : FindTable(side.table)->columns) {
+        const QString name = QString::fromLatin1(c.name);
+        if (name != QLatin1String("hjje") && name != QLatin1String("hjfl") && row.contains(name))
+            columns << name;
+    }
+    Params p;
+    QStringList marks;
+    QStringList sets;
+    for (const QString& c : columns) {
+        p.insert(c, row.value(c));
+        marks << u':' + c;
+        sets << c + QStringLiteral("=:") + c;
+    }
+    Transaction tx(db());
+    if (isNew) {
+        db().exec(QStringLiteral("insert into %1(%2) values(%3)").arg(side.table, columns.join(u','), marks.join(u',')), p);
+    } else {
+        p.insert(QStringLiteral("old_code"), oldCode);
+        db().exec(QStringLiteral("update %1 set %2 where %3=:old_code").arg(side.table, sets.join(u','), side.codeColumn), p);
+    }
+    WriteLog(PartnerLogLine(side, isNew ? QStringLiteral("新增") : QStringLiteral("修改"), row, category));
+    tx.commit();
+    return {};
+}
+
+QString PartnerUse(const PartnerSide& side, const QString& code)
+{
+    // the books declare no foreign keys: look where a customer or supplier is named
+    struct Use {
+        const char* table;
+        const char* column;
+    };
+    const QList<Use> uses = side.creditLimit
+        ? QList<Use>{{"djm", "buyerno"}, {"djm11", "buyerno"}, {"djmfee", "buyerno"}, {"djmfee11", "buyerno"}, {"operator", "buyerno"}}
+        : QList<Use>{{"djm", "sellerno"}, {"djm11", "sellerno"}, {"goods", "sellerno"}};
+    for (const Use& u : uses) {
+        if (!db().query(QStringLiteral("select 1 from %1 where %2=:c limit 1").arg(QString::fromLatin1(u.table), QString::fromLatin1(u.column)),
+                        {{QStringLiteral("c"), code}})
+                 .eof())
+            return QString::fromLatin1(u.table);
+    }
+    return {};
+}
+
+QString DeletePartner(const PartnerSide& side, const QString& code, bool* deleted)
+{
+    *deleted = false;
+    Query q = db().query(QStringLiteral("select %1 from %2 where %3=:c").arg(side.nameColumn, side.table, side.codeColumn),
+                         {{QStringLiteral("c"), code}});
+    if (q.eof())
+        return {};
+    if (!Prompt::current().question(QStringLiteral("确定要删除吗？"), QStringLiteral("询问")))
+        return {};
+    Transaction tx(db());
+    if (!PartnerUse(side, code).isEmpty())
+        return QStringLiteral("删除失败，正在使用！");
+    WriteLog(QStringLiteral("删除") + side.word + u'[' + code + u']' + q.str(0));
+    db().exec(QStringLiteral("delete from %1 where %2=:c").arg(side.table, side.codeColumn), {{QStringLiteral("c"), code}});
+    tx.commit();
+    *deleted = true;
+    return {};
+}
+
+} // namespace zova

@@ -1,0 +1,94 @@
+#include "masterdata/sites.h"
+
+#include "app/session.h"
+#include "data/db.h"
+
+namespace zova {
+
+namespace {
+Db& db() { return Db::main(); }
+
+bool usedIn(const char* table, const char* column, const QString& value)
+{
+    return !db().query(QStringLiteral("select 1 from %1 where %2=:v limit 1").arg(QString::fromLatin1(table), QString::fromLatin1(column)),
+                       {{QStringLiteral("v"), value}})
+                .eof();
+}
+} // namespace
+
+QString FloorPriceIndexText(const QVariant& lindex)
+{
+    if (lindex.isNull() || !lindex.isValid())
+        return {};
+    bool ok = false;
+    const int i = lindex.toInt(&ok);
+    return ok && i >= 1 && i <= 3 ? QStringLiteral("最低限价%1").arg(i) : QString();
+}
+
+QString SiteLogLine(const QString& verb, const QString& siteno, const QString& sitename, const QVariant& limited,
+                    const QVariant& lindex)
+{
+    const QString flag = limited.isNull() || !limited.isValid() ? QString()
+                                                                : (limited.toInt() != 0 ? QStringLiteral("True") : QStringLiteral("False"));
+    return verb + QStringLiteral("站点[") + siteno + u']' + sitename + QStringLiteral(";是否限价:") + flag
+        + QStringLiteral(";限价索引:") + FloorPriceIndexText(lindex);
+}
+
+QString SiteUse(const QString& siteno)
+{
+    const QList<QPair<const char*, const char*>> uses = {{"operator", "siteno"}, {"djm", "siteno"},   {"djm11", "siteno"},
+                                                         {"djmfee", "siteno"},   {"djmfee11", "siteno"}};
+    for (const auto& u : uses)
+        if (usedIn(u.first, u.second, siteno))
+            return QString::fromLatin1(u.first);
+    return {};
+}
+
+QString PersonUse(const QString& psname)
+{
+    for (const char* table : {"djm", "djm11"})
+        for (const char* column : {"psn2", "psn3", "psn4"})
+            if (usedIn(table, column, psname))
+                return QString::fromLatin1(table);
+    for (const char* table : {"djmfee", "djmfee11"})
+        if (usedIn(table, "psn2", psname))
+            return QString::fromLatin1(table);
+    return {};
+}
+
+void SiteFsModel::load(const QString& siteno)
+{
+    m_siteno = siteno;
+    m_entries.clear();
+    for (Query q = db().query(QStringLiteral("select siteno,sitename from sites order by siteno")); !q.eof(); q.next()) {
+        if (q.str(0) == siteno)
+            continue;
+        m_entries << Entry{q.str(0), u'[' + q.str(0) + u']' + q.str(1)};
+    }
+    for (Query q = db().query(QStringLiteral("select fsno from sitefs where siteno=:s"), {{QStringLiteral("s"), siteno}}); !q.eof(); q.next())
+        for (Entry& e : m_entries)
+            if (e.siteno == q.str(0))
+                e.checked = e.stored = true;
+}
+
+void SiteFsModel::save()
+{
+    Transaction tx(db());
+    for (const Entry& e : m_entries) {
+        if (e.checked == e.stored)
+            continue;
+        const Params p{{QStringLiteral("s"), m_siteno}, {QStringLiteral("f"), e.siteno}};
+        if (e.checked) {
+            db().exec(QStringLiteral("insert into sitefs(siteno,fsno) values(:s,:f)"), p);
+            WriteLog(QStringLiteral("站点[") + m_siteno + QStringLiteral("]添加附属站点[") + e.siteno + u']');
+        } else {
+            db().exec(QStringLiteral("delete from sitefs where siteno=:s and fsno=:f"), p);
+            WriteLog(QStringLiteral("站点[") + m_siteno + QStringLiteral("]删除附属站点[") + e.siteno + u']');
+        }
+    }
+    tx.commit();
+    for (Entry& e : m_entries)
+        e.stored = e.checked;
+}
+
+} // namespace zova
