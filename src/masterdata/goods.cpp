@@ -1,0 +1,220 @@
+#include "masterdata/goods.h"
+
+#include "app/prompt.h"
+#include "app/session.h"
+#include "app/utils.h"
+#include "data/db.h"
+#include "engine/balances.h"
+
+namespace zova::Goods {
+
+namespace {
+Db& db() { return Db::main(); }
+
+QVariant orNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+
+bool usedIn(const char* table, const QString& spno)
+{
+    return !db().query(QStringLiteral("select 1 from %1 where spno=:s limit 1").arg(QString::fromLatin1(table)),
+                       {{QStringLiteral("s"), spno}})
+                .eof();
+}
+
+const QStringList kNumeric = {"inprice", "xsprice", "lsprice", "lprice1", "lprice2", "lprice3"};
+} // namespace
+
+QString NextCode(const QString& code)
+{
+    if (code.isEmpty() || !IsAllDigits(code) || code.size() > 18)
+        return {};
+    return PadNumber(code.toLongLong() + 1, int(code.size()));
+}
+
+QString FormatLabel()
+{
+    QStringList parts;
+    for (int i = 1; i <= 6; ++i)
+        parts << QString::number(SystemParams.GoodsLevelLen[i]);
+    return QStringLiteral("格式：") + parts.join(u'-');
+}
+
+QString Check(const Entry& e, bool isNew, const QString& oldCode)
+{
+    if (e.spno.isEmpty())
+        return QStringLiteral("编码不能为空");
+    if (!IsValidCategoryCode(e.spno))
+        return QStringLiteral("编码不正确");
+    if (!IsAllDigits(e.spno))
+        return QStringLiteral("编码必须是数字");
+    if (e.spname.isEmpty())
+        return QStringLiteral("名称不能为空");
+    if ((isNew || e.spno != oldCode) && usedIn("goods", e.spno))
+        return QStringLiteral("编码已存在");
+    return {};
+}
+
+bool ModelExists(const QString& model)
+{
+    return !db().query(QStringLiteral("select 1 from goods where spmodal=:m limit 1"), {{QStringLiteral("m"), model}}).eof();
+}
+
+QString Save(const Entry& e, bool isNew, const QString& oldCode)
+{
+    if (const QString r = Check(e, isNew, oldCode); !r.isEmpty())
+        return r;
+    Params p{{"spno", e.spno},       {"hlpcode", e.hlpcode}, {"spname", e.spname},          {"spmodal", e.spmodal},
+             {"spdw", e.spdw},       {"brandno", orNull(e.brandno)}, {"sellerno", orNull(e.sellerno)},
+             {"jyfs", e.jyfs},       {"gys", e.gys},         {"barcode", e.barcode},        {"mm", e.mm}};
+    const QStringList prices{e.inprice, e.xsprice, e.lsprice, e.lprice1, e.lprice2, e.lprice3};
+    try {
+        for (int i = 0; i < kNumeric.size(); ++i)
+            p.insert(kNumeric[i], StrToFloatSafe(prices[i]));
+    } catch (const ConvertError& err) {
+        return err.message();
+    }
+    Transaction tx(db());
+    if (isNew) {
+        db().exec(QStringLiteral("insert into goods(spno,hlpcode,spname,spmodal,spdw,brandno,sellerno,jyfs,gys,barcode,mm,"
+                                 "inprice,xsprice,lsprice,lprice1,lprice2,lprice3) values(:spno,:hlpcode,:spname,:spmodal,:spdw,"
+                                 ":brandno,:sellerno,:jyfs,:gys,:barcode,:mm,:inprice,:xsprice,:lsprice,:lprice1,:lprice2,:lprice3)"),
+                  p);
+    } else {
+        // lines and balances name goods by code: a code in use keeps its code
+        if (e.spno != oldCode && !Use(oldCode).isEmpty())
+            return QStringLiteral("商品已被单据或库存使用，不能修改编码");
+        p.insert(QStringLiteral("old"), oldCode);
+        db().exec(QStringLiteral("update goods set spno=:spno,hlpcode=:hlpcode,spname=:spname,spmodal=:spmodal,spdw=:spdw,"
+                                 "brandno=:brandno,sellerno=:sellerno,jyfs=:jyfs,gys=:gys,barcode=:barcode,mm=:mm,"
+                                 "inprice=:inprice,xsprice=:xsprice,lsprice=:lsprice,lprice1=:lprice1,lprice2=:lprice2,"
+                                 "lprice3=:lprice3 where spno=:old"),
+                  p);
+    }
+    WriteLog((isNew ? QStringLiteral("新增") : QStringLiteral("修改")) + QStringLiteral("商品[") + e.spno + u']' + e.spname
+             + QStringLiteral(";进货单价") + e.inprice + QStringLiteral(";销售单价") + e.xsprice + QStringLiteral(";最低限价1")
+             + e.lprice1 + QStringLiteral(";最低限价2") + e.lprice2 + QStringLiteral(";最低限价3") + e.lprice3);
+    tx.commit();
+    return {};
+}
+
+QString Use(const QString& spno)
+{
+    for (const char* table : {"djd", "djd11", "bala"})
+        if (usedIn(table, spno))
+            return QString::fromLatin1(table);
+    return {};
+}
+
+QString Delete(const QString& spno, bool* deleted)
+{
+    *deleted = false;
+    Query q = db().query(QStringLiteral("select spname from goods where spno=:s"), {{QStringLiteral("s"), spno}});
+    if (q.eof())
+        return {};
+    if (!Prompt::current().question(QStringLiteral("确定要删除吗？"), QStringLiteral("询问")))
+        return {};
+    Transaction tx(db());
+    if (!Use(spno).isEmpty())
+        return QStringLiteral("删除失败，正在使用！");
+    db().exec(QStringLiteral("delete from goods where spno=:s"), {{QStringLiteral("s"), spno}});
+    WriteLog(QStringLiteral("删除商品[") + spno + u']' + q.str(0));
+    tx.commit();
+    *deleted = true;
+    return {};
+}
+
+QStringList GridColumns()
+{
+    return {"spno",    "spname",     "hlpcode", "spmodal", "spdw",    "barcode", "grade",   "jyfs",    "brandname",
+            "gys",     "sellername", "inprice", "xsprice", "lsprice", "lprice1", "lprice2", "lprice3", "mm"};
+}
+
+QString ImportResult::message() const
+{
+    QStringList lines = errors;
+    lines << QStringLiteral("导入完毕，共导入：%1行").arg(added + updated) << QStringLiteral("新增：%1行").arg(added)
+          << QStringLiteral("更新：%1行").arg(updated);
+    return lines.join(u'\n');
+}
+
+ImportResult Import(const QList<QStringList>& rows, const QStringList& columns)
+{
+    ImportResult result;
+    const int last = qMin(int(rows.size()), 10000);
+    for (int r = 1; r < last; ++r) {
+        const QStringList& cells = rows[r];
+        const QString code = cells.value(0).trimmed();
+        if (code.isEmpty())
+            break;
+        if (!IsValidCategoryCode(code))
+            continue;
+        try {
+            Params p;
+            QStringList sets;
+            for (int c = 1; c < columns.size(); ++c) {
+                const QString& field = columns[c];
+                if (field == QLatin1String("brandname") || field == QLatin1String("sellername"))
+                    continue;
+                const QString text = cells.value(c);
+                p.insert(field, kNumeric.contains(field) ? QVariant(StrToFloatSafe(text)) : QVariant(text));
+                sets << field;
+            }
+            Transaction tx(db());
+            p.insert(QStringLiteral("spno"), code);
+            const bool exists = usedIn("goods", code);
+            if (exists) {
+                QStringList assign;
+                for (const QString& f : sets)
+                    assign << f + QStringLiteral("=:") + f;
+                if (!assign.isEmpty())
+                    db().exec(QStringLiteral("update goods set %1 where spno=:spno").arg(assign.join(u',')), p);
+            } else {
+                QStringList marks{QStringLiteral(":spno")};
+                for (const QString& f : sets)
+                    marks << u':' + f;
+                db().exec(QStringLiteral("insert into goods(spno%1) values(%2)")
+                              .arg(sets.isEmpty() ? QString() : u',' + sets.join(u','), marks.join(u',')),
+                          p);
+            }
+            tx.commit();
+            ++(exists ? result.updated : result.added);
+        } catch (const ConvertError& e) {
+            result.errors << QStringLiteral("第%1行导入出错(%2)").arg(r + 1).arg(e.message());
+        } catch (const DbError& e) {
+            result.errors << QStringLiteral("第%1行导入出错(%2)").arg(r + 1).arg(e.message());
+        }
+    }
+    return result;
+}
+
+QList<QVariantMap> FindByHelpCode(const QString& text)
+{
+    QList<QVariantMap> out;
+    Query q = db().query(QStringLiteral("select spno,spname,spmodal,spdw,hlpcode from goods where lower(hlpcode) like :p order by spno"),
+                         {{QStringLiteral("p"), text.toLower() + u'%'}});
+    for (; !q.eof(); q.next())
+        out << QVariantMap{{"spno", q.str(0)}, {"spname", q.str(1)}, {"spmodal", q.str(2)}, {"spdw", q.str(3)}, {"hlpcode", q.str(4)}};
+    return out;
+}
+
+bool HasSubItems(const QString& spno)
+{
+    return !db().query(QStringLiteral("select 1 from goods where length(spno)>:n and substr(spno,1,:n)=:c limit 1"),
+                       {{QStringLiteral("n"), int(spno.size())}, {QStringLiteral("c"), spno}})
+                .eof();
+}
+
+QList<StockRow> StockByWarehouse(const QString& spno)
+{
+    QList<StockRow> out;
+    Query q = db().query(QStringLiteral(
+        "select s.ckno,s.ckname,coalesce(b.qcsl,0)+coalesce(b.grsl,0)+coalesce(b.fgsl,0)+coalesce(b.zrsl,0)+coalesce(b.pdsl,0)"
+        "-coalesce(b.xssl,0)-coalesce(b.fxsl,0)-coalesce(b.lssl,0)-coalesce(b.zcsl,0) as qmsl "
+        "from bala b,store s where b.ckno=s.ckno and b.spno=:s"),
+        {{QStringLiteral("s"), spno}});
+    for (; !q.eof(); q.next())
+        out << StockRow{q.str(0), q.str(1), q.num(2)};
+    return out;
+}
+
+} // namespace Goods
+} // namespace zova

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace zova {
+
+/// The goods catalogue: codes, checks, saving, deleting and importing.
+namespace Goods {
+
+/// The code after code: its number plus one at the same width; empty when code is not all digits.
+QString NextCode(const QString& code);
+
+/// "格式：" and the six level lengths joined by "-".
+QString FormatLabel();
+
+/// The fields the goods dialog edits, as typed (prices as the texts of their boxes).
+struct Entry {
+    QString spno, spname, hlpcode, spmodal, spdw, jyfs, brandno, sellerno, gys, barcode, mm;
+    QString inprice, xsprice, lsprice, lprice1, lprice2, lprice3;
+};
+
+/// The checks before saving, in order; the first refusal or empty text.
+QString Check(const Entry& e, bool isNew, const QString& oldCode);
+
+/// True when another goods row already has this model (a warning only, when adding).
+bool ModelExists(const QString& model);
+
+/// Saves after the checks, with the log line, in one transaction; returns the refusal text or
+/// empty. A code that documents or balances already use is not changed.
+QString Save(const Entry& e, bool isNew, const QString& oldCode);
+
+/// Where a goods code is still used (document lines, balances); empty when it is free.
+QString Use(const QString& spno);
+
+/// Deletes after the confirmation; returns "删除失败，正在使用！" or empty.
+QString Delete(const QString& spno, bool* deleted);
+
+/// The columns of the catalogue grid in their order; "brandname" and "sellername" are looked up.
+QStringList GridColumns();
+
+/// The outcome of an import.
+struct ImportResult {
+    int added = 0;
+    int updated = 0;
+    QStringList errors;  ///< "第N行导入出错(…)"
+    /// The summary the operator sees.
+    QString message() const;
+};
+
+/// Imports rows of cell texts (row 0 holds the titles; column i fills grid column i) into goods.
+/// Every row is its own step; a failed row changes nothing and is reported.
+ImportResult Import(const QList<QStringList>& rows, const QStringList& columns = GridColumns());
+
+/// Goods rows whose help code begins with text (letters in any case): spno, spname, spmodal, spdw.
+QList<QVariantMap> FindByHelpCode(const QString& text);
+
+/// True when a longer code begins with this one (it is a category, not an item).
+bool HasSubItems(const QString& spno);
+
+/// One warehouse's stock of one goods item.
+struct StockRow {
+    QString ckno, ckname;
+    double qmsl = 0;
+};
+QList<StockRow> StockByWarehouse(const QString& spno);
+
+} // namespace Goods
+} // namespace zova
