@@ -216,5 +216,4 @@ QList<StockRow> StockByWarehouse(const QString& spno)
     return out;
 }
 
-} // namespace Goods
-} // namespace zova
+} // namespace zova::Goods
