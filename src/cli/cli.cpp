@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include "app/loginmodel.h"
+#include "app/prompt.h"
 #include "app/session.h"
 #include "app/settings.h"
 #include "data/db.h"
@@ -95,6 +97,52 @@ bool OpenBooks(const Args& args)
         return false;
     }
     return true;
+}
+
+/// Opens the books and, when an operator is named (or required), logs in as the login window
+/// does, with the password of ZOVA_PASSWORD. Returns -1 when ready, otherwise the exit code.
+static int prepare(const Args& a, bool needOperator)
+{
+    if (needOperator && a.operatorCode.isEmpty()) {
+        Err(QStringLiteral("缺少选项 --operator 操作员编码或姓名"));
+        return Usage;
+    }
+    if (!OpenBooks(a))
+        return Refused;
+    try {
+        if (!a.operatorCode.isEmpty()) {
+            LoginModel login;
+            if (!login.lookup(a.operatorCode) || !login.confirm(qEnvironmentVariable("ZOVA_PASSWORD"), false))
+                return Refused;
+        }
+        if (!LoadSystemParams())
+            return Refused;
+    } catch (const DbError& e) {
+        Err(e.message());
+        return Refused;
+    }
+    return -1;
+}
+
+/// Checks the command line, opens the books, logs in, and runs body. What the windows would say
+/// goes to standard error (questions are answered Yes only with --yes); standard output carries
+/// only the results. A database error is printed and refuses.
+int RunCommand(const Args& a, bool wellFormed, const QString& usage, bool needOperator, const std::function<int()>& body)
+{
+    if (!wellFormed) {
+        Err(QStringLiteral("用法: zova-cli ") + usage);
+        return Usage;
+    }
+    StderrPrompt prompt(a.yes);
+    PromptScope scope(&prompt);
+    if (const int early = prepare(a, needOperator); early >= 0)
+        return early;
+    try {
+        return body();
+    } catch (const DbError& e) {
+        Err(e.message());
+        return Refused;
+    }
 }
 
 } // namespace zova::cli

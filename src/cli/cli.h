@@ -46,6 +46,12 @@ QList<Command>& Commands();
 /// postgresql://user@host:port/database (password from PGPASSWORD).
 DbConfig DbConfigFromArg(const QString& db);
 
+/// Checks the command line, opens the books, logs in as --operator (password from ZOVA_PASSWORD)
+/// when one is named or needed, and runs body. What the windows would say goes to standard error
+/// (questions are answered Yes only with --yes); standard output carries only results. A database
+/// error is printed and refuses.
+int RunCommand(const Args& a, bool wellFormed, const QString& usage, bool needOperator, const std::function<int()>& body);
+
 /// Opens the books named by --db (or the default) on Db::main(); prints the failure and returns false.
 bool OpenBooks(const Args& args);
 

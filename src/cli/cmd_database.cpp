@@ -81,8 +81,9 @@ void RegisterAllCommands()
 {
     RegisterDatabaseCommands();
     RegisterDocCommands();
+    RegisterOperatorCommands();
 }
 
-QStringList OptionsWithValues() { return {}; }
+QStringList OptionsWithValues() { return {QStringLiteral("level"), QStringLiteral("site")}; }
 
 } // namespace zova::cli

@@ -13,31 +13,6 @@ namespace zova::cli {
 
 namespace {
 
-/// Opens the books and, when an operator is named (or required), logs in as the login window
-/// does, with the password of ZOVA_PASSWORD. Returns -1 when ready, otherwise the exit code.
-int prepare(const Args& a, bool needOperator)
-{
-    if (needOperator && a.operatorCode.isEmpty()) {
-        Err(QStringLiteral("缺少选项 --operator 操作员编码或姓名"));
-        return Usage;
-    }
-    if (!OpenBooks(a))
-        return Refused;
-    try {
-        if (!a.operatorCode.isEmpty()) {
-            LoginModel login;
-            if (!login.lookup(a.operatorCode) || !login.confirm(qEnvironmentVariable("ZOVA_PASSWORD"), false))
-                return Refused;
-        }
-        if (!LoadSystemParams())
-            return Refused;
-    } catch (const DbError& e) {
-        Err(e.message());
-        return Refused;
-    }
-    return -1;
-}
-
 bool parsePid(const QString& text, qint64* pid)
 {
     bool ok = false;
@@ -45,39 +20,18 @@ bool parsePid(const QString& text, qint64* pid)
     return ok;
 }
 
-/// Checks the command line, opens the books, logs in, and runs body. What the windows would say
-/// goes to standard error (questions are answered Yes only with --yes); standard output carries
-/// only the results. A database error is printed and refuses.
-int runCommand(const Args& a, bool wellFormed, const QString& usage, bool needOperator, const std::function<int()>& body)
-{
-    if (!wellFormed) {
-        Err(QStringLiteral("用法: zova-cli ") + usage);
-        return Usage;
-    }
-    StderrPrompt prompt(a.yes);
-    PromptScope scope(&prompt);
-    if (const int early = prepare(a, needOperator); early >= 0)
-        return early;
-    try {
-        return body();
-    } catch (const DbError& e) {
-        Err(e.message());
-        return Refused;
-    }
-}
-
 /// Runs a document action on the document named by the only operand.
 int docAction(const Args& a, const QString& usage, const std::function<ActionOutcome(qint64)>& action)
 {
     qint64 pid = 0;
     const bool wellFormed = a.words.size() == 1 && parsePid(a.words.first(), &pid);
-    return runCommand(a, wellFormed, usage, true, [&] { return action(pid) == ActionOutcome::Done ? int(Done) : int(Refused); });
+    return RunCommand(a, wellFormed, usage, true, [&] { return action(pid) == ActionOutcome::Done ? int(Done) : int(Refused); });
 }
 
 /// Prints the answer to a question of the books.
 int lookup(const Args& a, bool wellFormed, const QString& usage, const std::function<QString(const QStringList&)>& answer)
 {
-    return runCommand(a, wellFormed, usage, false, [&] {
+    return RunCommand(a, wellFormed, usage, false, [&] {
         Out(answer(a.words));
         return int(Done);
     });

@@ -14,4 +14,7 @@ void RegisterDatabaseCommands();
 /// doc void/reverse/verify/unverify, stock, balance, outstanding.
 void RegisterDocCommands();
 
+/// operator add and operator passwd.
+void RegisterOperatorCommands();
+
 } // namespace zova::cli

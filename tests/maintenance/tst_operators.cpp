@@ -10,6 +10,8 @@
 #include "maintenance/permissions.h"
 
 #include <QComboBox>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -259,6 +261,41 @@ private slots:
             QCOMPARE(prompt.last(), QStringLiteral("输入的旧密码不正确"));
             QCOMPARE(prompt.entries().last().caption, QStringLiteral("提示"));
         }
+    }
+
+    void commandLine()
+    {
+        const QString path = test::FreshSqliteFile();
+        auto cli = [&](const QStringList& args, const QString& pwd, const QString& newPwd, QString* err = nullptr) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("ZOVA_PASSWORD"), pwd);
+            env.insert(QStringLiteral("ZOVA_NEW_PASSWORD"), newPwd);
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(ZOVA_CLI), QStringList{QStringLiteral("--db"), path} + args);
+            p.waitForFinished(60000);
+            if (err)
+                *err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+            return p.exitCode();
+        };
+        QString err;
+        // chief (empty password) sets up a manager and a clerk of the head site
+        QCOMPARE(cli({"operator", "add", "010", "王经理", "--level", "管理员", "--site", "001", "--operator", "001"}, "", "m1"), 0);
+        QCOMPARE(cli({"operator", "add", "011", "小王", "--level", "操作员", "--site", "001", "--operator", "001"}, "", ""), 0);
+        // the manager may add clerks only, and under his own password
+        QCOMPARE(cli({"operator", "add", "012", "副经理", "--level", "管理员", "--site", "001", "--operator", "王经理"}, "m1", "", &err), 1);
+        QCOMPARE(err, QStringLiteral("只有 chief 可以创建管理员"));
+        QCOMPARE(cli({"operator", "add", "012", "小李", "--level", "操作员", "--site", "001", "--operator", "010"}, "wrong", "", &err), 1);
+        QCOMPARE(err, QStringLiteral("密码不正确"));
+        QCOMPARE(cli({"operator", "add", "011", "小赵", "--level", "操作员", "--site", "001", "--operator", "010"}, "m1", "", &err), 1);
+        QCOMPARE(err, QStringLiteral("编码已存在！"));
+        QCOMPARE(cli({"operator", "add", "011", "--operator", "010"}, "m1", ""), 2);
+        // a clerk changes his password
+        QCOMPARE(cli({"operator", "passwd", "--operator", "011"}, "x", "new", &err), 1);
+        QCOMPARE(err, QStringLiteral("密码不正确")); // the login itself refuses a wrong password
+        QCOMPARE(cli({"operator", "passwd", "--operator", "011"}, "", "新的"), 0);
+        QCOMPARE(cli({"operator", "passwd", "--operator", "小王"}, "新的", "再换"), 0);
+        QCOMPARE(cli({"operator", "passwd", "--operator", "011"}, "新的", "x", &err), 1);
     }
 };
 
