@@ -82,8 +82,12 @@ void RegisterAllCommands()
     RegisterDatabaseCommands();
     RegisterDocCommands();
     RegisterOperatorCommands();
+    RegisterPrintCommands();
 }
 
-QStringList OptionsWithValues() { return {QStringLiteral("level"), QStringLiteral("site")}; }
+QStringList OptionsWithValues()
+{
+    return {QStringLiteral("level"), QStringLiteral("site"), QStringLiteral("vars"), QStringLiteral("data"), QStringLiteral("pdf")};
+}
 
 } // namespace zova::cli

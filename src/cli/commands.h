@@ -13,6 +13,10 @@ QStringList OptionsWithValues();
 void RegisterDatabaseCommands();
 /// doc void/reverse/verify/unverify, stock, balance, outstanding.
 void RegisterDocCommands();
+/// print (a template to PDF).
+void RegisterPrintCommands();
+/// Commands that draw (fonts, pictures) and so need a QGuiApplication.
+bool CommandNeedsGui(const QStringList& words);
 
 /// operator add and operator passwd.
 void RegisterOperatorCommands();

@@ -1,7 +1,9 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
 
 using namespace zova::cli;
 
@@ -17,15 +19,23 @@ void printUsage()
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("zova-cli"));
     RegisterAllCommands();
-
-    QStringList raw = app.arguments();
-    raw.removeFirst();
+    QStringList raw;
+    for (int i = 1; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
     Args args;
     QString error;
-    if (!ParseArgs(raw, OptionsWithValues(), &args, &error)) {
+    const bool parsed = ParseArgs(raw, OptionsWithValues(), &args, &error);
+
+    // printing lays out text with real fonts: a GUI application, without a screen when there is none
+    const bool gui = parsed && CommandNeedsGui(args.words);
+    if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app(gui ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+    QCoreApplication::setApplicationName(QStringLiteral("zova-cli"));
+
+    if (!parsed) {
         Err(error);
         return Usage;
     }

@@ -1,0 +1,228 @@
+#include "cli/cli.h"
+#include "cli/commands.h"
+
+#include "print/doctemplates.h"
+#include "print/reportdata.h"
+#include "print/reportrender.h"
+
+#include "data/db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace zova::cli {
+
+namespace {
+
+using namespace zova::print;
+
+constexpr qint64 MaxInputBytes = 64 * 1024 * 1024;
+
+bool readFile(const QString& path, QByteArray* out)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Err(QStringLiteral("无法读取 %1（%2）").arg(QDir::toNativeSeparators(path), f.errorString()));
+        return false;
+    }
+    if (f.size() > MaxInputBytes) {
+        Err(QStringLiteral("文件过大：%1").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    *out = f.readAll();
+    return true;
+}
+
+QString jsonText(const QJsonValue& v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 15);
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return {};
+}
+
+/// {"单据编号": "000128", …}: texts of " 主表数据"; an object value is a category of its own.
+bool readVariables(const QString& path, ReportData* data)
+{
+    QByteArray bytes;
+    if (!readFile(path, &bytes))
+        return false;
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &pe);
+    if (!doc.isObject()) {
+        Err(QStringLiteral("变量文件不是 JSON 对象：%1（%2）").arg(QDir::toNativeSeparators(path), pe.errorString()));
+        return false;
+    }
+    const QJsonObject o = doc.object();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (it->isObject()) {
+            const QJsonObject cat = it->toObject();
+            for (auto v = cat.begin(); v != cat.end(); ++v)
+                data->setVariable(it.key(), v.key(), u'\'' + jsonText(*v) + u'\'');
+        } else {
+            data->setText(it.key(), jsonText(*it));
+        }
+    }
+    return true;
+}
+
+/// A CSV file (UTF-8, first row the column names, fields in double quotes may hold commas,
+/// doubled quotes and line breaks) as the dataset "单据明细".
+bool readCsv(const QString& path, ReportDataset* out)
+{
+    QByteArray bytes;
+    if (!readFile(path, &bytes))
+        return false;
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false, any = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < text.size() && text[i + 1] == u'"') {
+                    field += u'"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == u'"' && field.isEmpty()) {
+            quoted = true;
+            any = true;
+        } else if (c == u',') {
+            record << field;
+            field.clear();
+            any = true;
+        } else if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            if (any || !field.isEmpty())
+                records << (record << field);
+            record.clear();
+            field.clear();
+            any = false;
+        } else {
+            field += c;
+            any = true;
+        }
+    }
+    if (quoted) {
+        Err(QStringLiteral("数据文件格式错误：%1 中有未结束的引号").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    if (any || !field.isEmpty())
+        records << (record << field);
+    if (records.isEmpty()) {
+        Err(QStringLiteral("数据文件没有列名：%1").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    out->name = LinesDataset();
+    out->columns = records.takeFirst();
+    for (QString& c : out->columns)
+        c = c.trimmed();
+    for (const QStringList& r : records) {
+        QVariantList row;
+        for (int c = 0; c < out->columns.size(); ++c)
+            row << r.value(c);
+        out->rows << row;
+    }
+    return true;
+}
+
+int print(const Args& a)
+{
+    if (a.words.size() != 1 || a.option(QStringLiteral("pdf")).isEmpty()) {
+        Err(QStringLiteral("用法: zova-cli print 模板 [--vars 变量.json] [--data 明细.csv] --pdf 输出.pdf"));
+        return Usage;
+    }
+    // a file, or the caption of a window (rep/<caption>.fr3 beside the program)
+    QString path = a.words.first();
+    if (!QFileInfo::exists(path) && !path.contains(u'/') && !path.endsWith(QLatin1String(".fr3")))
+        path = TemplatePath(path);
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        Err(QStringLiteral("模板文件不存在：%1").arg(QDir::toNativeSeparators(path.isEmpty() ? a.words.first() : path)));
+        return Refused;
+    }
+    ReportTemplate t;
+    QString error;
+    if (LoadTemplate(path, &t, &error) != LoadResult::Loaded) {
+        Err(error);
+        return Refused;
+    }
+    ReportData data;
+    if (a.options.contains(QStringLiteral("vars")) && !readVariables(a.option(QStringLiteral("vars")), &data))
+        return Refused;
+    if (a.options.contains(QStringLiteral("data"))) {
+        ReportDataset ds;
+        if (!readCsv(a.option(QStringLiteral("data")), &ds))
+            return Refused;
+        data.setDataset(ds);
+    }
+    if (!a.db.isEmpty()) {
+        if (!OpenBooks(a))
+            return Refused;
+        data.addSystemVariables();
+    }
+    const RenderedReport r = RenderReport(t, data);
+    for (const QString& w : r.warnings)
+        Err(w);
+    const QString out = a.option(QStringLiteral("pdf"));
+    if (!WritePdf(r, out, &error)) {
+        Err(error);
+        return Refused;
+    }
+    Out(QStringLiteral("已生成 %1（%2 页）").arg(QDir::toNativeSeparators(out)).arg(r.pages.size()));
+    return Done;
+}
+
+/// Writes the shipped layout of every document's template into a folder (for the source tree's rep/).
+int makeTemplates(const Args& a)
+{
+    if (a.words.size() != 1) {
+        Err(QStringLiteral("用法: zova-cli print make-templates 文件夹"));
+        return Usage;
+    }
+    const QDir dir(a.words.first());
+    if (!QDir().mkpath(dir.absolutePath())) {
+        Err(QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(dir.absolutePath())));
+        return Refused;
+    }
+    for (const QString& caption : DocumentCaptions()) {
+        QString error;
+        if (!SaveTemplate(dir.filePath(caption + QStringLiteral(".fr3")), DefaultTemplate(caption), &error)) {
+            Err(error);
+            return Refused;
+        }
+    }
+    Out(QStringLiteral("已写出 %1 个模板").arg(DocumentCaptions().size()));
+    return Done;
+}
+
+} // namespace
+
+bool CommandNeedsGui(const QStringList& words) { return words.value(0) == QLatin1String("print"); }
+
+void RegisterPrintCommands()
+{
+    Commands() << Command{{QStringLiteral("print")},
+                          QStringLiteral("print 模板 [--vars 变量.json] [--data 明细.csv] [--db 路径] --pdf 输出.pdf"), print};
+    Commands() << Command{{QStringLiteral("print"), QStringLiteral("make-templates")},
+                          QStringLiteral("print make-templates 文件夹"), makeTemplates};
+}
+
+} // namespace zova::cli

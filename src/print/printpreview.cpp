@@ -1,0 +1,98 @@
+#include "print/printpreview.h"
+
+#include "print/frmreportdesigner.h"
+
+#include "app/prompt.h"
+#include "app/settings.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QToolBar>
+
+namespace zova::print {
+
+namespace {
+std::function<void(const RenderedReport&)>& hook()
+{
+    static std::function<void(const RenderedReport&)> h;
+    return h;
+}
+} // namespace
+
+void SetPreviewHook(std::function<void(const RenderedReport&)> h) { hook() = std::move(h); }
+
+void ShowPrintPreview(const RenderedReport& r, QWidget* parent)
+{
+    for (const QString& w : r.warnings)
+        Prompt::current().warning(w);
+    if (hook()) {
+        hook()(r);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    const QSizeF upright = r.landscape ? r.pageSize.transposed() : r.pageSize;
+    printer.setPageLayout(QPageLayout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                                      r.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    printer.setFullPage(true);
+    printer.setDocName(r.title);
+
+    QPrintPreviewDialog dlg(&printer, parent);
+    dlg.setWindowTitle(QStringLiteral("打印预览"));
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&r](QPrinter* p) {
+        QPainter painter(p);
+        PaintReport(*p, painter, r, p->resolution());
+    });
+    if (QToolBar* bar = dlg.findChild<QToolBar*>()) {
+        bar->addSeparator();
+        QAction* pdf = bar->addAction(QStringLiteral("导出PDF"));
+        pdf->setToolTip(QStringLiteral("保存为 PDF 文件"));
+        QObject::connect(pdf, &QAction::triggered, &dlg, [&r, &dlg] {
+            const QString name = r.title.isEmpty() ? QStringLiteral("打印") : r.title;
+            QString path = QFileDialog::getSaveFileName(&dlg, QStringLiteral("导出PDF"), AppPath(name + QStringLiteral(".pdf")),
+                                                        QStringLiteral("PDF 文件(*.pdf)"));
+            if (path.isEmpty())
+                return;
+            if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+                path += QStringLiteral(".pdf");
+            QString error;
+            if (!WritePdf(r, path, &error))
+                Prompt::current().error(error);
+        });
+    }
+    dlg.resize(1000, 760);
+    dlg.exec();
+}
+
+bool PreviewDocument(const QString& caption, ReportData data, QWidget* parent)
+{
+    ReportTemplate t;
+    QString error;
+    const QString path = TemplatePath(caption);
+    if (!path.isEmpty() && LoadTemplate(path, &t, &error) == LoadResult::Invalid) {
+        Prompt::current().error(error);
+        return false;
+    }
+    data.addSystemVariables();
+    ShowPrintPreview(RenderReport(t, data), parent);
+    return true;
+}
+
+void DesignDocument(const QString& caption, QWidget* parent)
+{
+    TemplateDocument doc;
+    QString error;
+    if (!doc.openCaption(caption, &error)) {
+        Prompt::current().error(error);
+        return;
+    }
+    TfrmReportDesigner dlg(&doc, parent);
+    dlg.exec();
+}
+
+void PreviewGrid(const GridPrintSource& g, QWidget* parent) { ShowPrintPreview(RenderGrid(g), parent); }
+
+} // namespace zova::print
