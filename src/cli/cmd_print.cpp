@@ -147,7 +147,7 @@ bool readCsv(const QString& path, ReportDataset* out)
 int print(const Args& a)
 {
     if (a.words.size() != 1 || a.option(QStringLiteral("pdf")).isEmpty()) {
-        Err(QStringLiteral("用法: zova-cli print 模板 [--vars 变量.json] [--data 明细.csv] --pdf 输出.pdf"));
+        Err(QStringLiteral("用法: zova-cli print 模板 [--vars 变量.json] [--data 明细.csv] [--sample] --pdf 输出.pdf"));
         return Usage;
     }
     // a file, or the caption of a window (rep/<caption>.fr3 beside the program)
@@ -164,7 +164,8 @@ int print(const Args& a)
         Err(error);
         return Refused;
     }
-    ReportData data;
+    // --sample fills the template with the sample document of its caption
+    ReportData data = a.flag(QStringLiteral("sample")) ? SampleData(QFileInfo(path).completeBaseName()) : ReportData();
     if (a.options.contains(QStringLiteral("vars")) && !readVariables(a.option(QStringLiteral("vars")), &data))
         return Refused;
     if (a.options.contains(QStringLiteral("data"))) {
@@ -220,7 +221,7 @@ bool CommandNeedsGui(const QStringList& words) { return words.value(0) == QLatin
 void RegisterPrintCommands()
 {
     Commands() << Command{{QStringLiteral("print")},
-                          QStringLiteral("print 模板 [--vars 变量.json] [--data 明细.csv] [--db 路径] --pdf 输出.pdf"), print};
+                          QStringLiteral("print 模板 [--vars 变量.json] [--data 明细.csv] [--sample] [--db 路径] --pdf 输出.pdf"), print};
     Commands() << Command{{QStringLiteral("print"), QStringLiteral("make-templates")},
                           QStringLiteral("print make-templates 文件夹"), makeTemplates};
 }

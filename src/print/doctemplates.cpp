@@ -142,13 +142,13 @@ QList<QPair<QString, QString>> headOf(Kind k)
     case Kind::Sales:
         return P({{"客户", "客户名称"}, {"仓库", "仓库名称"}, {"部门", "部门名称"}, {"结算方式", "结算方式"}, {"收款账户", "收款账户"},
                   {"发票编号", "发票编号"}, {"购货单位", "购货单位"}, {"联系人", "联系人"}, {"联系电话", "联系电话"},
-                  {"送货地址", "详细地址"}, {"送货时间", "送货时间"}, {"安装时间", "安装时间"}});
+                  {"送货时间", "送货时间"}, {"安装时间", "安装时间"}});
     case Kind::Purchase:
         return P({{"厂商", "厂商名称"}, {"仓库", "仓库名称"}, {"部门", "部门名称"}, {"发票编号", "发票编号"}});
     case Kind::Retail:
         return P({{"客户", "客户名称"}, {"仓库", "仓库名称"}, {"部门", "部门名称"}, {"结算方式", "结算方式"}, {"收款账户", "收款账户"},
                   {"发票编号", "发票编号"}, {"购货单位", "购货单位"}, {"联系人", "联系人"}, {"联系电话", "联系电话"},
-                  {"送货地址", "详细地址"}, {"送货时间", "送货时间"}, {"安装时间", "安装时间"}});
+                  {"送货时间", "送货时间"}, {"安装时间", "安装时间"}});
     case Kind::Transfer:
         return P({{"调出仓库", "调出仓库"}, {"调入仓库", "调入仓库"}});
     case Kind::Stocktake:
@@ -157,7 +157,7 @@ QList<QPair<QString, QString>> headOf(Kind k)
     case Kind::Delivery:
     case Kind::Install:
         return P({{"客户", "客户名称"}, {"仓库", "仓库名称"}, {"部门", "部门名称"}, {"购货单位", "购货单位"}, {"联系人", "联系人"},
-                  {"联系电话", "联系电话"}, {"详细地址", "详细地址"}, {"送货时间", "送货时间"}, {"安装时间", "安装时间"}});
+                  {"联系电话", "联系电话"}, {"送货时间", "送货时间"}, {"安装时间", "安装时间"}});
     default:
         return {};
     }
@@ -511,8 +511,15 @@ ReportTemplate DefaultTemplate(const QString& caption)
     }
     const double width = p.bodyWidth();
     ReportBand& head = t.ensureBand(BandKind::PageHeader);
-    double y = addMasthead(head, width, caption);
+    // the follow-up windows print notes: their titles say what the paper is
+    const QString title = k == Kind::Delivery ? QStringLiteral("送货单") : k == Kind::Install ? QStringLiteral("安装单") : caption;
+    double y = addMasthead(head, width, title);
     y = addPairs(head, width, y, headOf(k));
+    if (k == Kind::Sales || k == Kind::Retail || k == Kind::Delivery || k == Kind::Install) {
+        // the address gets a line of its own
+        head.objects << text(0, y, width, 6, QStringLiteral("送货地址：[详细地址]"));
+        y += 6;
+    }
     head.height = y + 2;
     addLineTable(t, cols, k);
     addPageFooter(t, width);

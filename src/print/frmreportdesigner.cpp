@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -45,6 +46,15 @@ constexpr double LabelH = 18;     ///< the title strip above each band
 constexpr double Handle = 6;
 
 const QColor kStrip(0xdb, 0xe4, 0xef);
+
+/// [单据明细."sl"] shows as [sl] on the canvas, so narrow cells still say which field they hold.
+QString shortFieldNames(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("\\[(SUM\\()?") + QRegularExpression::escape(LinesDataset())
+                                       + QStringLiteral("\\.\"?([^\"\\]:)]+)\"?"));
+    QString out = text;
+    return out.replace(re, QStringLiteral("[\\1\\2"));
+}
 const QColor kSelect(0x3a, 0x78, 0xc2);
 } // namespace
 
@@ -76,7 +86,7 @@ public:
         PageItem it;
         it.kind = m_obj.kind;
         it.rect = QRectF(QPointF(0, 0), QSizeF(m_size.width() / K, m_size.height() / K));
-        it.text = m_obj.text;
+        it.text = shortFieldNames(m_obj.text);
         it.font = m_obj.font;
         it.align = m_obj.align;
         it.frame = m_obj.frame;
@@ -592,7 +602,10 @@ void TfrmReportDesigner::itemReleased(DesignItem* item, const QRectF& sceneRect)
         }
     }
     const double left = t.page.left * K;
-    const QRectF mm((sceneRect.left() - left) / K, (sceneRect.top() - bandTop(target)) / K, sceneRect.width() / K, sceneRect.height() / K);
+    // to a tenth of a millimetre, as the property boxes show it
+    auto tenth = [](double v) { return std::round(v * 10) / 10; };
+    const QRectF mm(tenth((sceneRect.left() - left) / K), tenth((sceneRect.top() - bandTop(target)) / K), tenth(sceneRect.width() / K),
+                    tenth(sceneRect.height() / K));
     const ObjectRef now = m_doc->moveToBand(ref, target, mm);
     m_selected = now;
     // the item that called may not be deleted under its own feet: redraw later

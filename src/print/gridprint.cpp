@@ -163,8 +163,9 @@ RenderedReport RenderGrid(const GridPrintSource& g)
     auto tableRow = [&](const QList<int>& strip, const QStringList& cells, const ReportFont& f, double h, bool footer) {
         double x = left;
         for (int i : strip) {
-            const int align = (g.columns[i].align & (Qt::AlignHorizontal_Mask)) | Qt::AlignVCenter;
-            r.pages.last().items << textItem(QRectF(x, y, widths[i], h), cells.value(i), f, align, footer ? FrameAll : FrameAll);
+            const int a = footer && g.columns[i].footerAlign ? g.columns[i].footerAlign : g.columns[i].align;
+            const int align = (a & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+            r.pages.last().items << textItem(QRectF(x, y, widths[i], h), cells.value(i), f, align, FrameAll);
             x += widths[i];
         }
         y += h;

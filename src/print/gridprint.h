@@ -12,6 +12,7 @@ struct GridPrintColumn {
     QString title;      ///< "上|下" for a two-level title; neighbours with the same upper part share it
     double width = 80;  ///< the column's width on the screen, in pixels
     int align = 0x0001; ///< Qt::Alignment of the cells
+    int footerAlign = 0; ///< Qt::Alignment of the footer ("合计：" is right-aligned); 0: as the cells
 };
 
 /// What a grid hands over for printing: its title, the text before the grid, its visible columns,
