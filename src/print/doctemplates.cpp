@@ -95,15 +95,11 @@ QList<Col> columnsOf(Kind k)
 {
     switch (k) {
     case Kind::Sales:
-        return {{"序号", "", 9, C, "", false},         {"商品编码", "spno", 22, L, "", false}, {"商品名称", "_spname", 41, L, "", false},
-                {"型号", "_spmodal", 24, L, "", false},  {"单位", "_spdw", 10, C, "", false},   {"数量", "sl", 14, R, "", true},
-                {"单价", "xsprice", 17, R, "0.00", false}, {"折扣%", "zkd", 11, R, "0.##", false}, {"金额", "je", 19, R, "0.00", true},
-                {"折后金额", "zhje", 19, R, "0.00", true}};
     case Kind::Purchase:
         return {{"序号", "", 9, C, "", false},         {"商品编码", "spno", 22, L, "", false}, {"商品名称", "_spname", 41, L, "", false},
                 {"型号", "_spmodal", 24, L, "", false},  {"单位", "_spdw", 10, C, "", false},   {"数量", "sl", 14, R, "", true},
-                {"进货单价", "inprice", 17, R, "0.00", false}, {"折扣%", "zkd", 11, R, "0.##", false}, {"金额", "je", 19, R, "0.00", true},
-                {"折后金额", "zhje", 19, R, "0.00", true}};
+                k == Kind::Sales ? Col{"单价", "xsprice", 17, R, "0.00", false} : Col{"进货单价", "inprice", 17, R, "0.00", false},
+                {"折扣%", "zkd", 11, R, "0.##", false}, {"金额", "je", 19, R, "0.00", true},      {"折后金额", "zhje", 19, R, "0.00", true}};
     case Kind::Retail:
         return {{"序号", "", 9, C, "", false},          {"商品编码", "spno", 24, L, "", false}, {"商品名称", "_spname", 48, L, "", false},
                 {"型号", "_spmodal", 28, L, "", false},   {"单位", "_spdw", 11, C, "", false},   {"数量", "sl", 15, R, "", true},
@@ -117,34 +113,34 @@ QList<Col> columnsOf(Kind k)
         return {{"序号", "", 10, C, "", false},         {"商品编码", "spno", 30, L, "", false}, {"商品名称", "_spname", 62, L, "", false},
                 {"型号", "_spmodal", 38, L, "", false},  {"单位", "_spdw", 16, C, "", false},   {"调整金额", "je", 30, R, "0.00", true}};
     case Kind::Delivery:
-        return {{"序号", "", 9, C, "", false},          {"商品编码", "spno", 24, L, "", false},    {"商品名称", "_spname", 48, L, "", false},
-                {"型号", "_spmodal", 30, L, "", false},   {"数量", "sl", 15, R, "", true},          {"送货人", "sh_shpsn", 24, C, "", false},
-                {"送货时间", "sh_shdate", 36, C, "yyyy-MM-dd HH:mm", false}};
-    case Kind::Install:
-        return {{"序号", "", 9, C, "", false},          {"商品编码", "spno", 24, L, "", false},    {"商品名称", "_spname", 48, L, "", false},
-                {"型号", "_spmodal", 30, L, "", false},   {"数量", "sl", 15, R, "", true},          {"安装人", "sh_azpsn", 24, C, "", false},
-                {"安装时间", "sh_azdate", 36, C, "yyyy-MM-dd HH:mm", false}};
+    case Kind::Install: {
+        const bool d = k == Kind::Delivery;
+        return {{"序号", "", 9, C, "", false},        {"商品编码", "spno", 24, L, "", false}, {"商品名称", "_spname", 48, L, "", false},
+                {"型号", "_spmodal", 30, L, "", false}, {"数量", "sl", 15, R, "", true},       {d ? "送货人" : "安装人", d ? "sh_shpsn" : "sh_azpsn", 24, C, "", false},
+                {d ? "送货时间" : "安装时间", d ? "sh_shdate" : "sh_azdate", 36, C, "yyyy-MM-dd HH:mm", false}};
+    }
     default:
         return {};
     }
 }
 
-/// The label and variable pairs of the document's head, three to a row.
-QList<QPair<QString, QString>> headOf(Kind k)
+using Pairs = QList<QPair<QString, QString>>;
+
+Pairs P(std::initializer_list<std::pair<const char*, const char*>> l)
 {
-    auto P = [](std::initializer_list<std::pair<const char*, const char*>> l) {
-        QList<QPair<QString, QString>> out;
-        for (const auto& p : l)
-            out << qMakePair(QString::fromUtf8(p.first), QString::fromUtf8(p.second));
-        return out;
-    };
+    Pairs out;
+    for (const auto& p : l)
+        out << qMakePair(QString::fromUtf8(p.first), QString::fromUtf8(p.second));
+    return out;
+}
+
+/// The label and variable pairs of the document's head, three to a row.
+Pairs headOf(Kind k)
+{
     switch (k) {
-    case Kind::Sales:
-        return P({{"客户", "客户名称"}, {"仓库", "仓库名称"}, {"部门", "部门名称"}, {"结算方式", "结算方式"}, {"收款账户", "收款账户"},
-                  {"发票编号", "发票编号"}, {"购货单位", "购货单位"}, {"联系人", "联系人"}, {"联系电话", "联系电话"},
-                  {"送货时间", "送货时间"}, {"安装时间", "安装时间"}});
     case Kind::Purchase:
         return P({{"厂商", "厂商名称"}, {"仓库", "仓库名称"}, {"部门", "部门名称"}, {"发票编号", "发票编号"}});
+    case Kind::Sales:
     case Kind::Retail:
         return P({{"客户", "客户名称"}, {"仓库", "仓库名称"}, {"部门", "部门名称"}, {"结算方式", "结算方式"}, {"收款账户", "收款账户"},
                   {"发票编号", "发票编号"}, {"购货单位", "购货单位"}, {"联系人", "联系人"}, {"联系电话", "联系电话"},
@@ -164,14 +160,8 @@ QList<QPair<QString, QString>> headOf(Kind k)
 }
 
 /// The totals line below the table.
-QList<QPair<QString, QString>> totalsOf(Kind k)
+Pairs totalsOf(Kind k)
 {
-    auto P = [](std::initializer_list<std::pair<const char*, const char*>> l) {
-        QList<QPair<QString, QString>> out;
-        for (const auto& p : l)
-            out << qMakePair(QString::fromUtf8(p.first), QString::fromUtf8(p.second));
-        return out;
-    };
     switch (k) {
     case Kind::Sales:
         return P({{"合计金额", "合计金额"}, {"折扣金额", "折扣金额"}, {"应收金额", "应收金额"}, {"冲预收", "冲预收金额"}, {"冲返利", "冲返利金额"}});
@@ -206,14 +196,8 @@ QString capitalOf(Kind k)
     }
 }
 
-QList<QPair<QString, QString>> signaturesOf(Kind k)
+Pairs signaturesOf(Kind k)
 {
-    auto P = [](std::initializer_list<std::pair<const char*, const char*>> l) {
-        QList<QPair<QString, QString>> out;
-        for (const auto& p : l)
-            out << qMakePair(QString::fromUtf8(p.first), QString::fromUtf8(p.second));
-        return out;
-    };
     switch (k) {
     case Kind::Sales:
     case Kind::Retail:
@@ -394,24 +378,23 @@ void addForm(ReportTemplate& t, Kind k, const QString& caption)
 {
     const double width = t.page.bodyWidth();
     ReportBand& b = t.ensureBand(BandKind::ReportTitle);
-    QList<QPair<QString, QString>> cells;
+    Pairs cells;
     QString amount;
-    auto P = [&cells](const char* label, const char* var) { cells << qMakePair(QString::fromUtf8(label), QString::fromUtf8(var)); };
     switch (k) {
     case Kind::BuyerSettle:
-        P("客户", "客户名称"), P("结算方式", "结算方式"), P("收款账户", "收款账户"), P("结算金额", "结算金额:0.00"), P("结算返利", "结算返利:0.00");
+        cells = P({{"客户", "客户名称"}, {"结算方式", "结算方式"}, {"收款账户", "收款账户"}, {"结算金额", "结算金额:0.00"}, {"结算返利", "结算返利:0.00"}});
         amount = QStringLiteral("结算金额");
         break;
     case Kind::SellerSettle:
-        P("厂商", "厂商名称"), P("结算方式", "结算方式"), P("付款账户", "付款账户"), P("结算金额", "结算金额:0.00"), P("结算返利", "结算返利:0.00");
+        cells = P({{"厂商", "厂商名称"}, {"结算方式", "结算方式"}, {"付款账户", "付款账户"}, {"结算金额", "结算金额:0.00"}, {"结算返利", "结算返利:0.00"}});
         amount = QStringLiteral("结算金额");
         break;
     case Kind::Cash:
-        P("项目名称", "项目名称"), P("账户名称", "账户名称"), P("客户", "客户名称"), P("部门", "部门名称"), P("金额", "金额:0.00");
+        cells = P({{"项目名称", "项目名称"}, {"账户名称", "账户名称"}, {"客户", "客户名称"}, {"部门", "部门名称"}, {"金额", "金额:0.00"}});
         amount = QStringLiteral("金额");
         break;
     case Kind::CashTransfer:
-        P("转出账户", "账户名称"), P("转入账户", "转入账户"), P("部门", "部门名称"), P("金额", "金额:0.00");
+        cells = P({{"转出账户", "账户名称"}, {"转入账户", "转入账户"}, {"部门", "部门名称"}, {"金额", "金额:0.00"}});
         amount = QStringLiteral("金额");
         break;
     default:

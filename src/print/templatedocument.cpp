@@ -170,60 +170,29 @@ ObjectRef TemplateDocument::moveToBand(const ObjectRef& ref, BandKind band, cons
     return ObjectRef{band, int(target->objects.size()) - 1};
 }
 
-void TemplateDocument::setText(const ObjectRef& ref, const QString& text)
+template <typename T>
+void TemplateDocument::assign(const ObjectRef& ref, T ReportObject::*field, const T& value)
 {
     ReportObject* o = mutableObject(ref);
-    if (o && o->text != text) {
-        o->text = text;
+    if (o && !(o->*field == value)) {
+        o->*field = value;
         touch();
     }
 }
+
+void TemplateDocument::setText(const ObjectRef& ref, const QString& text) { assign(ref, &ReportObject::text, text); }
 
 void TemplateDocument::setFont(const ObjectRef& ref, const ReportFont& f)
 {
-    ReportObject* o = mutableObject(ref);
-    if (o && !(o->font == f)) {
-        o->font = f;
-        o->font.size = std::clamp(f.size, 1.0, 200.0);
-        touch();
-    }
+    ReportFont font = f;
+    font.size = std::clamp(f.size, 1.0, 200.0);
+    assign(ref, &ReportObject::font, font);
 }
 
-void TemplateDocument::setFormat(const ObjectRef& ref, const QString& format)
-{
-    ReportObject* o = mutableObject(ref);
-    if (o && o->format != format) {
-        o->format = format;
-        touch();
-    }
-}
-
-void TemplateDocument::setAlign(const ObjectRef& ref, int align)
-{
-    ReportObject* o = mutableObject(ref);
-    if (o && o->align != align) {
-        o->align = align;
-        touch();
-    }
-}
-
-void TemplateDocument::setFrame(const ObjectRef& ref, int frame)
-{
-    ReportObject* o = mutableObject(ref);
-    if (o && o->frame != frame) {
-        o->frame = frame & FrameAll;
-        touch();
-    }
-}
-
-void TemplateDocument::setWordWrap(const ObjectRef& ref, bool wrap)
-{
-    ReportObject* o = mutableObject(ref);
-    if (o && o->wordWrap != wrap) {
-        o->wordWrap = wrap;
-        touch();
-    }
-}
+void TemplateDocument::setFormat(const ObjectRef& ref, const QString& format) { assign(ref, &ReportObject::format, format); }
+void TemplateDocument::setAlign(const ObjectRef& ref, int align) { assign(ref, &ReportObject::align, align); }
+void TemplateDocument::setFrame(const ObjectRef& ref, int frame) { assign(ref, &ReportObject::frame, frame & int(FrameAll)); }
+void TemplateDocument::setWordWrap(const ObjectRef& ref, bool wrap) { assign(ref, &ReportObject::wordWrap, wrap); }
 
 void TemplateDocument::setPage(const ReportPage& page)
 {

@@ -70,6 +70,8 @@ signals:
 
 private:
     ReportObject* mutableObject(const ObjectRef& ref);
+    template <typename T>
+    void assign(const ObjectRef& ref, T ReportObject::*field, const T& value);
     void touch();
     QRectF clampToBand(const ReportBand& b, QRectF r, ObjectKind kind) const;
 
