@@ -15,7 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QFontComboBox>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
@@ -226,7 +226,11 @@ TfrmReportDesigner::TfrmReportDesigner(TemplateDocument* doc, QWidget* parent) :
     auto* propBox = new QGroupBox(QStringLiteral("对象属性"));
     m_text = new QPlainTextEdit;
     m_text->setFixedHeight(64);
-    m_fontFamily = new QFontComboBox;
+    // the family is kept as the template names it ("宋体" prints with whatever CJK font is installed)
+    m_fontFamily = new QComboBox;
+    m_fontFamily->setEditable(true);
+    m_fontFamily->addItems({QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"), QStringLiteral("仿宋")});
+    m_fontFamily->addItems(QFontDatabase::families(QFontDatabase::SimplifiedChinese));
     m_fontSize = new QDoubleSpinBox;
     m_fontSize->setRange(1, 200);
     m_fontSize->setDecimals(1);
@@ -413,7 +417,7 @@ TfrmReportDesigner::TfrmReportDesigner(TemplateDocument* doc, QWidget* parent) :
     for (QComboBox* c : {m_align, m_valign})
         connect(c, &QComboBox::currentIndexChanged, this, &TfrmReportDesigner::applyProperties);
     connect(m_format, &QComboBox::currentTextChanged, this, &TfrmReportDesigner::applyProperties);
-    connect(m_fontFamily, &QFontComboBox::currentFontChanged, this, &TfrmReportDesigner::applyProperties);
+    connect(m_fontFamily, &QComboBox::currentTextChanged, this, &TfrmReportDesigner::applyProperties);
     for (QDoubleSpinBox* s : {m_fontSize, m_x, m_y, m_w, m_h})
         connect(s, &QDoubleSpinBox::valueChanged, this, &TfrmReportDesigner::applyProperties);
     connect(m_scene, &QGraphicsScene::selectionChanged, this, [this] {
@@ -526,7 +530,7 @@ void TfrmReportDesigner::showProperties()
     if (o) {
         if (m_text->toPlainText() != o->text)
             m_text->setPlainText(o->text);
-        m_fontFamily->setCurrentFont(QFont(o->font.family));
+        m_fontFamily->setCurrentText(o->font.family);
         m_fontSize->setValue(o->font.size);
         m_bold->setChecked(o->font.bold);
         m_italic->setChecked(o->font.italic);
@@ -571,7 +575,8 @@ void TfrmReportDesigner::applyProperties()
     const ReportObject o = *m_doc->object(ref);
     if (o.kind == ObjectKind::Text) {
         ReportFont f = o.font;
-        f.family = m_fontFamily->currentFont().family();
+        if (!m_fontFamily->currentText().trimmed().isEmpty())
+            f.family = m_fontFamily->currentText().trimmed();
         f.size = m_fontSize->value();
         f.bold = m_bold->isChecked();
         f.italic = m_italic->isChecked();

@@ -7,7 +7,6 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
-class QFontComboBox;
 class QGraphicsScene;
 class QGraphicsView;
 class QLabel;
@@ -72,7 +71,7 @@ private:
     QDoubleSpinBox* m_bandHeight;
     QCheckBox* m_bandStretch;
     QPlainTextEdit* m_text;
-    QFontComboBox* m_fontFamily;
+    QComboBox* m_fontFamily;
     QDoubleSpinBox* m_fontSize;
     QCheckBox *m_bold, *m_italic, *m_underline, *m_wrap;
     QComboBox* m_align;

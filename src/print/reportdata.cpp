@@ -100,10 +100,10 @@ QString formatNumber(double v, const QString& prefix, const QString& pattern, co
     const int dot = pattern.indexOf(u'.');
     const QString intPart = dot < 0 ? pattern : pattern.left(dot);
     const QString decPart = dot < 0 ? QString() : pattern.mid(dot + 1);
-    const int minDec = int(decPart.count(u'0'));
-    const int maxDec = int(decPart.size());
+    const int maxDec = std::min(int(decPart.size()), 10);
+    const int minDec = std::min(int(decPart.count(u'0')), maxDec);
     const bool group = intPart.contains(u',');
-    const int minInt = int(intPart.count(u'0'));
+    const int minInt = std::min(int(intPart.count(u'0')), 30);
 
     const double r = RoundAmount(v, maxDec);
     QString digits = QString::number(std::fabs(r), 'f', maxDec);

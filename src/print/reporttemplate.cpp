@@ -60,6 +60,26 @@ QString num(double v)
     return s == QLatin1String("-0") ? QStringLiteral("0") : s;
 }
 
+/// Drops what an XML file cannot hold (control characters, lone surrogates), so that a saved
+/// template always loads again.
+QString xmlSafe(const QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            out += c;
+            out += s[++i];
+        } else if (c.isSurrogate() || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF) {
+            continue;
+        } else if (c.unicode() >= 0x20 || c == u'\n' || c == u'\t') {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString alignText(int a)
 {
     QString h = (a & Qt::AlignHCenter) ? QStringLiteral("center") : (a & Qt::AlignRight) ? QStringLiteral("right") : QStringLiteral("left");
@@ -386,7 +406,7 @@ QByteArray TemplateToXml(const ReportTemplate& t)
 
     const ReportPage& p = t.page;
     w.writeEmptyElement(QStringLiteral("page"));
-    w.writeAttribute(QStringLiteral("paper"), p.paper);
+    w.writeAttribute(QStringLiteral("paper"), xmlSafe(p.paper));
     w.writeAttribute(QStringLiteral("width"), num(p.width));
     w.writeAttribute(QStringLiteral("height"), num(p.height));
     w.writeAttribute(QStringLiteral("orientation"), p.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
@@ -397,20 +417,20 @@ QByteArray TemplateToXml(const ReportTemplate& t)
 
     for (const auto& cat : t.variables) {
         w.writeStartElement(QStringLiteral("variables"));
-        w.writeAttribute(QStringLiteral("category"), cat.first);
+        w.writeAttribute(QStringLiteral("category"), xmlSafe(cat.first));
         for (const QString& v : cat.second) {
             w.writeEmptyElement(QStringLiteral("variable"));
-            w.writeAttribute(QStringLiteral("name"), v);
+            w.writeAttribute(QStringLiteral("name"), xmlSafe(v));
         }
         w.writeEndElement();
     }
     if (!t.dataset.isEmpty() || !t.fields.isEmpty()) {
         w.writeStartElement(QStringLiteral("dataset"));
-        w.writeAttribute(QStringLiteral("name"), t.dataset);
+        w.writeAttribute(QStringLiteral("name"), xmlSafe(t.dataset));
         for (const auto& f : t.fields) {
             w.writeEmptyElement(QStringLiteral("field"));
-            w.writeAttribute(QStringLiteral("name"), f.first);
-            w.writeAttribute(QStringLiteral("title"), f.second);
+            w.writeAttribute(QStringLiteral("name"), xmlSafe(f.first));
+            w.writeAttribute(QStringLiteral("title"), xmlSafe(f.second));
         }
         w.writeEndElement();
     }
@@ -420,7 +440,7 @@ QByteArray TemplateToXml(const ReportTemplate& t)
         w.writeAttribute(QStringLiteral("kind"), bandKey(b.kind));
         w.writeAttribute(QStringLiteral("height"), num(b.height));
         if (!b.dataset.isEmpty())
-            w.writeAttribute(QStringLiteral("dataset"), b.dataset);
+            w.writeAttribute(QStringLiteral("dataset"), xmlSafe(b.dataset));
         if (b.stretch)
             w.writeAttribute(QStringLiteral("stretch"), QStringLiteral("1"));
         for (const ReportObject& o : b.objects) {
@@ -448,13 +468,13 @@ QByteArray TemplateToXml(const ReportTemplate& t)
                 w.writeAttribute(QStringLiteral("width"), num(o.lineWidth));
             if (o.kind == ObjectKind::Picture) {
                 if (!o.pictureFile.isEmpty())
-                    w.writeAttribute(QStringLiteral("file"), o.pictureFile);
+                    w.writeAttribute(QStringLiteral("file"), xmlSafe(o.pictureFile));
                 if (!o.pictureData.isEmpty())
                     w.writeAttribute(QStringLiteral("data"), QString::fromLatin1(o.pictureData.toBase64()));
             }
             if (!isText)
                 continue;
-            w.writeAttribute(QStringLiteral("font"), o.font.family);
+            w.writeAttribute(QStringLiteral("font"), xmlSafe(o.font.family));
             w.writeAttribute(QStringLiteral("size"), num(o.font.size));
             if (o.font.bold)
                 w.writeAttribute(QStringLiteral("bold"), QStringLiteral("1"));
@@ -466,8 +486,8 @@ QByteArray TemplateToXml(const ReportTemplate& t)
             if (o.wordWrap)
                 w.writeAttribute(QStringLiteral("wrap"), QStringLiteral("1"));
             if (!o.format.isEmpty())
-                w.writeAttribute(QStringLiteral("format"), o.format);
-            w.writeCharacters(o.text);
+                w.writeAttribute(QStringLiteral("format"), xmlSafe(o.format));
+            w.writeCharacters(xmlSafe(o.text));
             w.writeEndElement();
         }
         w.writeEndElement();

@@ -123,6 +123,7 @@ void TestPrintCore::resolvesPlaceholders_data()
     QTest::newRow("not passed, with a number format") << "[厂商名称:0.00]|" << -1 << "|";
     QTest::newRow("number format") << "[合计金额:0.00]" << -1 << "1234.50";
     QTest::newRow("thousands") << "[大额:#,##0.00]" << -1 << "-1,234,567.89";
+    QTest::newRow("absurd format widths are held") << "[合计金额:0.000000000000000000000000]" << -1 << "1234.5000000000";
     QTest::newRow("optional decimals") << "[合计金额:0.##]" << -1 << "1234.5";
     QTest::newRow("prefix and suffix") << "[合计金额:¥0.00元]" << -1 << "¥1234.50元";
     QTest::newRow("date format") << "[单据日期:yyyy年MM月dd日]" << -1 << "2026年03月08日";
@@ -267,6 +268,12 @@ void TestPrintCore::designerModelRoundTrip()
     QVERIFY(l);
     QCOMPARE(l->rect.topLeft(), QPointF(150, 4)); // a line keeps its direction
     QCOMPARE(TemplateToXml(back), TemplateToXml(doc.tpl()));
+
+    // what XML cannot hold is dropped on saving, so the file always loads again
+    doc.setText(first, QStringLiteral("a\x01" "b\x1f" "c\xFFFF"));
+    QVERIFY(doc.save(&error));
+    QCOMPARE(LoadTemplate(path, &back, &error), LoadResult::Loaded);
+    QCOMPARE(back.band(BandKind::PageHeader)->objects[0].text, QStringLiteral("abc"));
 
     // geometry is kept inside the band and the page
     doc.setGeometry(first, QRectF(-30, 500, 9999, 4));

@@ -5,8 +5,10 @@
 #include "app/prompt.h"
 #include "app/settings.h"
 #include "common/testdb.h"
+#include "ui/skin.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -67,6 +69,7 @@ class TestPrintUi : public QObject {
 private slots:
     void initTestCase()
     {
+        ApplySkin(*qApp); // as the program looks
         SetAppDir(dir.path());
         Prompt::install(&prompt);
         SetPreviewHook([this](const RenderedReport& r) {
@@ -97,8 +100,6 @@ void TestPrintUi::designerMovesAFieldAndTheNextPrintShowsIt()
     w.resize(1200, 800);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    if (!qEnvironmentVariableIsEmpty("ZOVA_GRAB_DIR"))
-        w.grab().save(QDir(qEnvironmentVariable("ZOVA_GRAB_DIR")).filePath(QStringLiteral("designer.png")));
 
     // drag the number 30 mm to the left and 4 mm down, as the operator does with the mouse
     QGraphicsView* view = w.view();
@@ -106,6 +107,8 @@ void TestPrintUi::designerMovesAFieldAndTheNextPrintShowsIt()
     const auto selected = view->scene()->selectedItems();
     QCOMPARE(selected.size(), 1);
     QGraphicsItem* item = selected.first();
+    if (!qEnvironmentVariableIsEmpty("ZOVA_GRAB_DIR"))
+        w.grab().save(QDir(qEnvironmentVariable("ZOVA_GRAB_DIR")).filePath(QStringLiteral("designer.png")));
     QVERIFY(item);
     const double k = 96 / 25.4;
     const QPoint start = view->mapFromScene(item->mapToScene(QPointF(20, 10)));
@@ -124,6 +127,16 @@ void TestPrintUi::designerMovesAFieldAndTheNextPrintShowsIt()
     QVERIFY2(qAbs(after.left() - (before.left() - 30)) < 0.5, qPrintable(QString::number(after.left())));
     QVERIFY2(qAbs(after.top() - (before.top() + 4)) < 0.5, qPrintable(QString::number(after.top())));
     QCOMPARE(after.size(), before.size());
+
+    // a style change keeps the template's font family
+    QCheckBox* bold = nullptr;
+    for (QCheckBox* c : w.findChildren<QCheckBox*>())
+        if (c->text() == QStringLiteral("粗体"))
+            bold = c;
+    QVERIFY(bold);
+    bold->click();
+    QVERIFY(doc.object(now)->font.bold);
+    QCOMPARE(doc.object(now)->font.family, QStringLiteral("宋体"));
 
     w.actionSave()->trigger();
     QVERIFY(!doc.isModified());
