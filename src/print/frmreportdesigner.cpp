@@ -404,6 +404,10 @@ TfrmReportDesigner::TfrmReportDesigner(TemplateDocument* doc, QWidget* parent) :
         m_doc->setBandStretch(currentBand(), on);
     });
     connect(removeBand, &QPushButton::clicked, this, [this] {
+        const ReportBand* b = m_doc->tpl().band(currentBand());
+        if (!b || (!b->objects.isEmpty()
+                   && !Prompt::current().question(QStringLiteral("区域“%1”中的 %2 个对象将一并删除，确认吗？").arg(BandTitle(b->kind)).arg(b->objects.size()))))
+            return;
         if (m_selected.isValid() && m_selected.band == currentBand())
             m_selected = {};
         m_doc->removeBand(currentBand());
