@@ -20,6 +20,7 @@ namespace {
 constexpr double MeasureDpi = 600;
 constexpr double TextPad = 0.6;   ///< mm between a text and its frame, left and right
 constexpr int MaxPictureSide = 8000;
+constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
 
 QFont makeFont(const ReportFont& rf)
 {
@@ -80,7 +81,8 @@ QImage loadPicture(const ReportObject& o, const QString& baseDir, QStringList* w
         return {};
     }
     QFile f(full);
-    if (!f.open(QIODevice::ReadOnly)) {
+    const QFileInfo fi(full);
+    if (!fi.isFile() || fi.size() > MaxPictureBytes || !f.open(QIODevice::ReadOnly)) {
         *warnings << QStringLiteral("图片“%1”无法读取，未打印").arg(name);
         return {};
     }

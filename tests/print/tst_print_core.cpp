@@ -345,9 +345,11 @@ void TestPrintCore::picturesStayInTheTemplateFolder()
     QVERIFY(img.save(dir.filePath(QStringLiteral("rep/img/logo.png"))));
     QVERIFY(img.save(dir.filePath(QStringLiteral("beside.png"))));
     QFile::link(outside.filePath(QStringLiteral("secret.png")), dir.filePath(QStringLiteral("rep/link.png")));
+    QVERIFY(QProcess::execute(QStringLiteral("mkfifo"), {dir.filePath(QStringLiteral("rep/pipe.png"))}) == 0); // would never end
 
     const QStringList names = {QStringLiteral("img/logo.png"), QStringLiteral("../beside.png"), outside.filePath(QStringLiteral("secret.png")),
-                               QStringLiteral("link.png"), QStringLiteral("img/../../beside.png"), QStringLiteral("C:/x.png"), QStringLiteral("none.png")};
+                               QStringLiteral("link.png"), QStringLiteral("img/../../beside.png"), QStringLiteral("C:/x.png"), QStringLiteral("none.png"),
+                               QStringLiteral("pipe.png"), QStringLiteral("img")};
     QByteArray xml = "<report><band kind=\"title\" height=\"40\">";
     for (int i = 0; i < names.size(); ++i)
         xml += QStringLiteral("<picture x=\"%1\" y=\"0\" w=\"10\" h=\"5\" file=\"%2\"/>").arg(i * 12).arg(names[i]).toUtf8();

@@ -16,7 +16,9 @@
 #include <QGraphicsView>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 using namespace zova;
@@ -83,6 +85,7 @@ private slots:
     void closingAsksToSaveChanges();
     void addsEditsAndDeletesObjects();
     void printingWithoutOrWithBrokenTemplate();
+    void previewWindowShowsThePages();
 };
 
 void TestPrintUi::designerMovesAFieldAndTheNextPrintShowsIt()
@@ -229,6 +232,33 @@ void TestPrintUi::printingWithoutOrWithBrokenTemplate()
     QCOMPARE(previews, 1);
     QCOMPARE(prompt.entries().size(), 1);
     QVERIFY(prompt.last().contains(QStringLiteral("模板文件格式错误")));
+}
+
+void TestPrintUi::previewWindowShowsThePages()
+{
+    SetPreviewHook(nullptr);
+    QString title;
+    bool hasPdf = false;
+    QTimer::singleShot(0, this, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<QPrintPreviewDialog*>(w);
+            if (!dlg || !dlg->isVisible())
+                continue;
+            title = dlg->windowTitle();
+            for (QAction* a : dlg->findChildren<QAction*>())
+                hasPdf = hasPdf || a->text() == QStringLiteral("导出PDF");
+            if (!qEnvironmentVariableIsEmpty("ZOVA_GRAB_DIR"))
+                dlg->grab().save(QDir(qEnvironmentVariable("ZOVA_GRAB_DIR")).filePath(QStringLiteral("preview.png")));
+            dlg->reject();
+        }
+    });
+    ShowPrintPreview(RenderReport(DefaultTemplate(QStringLiteral("销售单")), SampleData(QStringLiteral("销售单"))), nullptr);
+    SetPreviewHook([this](const RenderedReport& r) {
+        shown = r;
+        ++previews;
+    });
+    QCOMPARE(title, QStringLiteral("打印预览"));
+    QVERIFY(hasPdf);
 }
 
 QTEST_MAIN(TestPrintUi)
