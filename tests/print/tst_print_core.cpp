@@ -4,6 +4,7 @@
 #include "print/reportrender.h"
 #include "print/templatedocument.h"
 
+#include "app/session.h"
 #include "common/testdb.h"
 
 #include <QDir>
@@ -109,6 +110,8 @@ private slots:
     void gridPrint();
     void gridAtNaturalWidthGoesOnFurtherPages();
     void cliPrintsTemplateToPdf();
+    void businessNameComesFromTheBooks_data() { test::AddEngineRows(); }
+    void businessNameComesFromTheBooks();
 };
 
 void TestPrintCore::resolvesPlaceholders_data()
@@ -533,6 +536,22 @@ void TestPrintCore::cliPrintsTemplateToPdf()
     const QString badJson = writeFile(dir.filePath(QStringLiteral("bad.json")), "[1,2]");
     runText(QStringLiteral(ZOVA_CLI), {QStringLiteral("print"), tpl, QStringLiteral("--vars"), badJson, QStringLiteral("--pdf"), pdf}, &code, &err);
     QCOMPARE(code, 1);
+}
+
+void TestPrintCore::businessNameComesFromTheBooks()
+{
+    ZOVA_OPEN_BOOKS();
+    test::LogInAs(QStringLiteral("王芳"));
+    SetParam(18, QStringLiteral("晴鹭家电'城东店"));
+    ReportData d;
+    d.addSystemVariables();
+    QCOMPARE(ResolveText(QStringLiteral("[单位名称]/[操作员]"), d, {}), QStringLiteral("晴鹭家电'城东店/王芳"));
+
+    ReportData own; // what the caller passes wins
+    own.setText(QStringLiteral("单位名称"), QStringLiteral("分店"));
+    own.addSystemVariables();
+    QCOMPARE(own.variable(QStringLiteral("单位名称")), QStringLiteral("分店"));
+    Db::main().close();
 }
 
 QTEST_MAIN(TestPrintCore)
