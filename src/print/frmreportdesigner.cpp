@@ -62,8 +62,12 @@ const QColor kSelect(0x3a, 0x78, 0xc2);
 /// sizes it (for a line: moves its end).
 class DesignItem : public QGraphicsItem {
 public:
-    DesignItem(TfrmReportDesigner* w, const ObjectRef& ref, const ReportObject& o) : m_w(w), m_ref(ref), m_obj(o)
+    DesignItem(TfrmReportDesigner* w, const ObjectRef& ref, const ReportObject& o, const QString& baseDir) : m_w(w), m_ref(ref), m_obj(o)
     {
+        if (o.kind == ObjectKind::Picture) {
+            QStringList ignored; // the print says what is wrong with a picture
+            m_picture = LoadPicture(o, baseDir, &ignored);
+        }
         m_size = QSizeF(o.rect.width() * K, o.rect.height() * K);
         setFlags(ItemIsMovable | ItemIsSelectable);
         setAcceptHoverEvents(true);
@@ -93,7 +97,7 @@ public:
         it.lineWidth = m_obj.lineWidth;
         it.wordWrap = m_obj.wordWrap;
         if (m_obj.kind == ObjectKind::Picture) {
-            it.image.loadFromData(m_obj.pictureData);
+            it.image = m_picture;
             if (it.image.isNull()) {
                 p->setPen(QPen(Qt::gray, 0, Qt::DashLine));
                 p->drawRect(QRectF(QPointF(0, 0), m_size));
@@ -166,6 +170,7 @@ private:
     TfrmReportDesigner* m_w;
     ObjectRef m_ref;
     ReportObject m_obj;
+    QImage m_picture;
     QSizeF m_size;
     bool m_resizing = false;
 };
@@ -485,7 +490,7 @@ void TfrmReportDesigner::rebuild()
         m_scene->addLine(0, top + b.height * K, width, top + b.height * K, QPen(QColor(0xa9, 0xb9, 0xcc), 0, Qt::DotLine));
         for (int i = 0; i < b.objects.size(); ++i) {
             const ReportObject& o = b.objects[i];
-            auto* item = new DesignItem(this, ObjectRef{b.kind, i}, o);
+            auto* item = new DesignItem(this, ObjectRef{b.kind, i}, o, t.baseDir);
             item->setPos(left + o.rect.left() * K, top + o.rect.top() * K);
             m_scene->addItem(item);
             if (ObjectRef{b.kind, i} == m_selected)

@@ -77,7 +77,10 @@ bool PreviewDocument(const QString& caption, ReportData data, QWidget* parent)
         return false;
     }
     data.addSystemVariables();
-    ShowPrintPreview(RenderReport(t, data), parent);
+    RenderedReport r = RenderReport(t, data);
+    if (r.title.isEmpty())
+        r.title = caption;
+    ShowPrintPreview(r, parent);
     return true;
 }
 

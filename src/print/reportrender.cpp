@@ -58,9 +58,9 @@ QImage readPicture(QIODevice* dev, const QString& what, QStringList* warnings)
     return img;
 }
 
-/// A picture of the template: kept in it, or a file inside the template's own folder. A path that
-/// leads anywhere else is refused.
-QImage loadPicture(const ReportObject& o, const QString& baseDir, QStringList* warnings)
+} // namespace
+
+QImage LoadPicture(const ReportObject& o, const QString& baseDir, QStringList* warnings)
 {
     if (!o.pictureData.isEmpty()) {
         QByteArray bytes = o.pictureData;
@@ -88,6 +88,8 @@ QImage loadPicture(const ReportObject& o, const QString& baseDir, QStringList* w
     }
     return readPicture(&f, name, warnings);
 }
+
+namespace {
 
 class Layout {
 public:
@@ -224,7 +226,7 @@ private:
         const QString key = o.pictureData.isEmpty() ? u'f' + o.pictureFile : u'd' + QString::number(qHash(o.pictureData));
         auto it = m_pictures.find(key);
         if (it == m_pictures.end())
-            it = m_pictures.insert(key, loadPicture(o, m_t.baseDir, &m_r.warnings));
+            it = m_pictures.insert(key, LoadPicture(o, m_t.baseDir, &m_r.warnings));
         return *it;
     }
 

@@ -63,6 +63,11 @@ double TextHeight(const QString& text, const ReportFont& f, double width, bool w
 /// Millimetres a one-line text needs in width.
 double TextWidth(const QString& text, const ReportFont& f);
 
+/// The picture of a picture object: kept in the template, or a plain file inside the template's
+/// own folder (baseDir). A path that leads anywhere else, or a picture too large, gives a null
+/// image and a warning.
+QImage LoadPicture(const ReportObject& o, const QString& baseDir, QStringList* warnings);
+
 /// Makes the Chinese font names of templates ("宋体", "黑体" …) find an installed CJK font.
 void RegisterFontSubstitutes();
 
