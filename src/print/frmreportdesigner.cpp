@@ -130,6 +130,8 @@ protected:
 
     void mousePressEvent(QGraphicsSceneMouseEvent* e) override
     {
+        m_pressPos = pos();
+        m_pressSize = m_size;
         m_resizing = isSelected() && handleRect().adjusted(-2, -2, 2, 2).contains(e->pos());
         if (!m_resizing)
             QGraphicsItem::mousePressEvent(e);
@@ -158,7 +160,8 @@ protected:
     {
         QGraphicsItem::mouseReleaseEvent(e);
         m_resizing = false;
-        m_w->itemReleased(this, QRectF(scenePos(), m_size));
+        if (pos() != m_pressPos || m_size != m_pressSize) // a click alone changes nothing
+            m_w->itemReleased(this, QRectF(scenePos(), m_size));
     }
 
     void hoverMoveEvent(QGraphicsSceneHoverEvent* e) override
@@ -172,6 +175,8 @@ private:
     ReportObject m_obj;
     QImage m_picture;
     QSizeF m_size;
+    QPointF m_pressPos;
+    QSizeF m_pressSize;
     bool m_resizing = false;
 };
 
@@ -427,8 +432,24 @@ TfrmReportDesigner::TfrmReportDesigner(TemplateDocument* doc, QWidget* parent) :
         connect(c, &QComboBox::currentIndexChanged, this, &TfrmReportDesigner::applyProperties);
     connect(m_format, &QComboBox::currentTextChanged, this, &TfrmReportDesigner::applyProperties);
     connect(m_fontFamily, &QComboBox::currentTextChanged, this, &TfrmReportDesigner::applyProperties);
-    for (QDoubleSpinBox* s : {m_fontSize, m_x, m_y, m_w, m_h})
-        connect(s, &QDoubleSpinBox::valueChanged, this, &TfrmReportDesigner::applyProperties);
+    connect(m_fontSize, &QDoubleSpinBox::valueChanged, this, &TfrmReportDesigner::applyProperties);
+    // each box changes its own side only, so the others keep their exact values
+    const QList<std::pair<QDoubleSpinBox*, void (*)(QRectF&, double)>> sides = {
+        {m_x, [](QRectF& r, double v) { r.moveLeft(v); }},
+        {m_y, [](QRectF& r, double v) { r.moveTop(v); }},
+        {m_w, [](QRectF& r, double v) { r.setWidth(v); }},
+        {m_h, [](QRectF& r, double v) { r.setHeight(v); }},
+    };
+    for (const auto& side : sides) {
+        connect(side.first, &QDoubleSpinBox::valueChanged, this, [this, set = side.second](double v) {
+            const ReportObject* o = m_doc->object(m_selected);
+            if (m_updating || !o)
+                return;
+            QRectF r = o->rect;
+            set(r, v);
+            m_doc->setGeometry(m_selected, r);
+        });
+    }
     connect(m_scene, &QGraphicsScene::selectionChanged, this, [this] {
         const auto items = m_scene->selectedItems();
         if (items.isEmpty() && !m_updating) {
@@ -597,7 +618,6 @@ void TfrmReportDesigner::applyProperties()
         m_doc->setFrame(ref, (m_frameL->isChecked() ? FrameLeft : 0) | (m_frameT->isChecked() ? FrameTop : 0)
                                  | (m_frameR->isChecked() ? FrameRight : 0) | (m_frameB->isChecked() ? FrameBottom : 0));
     }
-    m_doc->setGeometry(ref, QRectF(m_x->value(), m_y->value(), m_w->value(), m_h->value()));
 }
 
 void TfrmReportDesigner::itemReleased(DesignItem* item, const QRectF& sceneRect)

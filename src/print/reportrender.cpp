@@ -381,18 +381,4 @@ bool WritePdf(const RenderedReport& r, const QString& path, QString* error)
     return true;
 }
 
-QImage PageImage(const RenderedReport& r, int page, double dpi)
-{
-    const double k = dpi / 25.4;
-    QImage img(QSize(int(std::ceil(r.pageSize.width() * k)), int(std::ceil(r.pageSize.height() * k))), QImage::Format_RGB32);
-    img.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
-    img.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
-    img.fill(Qt::white);
-    if (page >= 0 && page < r.pages.size()) {
-        QPainter p(&img);
-        PaintPage(p, r.pages[page], dpi);
-    }
-    return img;
-}
-
 } // namespace zova::print

@@ -55,9 +55,6 @@ void PaintReport(QPagedPaintDevice& device, QPainter& p, const RenderedReport& r
 /// existing file is replaced only when the new one is complete.
 bool WritePdf(const RenderedReport& r, const QString& path, QString* error);
 
-/// A page as a picture (for the screen and for checks).
-QImage PageImage(const RenderedReport& r, int page, double dpi);
-
 /// Millimetres a text needs in height when it is wrapped to width mm in font f.
 double TextHeight(const QString& text, const ReportFont& f, double width, bool wrap);
 /// Millimetres a one-line text needs in width.

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -117,6 +118,10 @@ void TestPrintUi::designerMovesAFieldAndTheNextPrintShowsIt()
     const QPoint start = view->mapFromScene(item->mapToScene(QPointF(20, 10)));
     const QPoint end = start + QPoint(int(std::lround(-30 * k)), int(std::lround(4 * k)));
     QWidget* vp = view->viewport();
+    mouse(vp, QEvent::MouseButtonPress, start, Qt::LeftButton); // a click alone changes nothing
+    mouse(vp, QEvent::MouseButtonRelease, start, Qt::NoButton);
+    QApplication::processEvents();
+    QVERIFY(!doc.isModified());
     mouse(vp, QEvent::MouseButtonPress, start, Qt::LeftButton);
     for (int i = 1; i <= 5; ++i)
         mouse(vp, QEvent::MouseMove, start + (end - start) * i / 5, Qt::LeftButton);
@@ -130,6 +135,17 @@ void TestPrintUi::designerMovesAFieldAndTheNextPrintShowsIt()
     QVERIFY2(qAbs(after.left() - (before.left() - 30)) < 0.5, qPrintable(QString::number(after.left())));
     QVERIFY2(qAbs(after.top() - (before.top() + 4)) < 0.5, qPrintable(QString::number(after.top())));
     QCOMPARE(after.size(), before.size());
+
+    // a property box changes its own side only
+    const auto boxes = w.findChildren<QDoubleSpinBox*>();
+    QDoubleSpinBox* top = nullptr;
+    for (QDoubleSpinBox* b : boxes)
+        if (qFuzzyCompare(b->value(), after.top()) && b->minimum() < 0)
+            top = b;
+    QVERIFY(top);
+    top->setValue(after.top() + 1);
+    QCOMPARE(doc.object(now)->rect, after.translated(0, 1));
+    top->setValue(after.top());
 
     // a style change keeps the template's font family
     QCheckBox* bold = nullptr;
