@@ -281,12 +281,6 @@ double TextHeight(const QString& text, const ReportFont& f, double width, bool w
     return r.height() / k;
 }
 
-double TextWidth(const QString& text, const ReportFont& f)
-{
-    QFontMetricsF fm(makeFont(f), &measureDevice());
-    return fm.horizontalAdvance(text) / (MeasureDpi / 25.4);
-}
-
 void PaintPage(QPainter& p, const RenderedPage& page, double dpi)
 {
     const double k = dpi / 25.4;

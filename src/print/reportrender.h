@@ -57,8 +57,6 @@ bool WritePdf(const RenderedReport& r, const QString& path, QString* error);
 
 /// Millimetres a text needs in height when it is wrapped to width mm in font f.
 double TextHeight(const QString& text, const ReportFont& f, double width, bool wrap);
-/// Millimetres a one-line text needs in width.
-double TextWidth(const QString& text, const ReportFont& f);
 
 /// The picture of a picture object: kept in the template, or a plain file inside the template's
 /// own folder (baseDir). A path that leads anywhere else, or a picture too large, gives a null

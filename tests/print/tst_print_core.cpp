@@ -6,6 +6,7 @@
 
 #include "app/session.h"
 #include "common/testdb.h"
+#include "data/rowset.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,6 +99,7 @@ class TestPrintCore : public QObject {
 private slots:
     void resolvesPlaceholders_data();
     void resolvesPlaceholders();
+    void linesComeFromTheWindowsRowSet();
     void pagesRepeatHeadersAndNumberPages();
     void longRowsGrowAndTheTableStaysEven();
     void designerModelRoundTrip();
@@ -165,6 +167,21 @@ void TestPrintCore::resolvesPlaceholders()
     ds.rows[2] << QString();
     d.setDataset(ds);
     QCOMPARE(ResolveText(text, d, ResolveContext{row}), expected);
+}
+
+void TestPrintCore::linesComeFromTheWindowsRowSet()
+{
+    RowSet rs(QStringList{QStringLiteral("spno"), QStringLiteral("sl"), QStringLiteral("_nje")});
+    for (double sl : {2.0, 3.5}) {
+        const int r = rs.append();
+        rs.setValue(r, QStringLiteral("spno"), QStringLiteral("A%1").arg(r));
+        rs.setValue(r, QStringLiteral("sl"), sl);
+        rs.setValue(r, QStringLiteral("_nje"), sl * 100);
+    }
+    ReportData d;
+    d.setDataset(ReportDataset::fromRowSet(LinesDataset(), rs));
+    QCOMPARE(ResolveText(QStringLiteral("[单据明细.\"spno\"] [单据明细.\"_nje\":0.00]"), d, ResolveContext{1}), QStringLiteral("A1 350.00"));
+    QCOMPARE(ResolveText(QStringLiteral("[SUM(单据明细.\"sl\")]"), d, {}), QStringLiteral("5.5"));
 }
 
 void TestPrintCore::pagesRepeatHeadersAndNumberPages()
