@@ -514,8 +514,10 @@ void TfrmReportDesigner::rebuild()
             auto* item = new DesignItem(this, ObjectRef{b.kind, i}, o, t.baseDir);
             item->setPos(left + o.rect.left() * K, top + o.rect.top() * K);
             m_scene->addItem(item);
-            if (ObjectRef{b.kind, i} == m_selected)
+            if (ObjectRef{b.kind, i} == m_selected) {
                 item->setSelected(true);
+                item->setZValue(1); // its handle stays reachable over its neighbours
+            }
         }
     }
     m_scene->setSceneRect(QRectF(-20, -20, width + 40, total + 40));
@@ -532,8 +534,10 @@ void TfrmReportDesigner::select(const ObjectRef& ref)
         setCurrentBand(ref.band);
     m_updating = true;
     for (QGraphicsItem* it : m_scene->items()) {
-        if (auto* d = dynamic_cast<DesignItem*>(it))
+        if (auto* d = dynamic_cast<DesignItem*>(it)) {
             d->setSelected(d->ref() == ref);
+            d->setZValue(d->ref() == ref ? 1 : 0);
+        }
     }
     m_updating = false;
     showProperties();

@@ -136,6 +136,21 @@ void TestPrintUi::designerMovesAFieldAndTheNextPrintShowsIt()
     QVERIFY2(qAbs(after.top() - (before.top() + 4)) < 0.5, qPrintable(QString::number(after.top())));
     QCOMPARE(after.size(), before.size());
 
+    // the square at the lower right corner sizes it
+    QApplication::processEvents();
+    QGraphicsItem* moved = view->scene()->selectedItems().value(0);
+    QVERIFY(moved);
+    const QPoint corner = view->mapFromScene(moved->mapToScene(QPointF(after.width() * k, after.height() * k)));
+    const QPoint wider = corner + QPoint(int(std::lround(10 * k)), 0);
+    mouse(vp, QEvent::MouseButtonPress, corner, Qt::LeftButton);
+    mouse(vp, QEvent::MouseMove, wider, Qt::LeftButton);
+    mouse(vp, QEvent::MouseButtonRelease, wider, Qt::NoButton);
+    QApplication::processEvents();
+    QVERIFY2(qAbs(doc.object(w.selected())->rect.width() - (after.width() + 10)) < 0.5, qPrintable(QString::number(doc.object(w.selected())->rect.width())));
+    QCOMPARE(doc.object(w.selected())->rect.topLeft(), after.topLeft());
+    doc.setGeometry(w.selected(), after);
+    QApplication::processEvents();
+
     // a property box changes its own side only
     const auto boxes = w.findChildren<QDoubleSpinBox*>();
     QDoubleSpinBox* top = nullptr;
