@@ -1,0 +1,356 @@
+#include "masterdata/codelist.h"
+
+#include "app/session.h"
+#include "app/utils.h"
+
+namespace zova {
+
+namespace {
+
+QList<CodeUse> docColumns(const QString& column)
+{
+    // live documents and the archive of voided ones
+    return {{QStringLiteral("djm"), column, {}}, {QStringLiteral("djm11"), column, {}}};
+}
+
+QList<CodeListDef> buildDefs()
+{
+    QList<CodeListDef> d;
+    auto S = [](const char* s) { return QString::fromUtf8(s); };
+
+    CodeListDef depart;
+    depart.className = S("TfrmDepart");
+    depart.caption = S("部门设置");
+    depart.groupCaption = S("部门列表");
+    depart.table = S("depart");
+    depart.codeColumn = S("bmno");
+    depart.nameColumn = S("bmname");
+    depart.columns = {S("bmno"), S("hlpcode"), S("bmname")};
+    depart.titles = {S("部门编码"), S("拼音简码"), S("部门名称")};
+    depart.logWord = S("部门");
+    depart.usedBy = docColumns(S("bmno"));
+    depart.usedBy << CodeUse{S("djmfee"), S("bmno"), {}} << CodeUse{S("djmfee11"), S("bmno"), {}}
+                  << CodeUse{S("person"), S("bmno"), {}};
+    d << depart;
+
+    CodeListDef brand;
+    brand.className = S("TfrmBrand");
+    brand.caption = S("品牌设置");
+    brand.groupCaption = S("品牌列表");
+    brand.table = S("brand");
+    brand.codeColumn = S("brandno");
+    brand.nameColumn = S("brandname");
+    brand.columns = {S("brandno"), S("brandname")};
+    brand.titles = {S("品牌编码"), S("品牌名称")};
+    brand.logWord = S("品牌");
+    brand.usedBy = {{S("goods"), S("brandno"), {}}};
+    d << brand;
+
+    CodeListDef store;
+    store.className = S("TfrmStore");
+    store.caption = S("仓库设置");
+    store.groupCaption = S("仓库列表");
+    store.table = S("store");
+    store.codeColumn = S("ckno");
+    store.nameColumn = S("ckname");
+    store.columns = {S("ckno"), S("hlpcode"), S("ckname")};
+    store.titles = {S("仓库编码"), S("拼音简码"), S("仓库名称")};
+    store.logWord = S("仓库");
+    store.usedBy = docColumns(S("ckno1")) + docColumns(S("ckno2"));
+    store.usedBy << CodeUse{S("bala"), S("ckno"), {}};
+    d << store;
+
+    CodeListDef account;
+    account.className = S("TfrmAccount");
+    account.caption = S("收付款帐户设置");
+    account.groupCaption = S("帐户列表");
+    account.table = S("account");
+    account.codeColumn = S("accno");
+    account.nameColumn = S("accname");
+    account.columns = {S("accno"), S("accname"), S("bankacc"), S("qcje")};
+    account.titles = {S("帐户编码"), S("帐户名称"), S("银行帐号"), S("期初余额")};
+    account.newRow = {{S("qcje"), 0.0}};
+    account.amountColumns = {S("qcje")};
+    account.usedBy = docColumns(S("accno"));
+    for (const char* t : {"djmfee", "djmfee11"})
+        account.usedBy << CodeUse{S(t), S("accno"), {}} << CodeUse{S(t), S("accno2"), {}};
+    account.usedBy << CodeUse{S("skmx"), S("accno"), {}};
+    d << account;
+
+    CodeListDef fees;
+    fees.className = S("TfrmFeeType");
+    fees.caption = S("收支项目设置");
+    fees.groupCaption = S("项目列表");
+    fees.table = S("fees");
+    fees.codeColumn = S("feeno");
+    fees.nameColumn = S("feename");
+    fees.columns = {S("feeno"), S("feename")};
+    fees.titles = {S("项目编码"), S("项目名称")};
+    fees.kindColumn = S("feetp");
+    // an income item is used by other-income documents (701), an expense item by expense ones (702)
+    fees.usedBy = {{S("djmfee"), S("feeno"), S("djtype=:djtype")}, {S("djmfee11"), S("feeno"), S("djtype=:djtype")}};
+    d << fees;
+
+    CodeListDef js;
+    js.className = S("TfrmJsType");
+    js.caption = S("结算方式设置");
+    js.groupCaption = S("结算方式列表");
+    js.table = S("jstype");
+    js.codeColumn = S("jstype");
+    js.nameColumn = S("typename");
+    js.columns = {S("jstype"), S("typename")};
+    js.titles = {S("方式编码"), S("方式名称")};
+    js.logWord = S("结算方式");
+    js.usedBy = docColumns(S("jstype"));
+    js.usedBy << CodeUse{S("skmx"), S("jstype"), {}};
+    d << js;
+
+    CodeListDef fp;
+    fp.className = S("TfrmFpType");
+    fp.caption = S("票据类型设置");
+    fp.groupCaption = S("票据类型列表");
+    fp.table = S("fptype");
+    fp.codeColumn = S("fptype");
+    fp.nameColumn = S("typename");
+    fp.columns = {S("fptype"), S("typename")};
+    fp.titles = {S("类型编码"), S("类型名称")};
+    fp.logWord = S("发票类型");
+    fp.usedBy = docColumns(S("fptype"));
+    fp.usedBy << CodeUse{S("djd"), S("fptype"), {}} << CodeUse{S("djd11"), S("fptype"), {}};
+    d << fp;
+
+    for (bool buyer : {true, false}) {
+        CodeListDef t;
+        const QString col = buyer ? S("buyertype") : S("sellertype");
+        t.className = buyer ? S("TfrmBuyerType") : S("TfrmSellerType");
+        t.caption = buyer ? S("客户类别维护") : S("厂商类别维护");
+        t.groupCaption = S("类别列表");
+        t.table = col;
+        t.codeColumn = col;
+        t.nameColumn = S("typename");
+        t.columns = {col, S("typename")};
+        t.titles = {S("类别编码"), S("类别名称")};
+        t.rule = buyer ? CodeRule::BuyerTypeLen : CodeRule::SellerTypeLen;
+        t.usedBy = {{buyer ? S("buyer") : S("seller"), col, {}}};
+        t.postOnClose = true;
+        d << t;
+    }
+    return d;
+}
+
+} // namespace
+
+const QList<CodeListDef>& CodeListDefs()
+{
+    static const QList<CodeListDef> defs = buildDefs();
+    return defs;
+}
+
+const CodeListDef* FindCodeList(const QString& className)
+{
+    for (const CodeListDef& d : CodeListDefs())
+        if (d.className == className)
+            return &d;
+    return nullptr;
+}
+
+QString FeeKindOf(const QString& caption)
+{
+    return caption == QLatin1String("费用支出项目") ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+CodeListModel::CodeListModel(const CodeListDef& def, const QString& kind) : m_def(def), m_kind(kind) {}
+
+Params CodeListModel::kindParams() const
+{
+    if (m_def.kindColumn.isEmpty())
+        return {};
+    return {{QStringLiteral("kind"), m_kind}};
+}
+
+void CodeListModel::open()
+{
+    QString sql = QStringLiteral("select * from %1").arg(m_def.table);
+    if (!m_def.kindColumn.isEmpty())
+        sql += QStringLiteral(" where %1=:kind").arg(m_def.kindColumn);
+    sql += QStringLiteral(" order by %1").arg(m_def.codeColumn);
+    m_rows.load(Db::main(), sql, kindParams());
+    m_state = State::Browse;
+    m_active = -1;
+}
+
+int CodeListModel::codeLength() const
+{
+    switch (m_def.rule) {
+    case CodeRule::BuyerTypeLen:
+        return SystemParams.BuyerTypeLen;
+    case CodeRule::SellerTypeLen:
+        return SystemParams.SellerTypeLen;
+    case CodeRule::Free:
+        break;
+    }
+    return 0;
+}
+
+QString CodeListModel::nextCategoryCode() const
+{
+    // the largest numeric code, read from the table (codes that are not numbers count as none)
+    qint64 top = 0;
+    for (Query q = Db::main().query(QStringLiteral("select %1 from %2").arg(m_def.codeColumn, m_def.table)); !q.eof(); q.next()) {
+        const QString c = q.str(0).trimmed();
+        if (!c.isEmpty() && IsAllDigits(c) && c.size() < 19)
+            top = std::max(top, c.toLongLong());
+    }
+    return PadNumber(top + 1, codeLength());
+}
+
+int CodeListModel::append()
+{
+    const int row = m_rows.append();
+    for (auto it = m_def.newRow.constBegin(); it != m_def.newRow.constEnd(); ++it)
+        m_rows.setValue(row, it.key(), it.value());
+    if (!m_def.kindColumn.isEmpty())
+        m_rows.setValue(row, m_def.kindColumn, m_kind);
+    if (m_def.rule != CodeRule::Free)
+        m_rows.setValue(row, m_def.codeColumn, nextCategoryCode());
+    m_state = State::Insert;
+    m_active = row;
+    return row;
+}
+
+void CodeListModel::edit(int row)
+{
+    if (m_state != State::Browse || row < 0 || row >= m_rows.rowCount())
+        return;
+    m_state = State::Edit;
+    m_active = row;
+    m_originalCode = m_rows.str(row, m_def.codeColumn);
+}
+
+void CodeListModel::setValue(int row, const QString& column, const QVariant& value)
+{
+    if (m_state == State::Browse)
+        edit(row);
+    m_rows.setValue(row, column, value);
+}
+
+QString CodeListModel::check() const
+{
+    if (m_active < 0)
+        return {};
+    const QString code = m_rows.str(m_active, m_def.codeColumn);
+    if (code.trimmed().isEmpty())
+        return QStringLiteral("编码不能为空");
+    if (m_def.rule != CodeRule::Free) {
+        const int n = codeLength();
+        if (code.size() != n)
+            return QStringLiteral("编码必须是") + QString::number(n) + QStringLiteral("位");
+        if (!IsAllDigits(code))
+            return QStringLiteral("编码必须是数字");
+    }
+    if (m_rows.str(m_active, m_def.nameColumn).trimmed().isEmpty())
+        return QStringLiteral("名称不能为空");
+    for (const QString& c : m_def.amountColumns) {
+        try {
+            VariantToFloat(m_rows.value(m_active, c));
+        } catch (const ConvertError& e) {
+            return e.message();
+        }
+    }
+    const bool codeChanged = m_state == State::Insert
+                             || m_rows.str(m_active, m_def.codeColumn) != m_originalCode;
+    if (codeChanged) {
+        QString sql = QStringLiteral("select count(*) from %1 where %2=:c").arg(m_def.table, m_def.codeColumn);
+        Params p = kindParams();
+        p.insert(QStringLiteral("c"), code);
+        if (!m_def.kindColumn.isEmpty())
+            sql += QStringLiteral(" and %1=:kind").arg(m_def.kindColumn);
+        if (Db::main().scalar(sql, p).toLongLong() > 0)
+            return QStringLiteral("编码已存在");
+    }
+    return {};
+}
+
+QString CodeListModel::post()
+{
+    if (m_state == State::Browse)
+        return {};
+    const QString refusal = check();
+    if (!refusal.isEmpty())
+        return refusal;
+    for (const QString& c : m_def.amountColumns)
+        m_rows.setValue(m_active, c, VariantToFloat(m_rows.value(m_active, c)));
+    QStringList keys{m_def.codeColumn};
+    if (!m_def.kindColumn.isEmpty())
+        keys << m_def.kindColumn;
+    Db& db = Db::main();
+    Transaction tx(db);
+    m_rows.applyTo(db, m_def.table, keys);
+    if (!m_def.logWord.isEmpty())
+        WriteLog((m_state == State::Insert ? QStringLiteral("新增") : QStringLiteral("修改")) + m_def.logWord + u'['
+                 + m_rows.str(m_active, m_def.codeColumn) + u']' + m_rows.str(m_active, m_def.nameColumn));
+    tx.commit();
+    m_rows.acceptChanges();
+    m_state = State::Browse;
+    m_active = -1;
+    return {};
+}
+
+void CodeListModel::cancel()
+{
+    m_rows.cancelChanges();
+    m_state = State::Browse;
+    m_active = -1;
+}
+
+bool CodeListModel::isInUse(const QString& code) const
+{
+    const QString djtype = m_kind == QLatin1String("1") ? QStringLiteral("702") : QStringLiteral("701");
+    for (const CodeUse& u : m_def.usedBy) {
+        QString sql = QStringLiteral("select 1 from %1 where %2=:c").arg(u.table, u.column);
+        Params p{{QStringLiteral("c"), code}};
+        if (!u.condition.isEmpty()) {
+            sql += QStringLiteral(" and ") + u.condition;
+            p.insert(QStringLiteral("djtype"), djtype);
+        }
+        if (!Db::main().query(sql + QStringLiteral(" limit 1"), p).eof())
+            return true;
+    }
+    return false;
+}
+
+QString CodeListModel::remove(int row)
+{
+    if (row < 0 || row >= m_rows.rowCount())
+        return {};
+    if (m_state == State::Insert && row == m_active) {
+        cancel(); // a row never saved just goes
+        return {};
+    }
+    if (m_state != State::Browse)
+        cancel();
+    // the books declare no foreign keys: whether the code is still used is asked here
+    const QString code = m_rows.str(row, m_def.codeColumn);
+    const QString name = m_rows.str(row, m_def.nameColumn);
+    if (isInUse(code))
+        return QStringLiteral("删除失败，正在使用！");
+    QStringList keys{m_def.codeColumn};
+    if (!m_def.kindColumn.isEmpty())
+        keys << m_def.kindColumn;
+    Db& db = Db::main();
+    m_rows.remove(row);
+    try {
+        Transaction tx(db);
+        if (!m_def.logWord.isEmpty())
+            WriteLog(QStringLiteral("删除") + m_def.logWord + u'[' + code + u']' + name);
+        m_rows.applyTo(db, m_def.table, keys);
+        tx.commit();
+    } catch (const DbError&) {
+        m_rows.cancelChanges();
+        return QStringLiteral("删除失败，正在使用！");
+    }
+    m_rows.acceptChanges();
+    return {};
+}
+
+} // namespace zova
