@@ -1,7 +1,9 @@
+#include "app/appwindows.h"
 #include "app/frmlogin.h"
 #include "app/frmmain.h"
 #include "app/prompt.h"
 #include "app/session.h"
+#include "masterdata/masterdatawindows.h"
 #include "ui/messageprompt.h"
 #include "ui/skin.h"
 
@@ -16,6 +18,9 @@ int main(int argc, char* argv[])
     zova::ApplySkin(app);
     zova::MessagePrompt prompt;
     zova::Prompt::install(&prompt);
+    // every room registers its windows by class name; the navigator opens them by that name
+    zova::RegisterAppWindows();
+    zova::RegisterMasterDataWindows();
 
     const QString failure = zova::ConnectMainDb();
     if (!failure.isEmpty()) {
