@@ -28,7 +28,7 @@ QString NavigatorTabName(int group)
 
 QList<NavEntry> NavigatorEntries(int group)
 {
-    const bool limited = LoginState.OperLevel == QLatin1String("操作员")
+    const bool limited = LoginState.OperLevel == QStringLiteral("操作员")
                          && LoginState.OperName.toLower() != QLatin1String("chief");
     QString sql = QStringLiteral("select roleid,rolename,imgindex,frmname,showtype,shareinfo from roles"
                                  " where flag=0 and pid=:g");

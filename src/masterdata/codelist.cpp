@@ -156,7 +156,7 @@ const CodeListDef* FindCodeList(const QString& className)
 
 QString FeeKindOf(const QString& caption)
 {
-    return caption == QLatin1String("费用支出项目") ? QStringLiteral("1") : QStringLiteral("0");
+    return caption == QStringLiteral("费用支出项目") ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 CodeListModel::CodeListModel(const CodeListDef& def, const QString& kind) : m_def(def), m_kind(kind) {}

@@ -113,7 +113,7 @@ void TreePicker::choose()
         QStringList codes;
         QStringList names;
         for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
-            if (!(*it)->isSelected())
+            if (!(*it)->isSelected() || !((*it)->flags() & Qt::ItemIsSelectable))
                 continue;
             codes << (*it)->data(0, CodeRole).toString();
             names << (*it)->data(0, NameRole).toString();
