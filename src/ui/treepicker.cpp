@@ -37,6 +37,7 @@ TreePicker::TreePicker(const PickerDef& def, QWidget* parent) : PickerDialog(par
     m_tree->setObjectName(QStringLiteral("tvList"));
     m_tree->setHeaderHidden(true);
     m_tree->setUniformRowHeights(true);
+    m_tree->setRootIsDecorated(def.grouped);
     boxLayout->addWidget(m_tree);
 
     auto* ok = new QPushButton(QStringLiteral("选中"), this);
