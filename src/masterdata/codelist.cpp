@@ -13,62 +13,49 @@ QList<CodeUse> docColumns(const QString& column)
     return {{QStringLiteral("djm"), column, {}}, {QStringLiteral("djm11"), column, {}}};
 }
 
+/// One member: class, caption, group box, table, code and name columns, grid columns and titles
+/// ("|"-separated), log word.
+CodeListDef member(const char* cls, const char* caption, const char* box, const char* table, const char* code,
+                   const char* name, const char* columns, const char* titles, const char* logWord)
+{
+    CodeListDef d;
+    d.className = QString::fromUtf8(cls);
+    d.caption = QString::fromUtf8(caption);
+    d.groupCaption = QString::fromUtf8(box);
+    d.table = QString::fromUtf8(table);
+    d.codeColumn = QString::fromUtf8(code);
+    d.nameColumn = QString::fromUtf8(name);
+    d.columns = QString::fromUtf8(columns).split(u'|');
+    d.titles = QString::fromUtf8(titles).split(u'|');
+    d.logWord = QString::fromUtf8(logWord);
+    return d;
+}
+
 QList<CodeListDef> buildDefs()
 {
     QList<CodeListDef> d;
-    auto S = [](const char* s) { return QString::fromUtf8(s); };
+    const auto S = [](const char* s) { return QString::fromUtf8(s); };
 
-    CodeListDef depart;
-    depart.className = S("TfrmDepart");
-    depart.caption = S("部门设置");
-    depart.groupCaption = S("部门列表");
-    depart.table = S("depart");
-    depart.codeColumn = S("bmno");
-    depart.nameColumn = S("bmname");
-    depart.columns = {S("bmno"), S("hlpcode"), S("bmname")};
-    depart.titles = {S("部门编码"), S("拼音简码"), S("部门名称")};
-    depart.logWord = S("部门");
+    CodeListDef depart = member("TfrmDepart", "部门设置", "部门列表", "depart", "bmno", "bmname", "bmno|hlpcode|bmname",
+                                "部门编码|拼音简码|部门名称", "部门");
     depart.usedBy = docColumns(S("bmno"));
     depart.usedBy << CodeUse{S("djmfee"), S("bmno"), {}} << CodeUse{S("djmfee11"), S("bmno"), {}}
                   << CodeUse{S("person"), S("bmno"), {}};
     d << depart;
 
-    CodeListDef brand;
-    brand.className = S("TfrmBrand");
-    brand.caption = S("品牌设置");
-    brand.groupCaption = S("品牌列表");
-    brand.table = S("brand");
-    brand.codeColumn = S("brandno");
-    brand.nameColumn = S("brandname");
-    brand.columns = {S("brandno"), S("brandname")};
-    brand.titles = {S("品牌编码"), S("品牌名称")};
-    brand.logWord = S("品牌");
+    CodeListDef brand = member("TfrmBrand", "品牌设置", "品牌列表", "brand", "brandno", "brandname", "brandno|brandname",
+                               "品牌编码|品牌名称", "品牌");
     brand.usedBy = {{S("goods"), S("brandno"), {}}};
     d << brand;
 
-    CodeListDef store;
-    store.className = S("TfrmStore");
-    store.caption = S("仓库设置");
-    store.groupCaption = S("仓库列表");
-    store.table = S("store");
-    store.codeColumn = S("ckno");
-    store.nameColumn = S("ckname");
-    store.columns = {S("ckno"), S("hlpcode"), S("ckname")};
-    store.titles = {S("仓库编码"), S("拼音简码"), S("仓库名称")};
-    store.logWord = S("仓库");
+    CodeListDef store = member("TfrmStore", "仓库设置", "仓库列表", "store", "ckno", "ckname", "ckno|hlpcode|ckname",
+                               "仓库编码|拼音简码|仓库名称", "仓库");
     store.usedBy = docColumns(S("ckno1")) + docColumns(S("ckno2"));
     store.usedBy << CodeUse{S("bala"), S("ckno"), {}};
     d << store;
 
-    CodeListDef account;
-    account.className = S("TfrmAccount");
-    account.caption = S("收付款帐户设置");
-    account.groupCaption = S("帐户列表");
-    account.table = S("account");
-    account.codeColumn = S("accno");
-    account.nameColumn = S("accname");
-    account.columns = {S("accno"), S("accname"), S("bankacc"), S("qcje")};
-    account.titles = {S("帐户编码"), S("帐户名称"), S("银行帐号"), S("期初余额")};
+    CodeListDef account = member("TfrmAccount", "收付款帐户设置", "帐户列表", "account", "accno", "accname",
+                                 "accno|accname|bankacc|qcje", "帐户编码|帐户名称|银行帐号|期初余额", "");
     account.newRow = {{S("qcje"), 0.0}};
     account.amountColumns = {S("qcje")};
     account.usedBy = docColumns(S("accno"));
@@ -77,64 +64,38 @@ QList<CodeListDef> buildDefs()
     account.usedBy << CodeUse{S("skmx"), S("accno"), {}};
     d << account;
 
-    CodeListDef fees;
-    fees.className = S("TfrmFeeType");
-    fees.caption = S("收支项目设置");
-    fees.groupCaption = S("项目列表");
-    fees.table = S("fees");
-    fees.codeColumn = S("feeno");
-    fees.nameColumn = S("feename");
-    fees.columns = {S("feeno"), S("feename")};
-    fees.titles = {S("项目编码"), S("项目名称")};
+    CodeListDef fees = member("TfrmFeeType", "收支项目设置", "项目列表", "fees", "feeno", "feename", "feeno|feename",
+                              "项目编码|项目名称", "");
     fees.kindColumn = S("feetp");
     // an income item is used by other-income documents (701), an expense item by expense ones (702)
     fees.usedBy = {{S("djmfee"), S("feeno"), S("djtype=:djtype")}, {S("djmfee11"), S("feeno"), S("djtype=:djtype")}};
     d << fees;
 
-    CodeListDef js;
-    js.className = S("TfrmJsType");
-    js.caption = S("结算方式设置");
-    js.groupCaption = S("结算方式列表");
-    js.table = S("jstype");
-    js.codeColumn = S("jstype");
-    js.nameColumn = S("typename");
-    js.columns = {S("jstype"), S("typename")};
-    js.titles = {S("方式编码"), S("方式名称")};
-    js.logWord = S("结算方式");
+    CodeListDef js = member("TfrmJsType", "结算方式设置", "结算方式列表", "jstype", "jstype", "typename", "jstype|typename",
+                            "方式编码|方式名称", "结算方式");
     js.usedBy = docColumns(S("jstype"));
     js.usedBy << CodeUse{S("skmx"), S("jstype"), {}};
     d << js;
 
-    CodeListDef fp;
-    fp.className = S("TfrmFpType");
-    fp.caption = S("票据类型设置");
-    fp.groupCaption = S("票据类型列表");
-    fp.table = S("fptype");
-    fp.codeColumn = S("fptype");
-    fp.nameColumn = S("typename");
-    fp.columns = {S("fptype"), S("typename")};
-    fp.titles = {S("类型编码"), S("类型名称")};
-    fp.logWord = S("发票类型");
+    CodeListDef fp = member("TfrmFpType", "票据类型设置", "票据类型列表", "fptype", "fptype", "typename", "fptype|typename",
+                            "类型编码|类型名称", "发票类型");
     fp.usedBy = docColumns(S("fptype"));
     fp.usedBy << CodeUse{S("djd"), S("fptype"), {}} << CodeUse{S("djd11"), S("fptype"), {}};
     d << fp;
 
-    for (bool buyer : {true, false}) {
-        CodeListDef t;
-        const QString col = buyer ? S("buyertype") : S("sellertype");
-        t.className = buyer ? S("TfrmBuyerType") : S("TfrmSellerType");
-        t.caption = buyer ? S("客户类别维护") : S("厂商类别维护");
-        t.groupCaption = S("类别列表");
-        t.table = col;
-        t.codeColumn = col;
-        t.nameColumn = S("typename");
-        t.columns = {col, S("typename")};
-        t.titles = {S("类别编码"), S("类别名称")};
-        t.rule = buyer ? CodeRule::BuyerTypeLen : CodeRule::SellerTypeLen;
-        t.usedBy = {{buyer ? S("buyer") : S("seller"), col, {}}};
-        t.postOnClose = true;
-        d << t;
-    }
+    CodeListDef buyer = member("TfrmBuyerType", "客户类别维护", "类别列表", "buyertype", "buyertype", "typename",
+                               "buyertype|typename", "类别编码|类别名称", "");
+    buyer.rule = CodeRule::BuyerTypeLen;
+    buyer.usedBy = {{S("buyer"), S("buyertype"), {}}};
+    buyer.postOnClose = true;
+    d << buyer;
+
+    CodeListDef seller = member("TfrmSellerType", "厂商类别维护", "类别列表", "sellertype", "sellertype", "typename",
+                                "sellertype|typename", "类别编码|类别名称", "");
+    seller.rule = CodeRule::SellerTypeLen;
+    seller.usedBy = {{S("seller"), S("sellertype"), {}}};
+    seller.postOnClose = true;
+    d << seller;
     return d;
 }
 

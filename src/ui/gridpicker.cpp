@@ -3,10 +3,7 @@
 #include "data/rowset.h"
 #include "ui/datagrid.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace zova {
 
@@ -20,20 +17,7 @@ GridPicker::GridPicker(const GridPickerDef& def, QWidget* parent) : PickerDialog
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    auto* ok = new QPushButton(QStringLiteral("选中"), this);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &GridPicker::choose);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layOut(m_grid);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { choose(); });
 }
 

@@ -27,7 +27,7 @@ public:
     void setRows(RowSet* rows) override;
     int currentRow() const override;
     DataGrid* grid() const { return m_grid; }
-    void choose();
+    void choose() override;
 
 private:
     GridPickerDef m_def;

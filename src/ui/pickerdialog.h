@@ -26,7 +26,13 @@ public:
     virtual void setRows(RowSet* rows) { Q_UNUSED(rows); }
     virtual int currentRow() const { return -1; }
 
+    /// "选中" (and a double click): closes with OK when something is chosen.
+    virtual void choose() = 0;
+
 protected:
+    /// Puts the picker's list above the buttons "选中" (the default) and "取消".
+    void layOut(QWidget* body);
+
     QString m_code;
     QString m_name;
 };

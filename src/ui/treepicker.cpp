@@ -1,7 +1,6 @@
 #include "ui/treepicker.h"
 
 #include "app/prompt.h"
-#include "ui/windowregistry.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -17,15 +16,6 @@ namespace {
 enum Role { CodeRole = Qt::UserRole, NameRole, MemberRole };
 } // namespace
 
-PickerDialog* CreatePicker(const QString& className, QWidget* parent)
-{
-    QWidget* w = CreateRegisteredWindow(className, parent);
-    auto* p = qobject_cast<PickerDialog*>(w);
-    if (!p)
-        delete w;
-    return p;
-}
-
 TreePicker::TreePicker(const PickerDef& def, QWidget* parent) : PickerDialog(parent), m_def(def)
 {
     setObjectName(def.className);
@@ -40,22 +30,7 @@ TreePicker::TreePicker(const PickerDef& def, QWidget* parent) : PickerDialog(par
     m_tree->setRootIsDecorated(def.grouped);
     boxLayout->addWidget(m_tree);
 
-    auto* ok = new QPushButton(QStringLiteral("选中"), this);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(box, 1);
-    layout->addLayout(buttons);
-
-    connect(ok, &QPushButton::clicked, this, &TreePicker::choose);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layOut(box);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { choose(); });
 }
 

@@ -24,7 +24,7 @@ public:
     QTreeWidget* tree() const { return m_tree; }
 
     /// "选中": chooses the selected node(s) and closes with OK, or steps into a category.
-    void choose();
+    void choose() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
