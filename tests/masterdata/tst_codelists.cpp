@@ -3,6 +3,7 @@
 #include "common/testdb.h"
 #include "masterdata/codelist.h"
 #include "masterdata/frmcodelist.h"
+#include "ui/codelookup.h"
 #include "ui/datagrid.h"
 
 #include <QLineEdit>
@@ -399,6 +400,30 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Return); // takes the value and goes on
         QTRY_COMPARE(grid->currentIndex().column(), 2);
         QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("abc"));
+    }
+
+    // Help codes: any letter case; customers by beginning, warehouses exactly; wildcards are text.
+    void helpCodeLookup_data() { test::AddEngineRows(); }
+    void helpCodeLookup()
+    {
+        QFETCH(int, engine);
+        openBooks(engine);
+        db().exec(QStringLiteral("insert into buyer(buyerno,buyername,hlpcode) values('0101','O''Neil','ONSH'),('0102','欧尼','onx'),('0103','张','zs')"));
+        db().exec(QStringLiteral("insert into store(ckno,ckname,hlpcode) values('01','总仓','zc'),('02','总仓二','zc2')"));
+        CodeSource buyer{QStringLiteral("buyer"), QStringLiteral("buyerno"), QStringLiteral("buyername"), QStringLiteral("hlpcode"), true, {}};
+        CodeSource store{QStringLiteral("store"), QStringLiteral("ckno"), QStringLiteral("ckname"), QStringLiteral("hlpcode"), false, {}};
+        RowSet on = FindByHelpCode(db(), buyer, QStringLiteral("oN"));
+        QCOMPARE(on.rowCount(), 2);
+        QCOMPARE(on.str(0, "code"), QStringLiteral("0101"));
+        QCOMPARE(on.str(0, "name"), QStringLiteral("O'Neil"));
+        QCOMPARE(FindByHelpCode(db(), buyer, QStringLiteral("o_")).rowCount(), 0);
+        QCOMPARE(FindByHelpCode(db(), buyer, QStringLiteral("%")).rowCount(), 0);
+        QCOMPARE(FindByHelpCode(db(), store, QStringLiteral("ZC")).rowCount(), 1);
+        bool found = true;
+        QCOMPARE(LookupName(db(), store, QStringLiteral("02"), {}, &found), QStringLiteral("总仓二"));
+        QVERIFY(found);
+        LookupName(db(), store, QStringLiteral("0'2"), {}, &found);
+        QVERIFY(!found);
     }
 
     void itemWindowShowsOneKind()
