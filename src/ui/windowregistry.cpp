@@ -56,6 +56,7 @@ void EmbedWindow(QWidget* page, QWidget* window)
     window->setParent(page);
     window->setWindowFlags(Qt::Widget);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setAutoFillBackground(true); // it covers what the page shows below it
     grid->addWidget(window, 0, 0); // every window of the page lies in the same cell, the newest on top
     window->show();
     window->raise();
