@@ -154,6 +154,7 @@ private:
 class FooterBar : public QWidget {
 public:
     explicit FooterBar(DataGrid* grid) : QWidget(grid), m_grid(grid) {}
+    int left = 0; ///< where the grid's cells begin (the footer also covers the row headers)
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -162,12 +163,15 @@ protected:
         p.fillRect(rect(), palette().color(QPalette::Button));
         p.setPen(palette().color(QPalette::Mid));
         p.drawLine(0, 0, width(), 0);
+        p.setClipRect(QRect(left, 0, width() - left, height()));
         QHeaderView* h = m_grid->horizontalHeader();
         for (int v = 0; v < h->count(); ++v) {
             const int l = h->logicalIndex(v);
             if (h->isSectionHidden(l))
                 continue;
-            const QRect r(h->sectionViewportPosition(l), 0, h->sectionSize(l), height());
+            const QRect r(left + h->sectionViewportPosition(l), 0, h->sectionSize(l), height());
+            if (r.right() < left)
+                continue;
             p.setPen(palette().color(QPalette::Mid));
             p.drawLine(r.right(), 0, r.right(), height());
             const QString text = m_grid->footerText(l);
@@ -346,7 +350,9 @@ void DataGrid::placeFooter()
         return;
     const QRect vg = viewport()->geometry();
     const int h = verticalHeader()->defaultSectionSize();
-    m_footer->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), h);
+    const int x = frameWidth();
+    m_footer->left = vg.left() - x;
+    m_footer->setGeometry(x, vg.bottom() + 1, vg.right() + 1 - x, h);
     m_footer->raise();
     m_footer->update();
 }
