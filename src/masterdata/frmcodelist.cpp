@@ -25,8 +25,9 @@ public:
     {
         if (!index.isValid() || role != Qt::EditRole)
             return false;
-        if (data(index, Qt::EditRole) == value)
-            return true; // leaving a cell unchanged changes nothing
+        const auto same = [](const QVariant& v) { return v.isNull() ? QVariant(QString()) : v; };
+        if (same(data(index, Qt::EditRole)) == same(value))
+            return true; // leaving a cell unchanged (an empty one too) changes nothing
         m_list->setValue(index.row(), displayColumn(index.column()), value);
         emit dataChanged(index, index);
         return true;

@@ -324,6 +324,18 @@ private slots:
         QVERIFY(prompt->entries().isEmpty());
     }
 
+    void leavingAnEmptyCellChangesNothing()
+    {
+        openBooks(int(DbEngine::Sqlite));
+        db().exec(QStringLiteral("insert into depart(bmno,bmname) values('01','销售部')")); // no help code
+        TfrmCodeList w(def("TfrmDepart"));
+        auto* model = w.grid()->model();
+        model->setData(model->index(0, 1), QString()); // an editor opened and left on the empty cell
+        QCOMPARE(w.model().state(), CodeListModel::State::Browse);
+        model->setData(model->index(0, 1), QStringLiteral("xsb"));
+        QCOMPARE(w.model().state(), CodeListModel::State::Edit);
+    }
+
     void refusedDeletionInWindow()
     {
         openBooks(int(DbEngine::Sqlite));
