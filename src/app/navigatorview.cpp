@@ -1,6 +1,7 @@
 #include "app/navigatorview.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionTab>
@@ -84,6 +85,15 @@ void NavigatorList::leaveEvent(QEvent* event)
 {
     QListWidget::leaveEvent(event);
     viewport()->update(); // leaving all entries draws them plain
+}
+
+void NavigatorList::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem() && currentItem()->isSelected()) {
+        emit itemClicked(currentItem());
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 QSize NavigatorDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return {110, 100}; }

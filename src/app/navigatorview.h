@@ -30,6 +30,8 @@ public:
 
 protected:
     void leaveEvent(QEvent* event) override;
+    /// Enter opens the current entry as a click does.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 /// Draws an entry: white, then the focus, hover and selection backgrounds in that order, the

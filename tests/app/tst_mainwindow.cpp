@@ -270,6 +270,8 @@ private slots:
         QVERIFY(!depart->isWindow());
         click(10, QStringLiteral("部门设置")); // a new instance each time
         QCOMPARE(page->findChildren<QWidget*>(QStringLiteral("TfrmDepart"), Qt::FindDirectChildrenOnly).size(), 2);
+        QTest::keyClick(w.list(10), Qt::Key_Return); // Enter on the entry opens it too
+        QCOMPARE(page->findChildren<QWidget*>(QStringLiteral("TfrmDepart"), Qt::FindDirectChildrenOnly).size(), 3);
 
         click(10, QStringLiteral("其它收入项目"));
         QCOMPARE(opened.size(), 1);
