@@ -1,22 +1,63 @@
 #include "app/frmmain.h"
 
+#include "app/navigatorview.h"
 #include "app/prompt.h"
 #include "app/session.h"
+#include "app/settings.h"
+#include "app/utils.h"
 #include "data/db.h"
+#include "engine/rights.h"
+#include "ui/docopeners.h"
+#include "ui/windowregistry.h"
 
 #include <QCloseEvent>
 #include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace zova {
 
+namespace {
+
+class NavTabWidget : public QTabWidget {
+public:
+    explicit NavTabWidget(QWidget* parent) : QTabWidget(parent) { setTabBar(new NavigatorTabBar(this)); }
+};
+
+struct Shortcut {
+    const char* label;
+    int roleid;
+    const char* page;
+    const char* frmname;
+    const char* info;     ///< not empty: through the dispatcher
+    int imgindex;
+};
+
+// the shortcuts of the top strip; "退出系统" carries no roleid
+const Shortcut kShortcuts[] = {
+    {"入库单", 1101, "采购管理", "TfrmDjCg", "入库单", 14},
+    {"销售单", 1201, "销售管理", "TfrmDjXs", "销售单", 21},
+    {"客户结算", 1203, "销售管理", "TfrmDjBuyerJs", "", 23},
+    {"零售单", 1301, "零售管理", "TfrmDjLs", "", 34},
+    {"收余款", 1302, "零售管理", "TfrmYkgl", "", 35},
+    {"退出系统", 0, "", "", "", -1},
+};
+
+} // namespace
+
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("TfrmMain"));
+    m_openFile = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -24,32 +65,207 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 
     auto* strip = new QWidget(central);
     strip->setObjectName(QStringLiteral("pnlTop"));
-    strip->setAutoFillBackground(true);
-    QPalette pal = strip->palette();
-    pal.setColor(QPalette::Window, QColor(0x2f, 0x6d, 0xb5));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    strip->setPalette(pal);
+    strip->setAttribute(Qt::WA_StyledBackground);
+    buildTop(strip);
+    layout->addWidget(strip);
+
+    m_tabs = new NavTabWidget(central);
+    m_tabs->setObjectName(QStringLiteral("pgcMain"));
+    m_tabs->setTabPosition(QTabWidget::West);
+    m_tabs->setDocumentMode(true);
+    m_tabs->setIconSize(QSize(26, 26));
+    for (const NavTab& t : NavigatorTabs()) {
+        auto* page = new QWidget(m_tabs);
+        page->setObjectName(QStringLiteral("page%1").arg(t.group));
+        auto* grid = new QGridLayout(page);
+        grid->setContentsMargins(0, 0, 0, 0);
+        auto* list = new NavigatorList(page);
+        list->setObjectName(QStringLiteral("lvGroup%1").arg(t.group));
+        grid->addWidget(list, 0, 0);
+        m_lists.insert(t.group, list);
+        m_tabOfGroup.insert(t.group, m_tabs->addTab(page, NavigatorTabImage(t.group), t.caption));
+        const int group = t.group;
+        connect(list, &QListWidget::itemClicked, this, [this, group](QListWidgetItem* item) { entryClicked(group, item); });
+    }
+    // the help page lists fixed entries
+    NavigatorList* help = m_lists.value(0);
+    auto* topic = new QListWidgetItem(ProgramImage(QStringLiteral("help")), QStringLiteral("帮助主题"), help);
+    topic->setData(FrmNameRole, QStringLiteral("help"));
+    auto* about = new QListWidgetItem(ProgramImage(QStringLiteral("about")), QStringLiteral("关于"), help);
+    about->setData(FrmNameRole, QStringLiteral("TfrmAbout"));
+    help->setCurrentRow(-1);
+    layout->addWidget(m_tabs, 1);
+    setCentralWidget(central);
+
+    bool ok = true;
+    int tabIndex = 0;
+    try {
+        tabIndex = StrToIntSafe(ReadIniString(QStringLiteral("System"), QStringLiteral("TabIndex"), QStringLiteral("0")));
+    } catch (const ConvertError&) {
+        ok = false;
+    }
+    fillLists();
+    if (ok && tabIndex >= 0 && tabIndex < m_tabs->count() && m_tabs->isTabVisible(tabIndex))
+        m_tabs->setCurrentIndex(tabIndex);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [](int index) {
+        WriteIniString(QStringLiteral("System"), QStringLiteral("TabIndex"), QString::number(index));
+    });
+
+    SetNavigatorPageLookup([this](const QString& caption) { return page(caption); });
+    buildStatusBar();
+    setWindowTitle(Title());
+    setWindowIcon(ProgramImage(QStringLiteral("tab10")));
+    m_title->setText(Title());
+}
+
+TfrmMain::~TfrmMain() { SetNavigatorPageLookup({}); }
+
+void TfrmMain::buildTop(QWidget* strip)
+{
     auto* stripLayout = new QHBoxLayout(strip);
-    stripLayout->setContentsMargins(16, 8, 16, 8);
+    stripLayout->setContentsMargins(18, 6, 12, 6);
+    stripLayout->setSpacing(4);
     m_title = new QLabel(strip);
     m_title->setObjectName(QStringLiteral("lblTitle"));
     QFont tf = m_title->font();
-    tf.setPointSize(16);
+    tf.setPointSize(17);
     tf.setBold(true);
     m_title->setFont(tf);
     stripLayout->addWidget(m_title);
     stripLayout->addStretch(1);
-    layout->addWidget(strip);
+    for (const Shortcut& s : kShortcuts) {
+        auto* b = new QToolButton(strip);
+        b->setObjectName(s.roleid ? QStringLiteral("btnShortcut%1").arg(s.roleid) : QStringLiteral("btnExit"));
+        b->setText(QString::fromUtf8(s.label));
+        b->setIcon(s.imgindex >= 0 ? NavigatorImage(s.imgindex) : ProgramImage(QStringLiteral("exit")));
+        b->setIconSize(QSize(32, 32));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setMinimumWidth(64);
+        b->setProperty("roleid", s.roleid);
+        const int roleid = s.roleid;
+        connect(b, &QToolButton::clicked, this, [this, roleid] { runShortcut(roleid); });
+        stripLayout->addWidget(b);
+    }
+}
 
-    m_tabs = new QTabWidget(central);
-    m_tabs->setObjectName(QStringLiteral("pgcMain"));
-    m_tabs->setTabPosition(QTabWidget::West);
-    layout->addWidget(m_tabs, 1);
-    setCentralWidget(central);
+void TfrmMain::fillLists()
+{
+    for (const NavTab& t : NavigatorTabs()) {
+        if (t.group <= 0)
+            continue;
+        NavigatorList* list = m_lists.value(t.group);
+        try {
+            list->setEntries(NavigatorEntries(t.group));
+        } catch (const DbError& e) {
+            Prompt::current().error(e.message());
+        }
+        m_tabs->setTabVisible(m_tabOfGroup.value(t.group), list->count() > 0);
+    }
+}
 
-    buildStatusBar();
-    setWindowTitle(Title());
-    m_title->setText(Title());
+QWidget* TfrmMain::page(const QString& caption) const
+{
+    for (int i = 0; i < m_tabs->count(); ++i)
+        if (m_tabs->tabText(i) == caption)
+            return m_tabs->widget(i);
+    return nullptr;
+}
+
+void TfrmMain::entryClicked(int group, QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    if (group == 0) {
+        if (item->data(FrmNameRole).toString() == QLatin1String("help"))
+            openHelp();
+        else
+            OpenModal(QStringLiteral("TfrmAbout"), this);
+        return;
+    }
+    openEntry(group, m_lists.value(group)->entry(item));
+}
+
+void TfrmMain::openEntry(int group, const NavEntry& e)
+{
+    if (e.frmname.isEmpty())
+        return;
+    try {
+        if (!e.shareinfo.isEmpty()) {
+            int roleid = 0;
+            try {
+                roleid = StrToIntSafe(e.roleid);
+            } catch (const ConvertError&) {
+            }
+            dispatch(e.frmname, e.shareinfo, roleid);
+        } else if (e.showtype == QLatin1String("0")) {
+            OpenEmbedded(e.frmname, page(NavigatorTabName(group)));
+        } else if (e.showtype == QLatin1String("1")) {
+            OpenModal(e.frmname, this);
+        }
+    } catch (const DbError& ex) {
+        Prompt::current().error(ex.message());
+    }
+}
+
+void TfrmMain::dispatch(const QString& frmname, const QString& info, int roleid)
+{
+    const auto is = [&frmname](const char* name) { return frmname == QLatin1String(name); };
+    if (is("TfrmFeeType") || is("TfrmEndAcc") || is("TfrmBackup")) {
+        // the item window takes its caption and kind from the text, the month-end window its mode
+        OpenModal(frmname, this, info);
+    } else if (is("TfrmDjCg")) {
+        OpenPurchaseDoc(page(QStringLiteral("采购管理")), info, 1, 0, roleid);
+    } else if (is("TfrmDjXs")) {
+        OpenSalesDoc(page(QStringLiteral("销售管理")), info, 1, 0);
+    } else if (is("TfrmDjLs")) {
+        OpenRetailDoc(page(QStringLiteral("零售管理")), 1, 0);
+    } else if (is("TfrmDjDb")) {
+        OpenTransferDoc(page(QStringLiteral("库存管理")), 1, 0);
+    } else if (is("TfrmDjPd")) {
+        OpenStocktakeDoc(page(QStringLiteral("库存管理")), 1, 0);
+    } else if (is("TfrmDjCb")) {
+        OpenCostAdjustDoc(page(QStringLiteral("成本核算")), info);
+    } else if (is("TfrmDjInOut")) {
+        OpenCashDoc(page(QStringLiteral("现金银行")), info);
+    } else if (is("Yewh") || is("YewhPc")) {
+        RunNavAction(frmname, info);
+    }
+}
+
+void TfrmMain::runShortcut(int roleid)
+{
+    if (roleid == 0) {
+        close();
+        return;
+    }
+    for (const Shortcut& s : kShortcuts) {
+        if (s.roleid != roleid)
+            continue;
+        try {
+            if (!HasRight(roleid)) {
+                Prompt::current().information(QStringLiteral("无此功能权限"), QStringLiteral("提示"));
+                return;
+            }
+            QWidget* target = page(QString::fromUtf8(s.page));
+            if (target)
+                m_tabs->setCurrentWidget(target);
+            if (*s.info)
+                dispatch(QString::fromLatin1(s.frmname), QString::fromUtf8(s.info), roleid);
+            else if (target)
+                OpenEmbedded(QString::fromLatin1(s.frmname), target);
+        } catch (const DbError& e) {
+            Prompt::current().error(e.message());
+        }
+        return;
+    }
+}
+
+void TfrmMain::openHelp()
+{
+    const QString path = AppPath(QStringLiteral("帮助文档.doc"));
+    if (!QFileInfo::exists(path) || !m_openFile(path))
+        Prompt::current().error(QStringLiteral("无法打开帮助文档：") + QDir::toNativeSeparators(path));
 }
 
 void TfrmMain::buildStatusBar()

@@ -1,29 +1,64 @@
 #pragma once
 
+#include "app/navigator.h"
+
+#include <QHash>
 #include <QMainWindow>
+#include <functional>
 
 class QLabel;
+class QListWidgetItem;
 class QTabWidget;
+class QToolButton;
 
 namespace zova {
 
-/// The main window: the title strip, the business tabs and the status bar.
+class NavigatorList;
+
+/// The main window: the title strip with its shortcuts, the column of business tabs with their
+/// navigator entries, and the status bar.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
 
     static QString Title() { return QStringLiteral("晴鹭@家电进销存软件（V8.1）"); }
     QTabWidget* tabs() const { return m_tabs; }
+
+    /// The page with a tab caption ("库存管理"), or nullptr.
+    QWidget* page(const QString& caption) const;
+    /// The entry list of a group (10 to 18; 0 the help page).
+    NavigatorList* list(int group) const { return m_lists.value(group); }
+
+    /// Refills every list from roles for the logged-in operator; empty lists hide their tabs.
+    void fillLists();
+
+    /// What a click on an entry of groups 10 to 18 does.
+    void openEntry(int group, const NavEntry& entry);
+    /// Opens the windows that the main window dispatches itself (document windows, item windows ...).
+    void dispatch(const QString& frmname, const QString& info, int roleid);
+    /// The shortcut of the top strip for roleid ("退出系统": 0).
+    void runShortcut(int roleid);
+    /// "帮助主题": the help document beside the executable, in the desktop's program for it.
+    void openHelp();
+
+    /// How files are opened with the desktop's default program (tests replace it).
+    void setFileOpener(std::function<bool(const QString&)> opener) { m_openFile = std::move(opener); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildTop(QWidget* strip);
     void buildStatusBar();
+    void entryClicked(int group, QListWidgetItem* item);
 
     QLabel* m_title;
     QTabWidget* m_tabs;
+    QHash<int, NavigatorList*> m_lists;
+    QHash<int, int> m_tabOfGroup;
+    std::function<bool(const QString&)> m_openFile;
 };
 
 } // namespace zova

@@ -1,7 +1,10 @@
+#include "app/appwindows.h"
 #include "app/frmlogin.h"
 #include "app/frmmain.h"
 #include "app/prompt.h"
 #include "app/session.h"
+#include "maintenance/maintenancewindows.h"
+#include "masterdata/masterdatawindows.h"
 #include "ui/messageprompt.h"
 #include "ui/skin.h"
 
@@ -16,6 +19,10 @@ int main(int argc, char* argv[])
     zova::ApplySkin(app);
     zova::MessagePrompt prompt;
     zova::Prompt::install(&prompt);
+    // every room registers its windows by class name; the navigator opens them by that name
+    zova::RegisterAppWindows();
+    zova::RegisterMasterDataWindows();
+    zova::RegisterMaintenanceWindows();
 
     const QString failure = zova::ConnectMainDb();
     if (!failure.isEmpty()) {

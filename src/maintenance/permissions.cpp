@@ -1,5 +1,6 @@
 #include "maintenance/permissions.h"
 
+#include "app/navigator.h"
 #include "app/session.h"
 #include "data/db.h"
 
@@ -8,13 +9,6 @@ namespace zova {
 namespace {
 Db& db() { return Db::main(); }
 } // namespace
-
-QString NavigatorTabName(int group)
-{
-    static const char16_t* const names[] = {u"基础信息", u"采购管理", u"销售管理", u"零售管理", u"库存管理",
-                                            u"现金银行", u"成本核算", u"售后服务", u"系统维护"};
-    return group >= 10 && group <= 18 ? QString::fromUtf16(names[group - 10]) : QString();
-}
 
 QStringList PermissionModel::OperatorNames() const
 {

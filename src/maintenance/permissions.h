@@ -42,7 +42,4 @@ private:
     QList<Item> m_subRights;
 };
 
-/// The caption of navigator tab 10 to 18, empty for any other number.
-QString NavigatorTabName(int group);
-
 } // namespace zova

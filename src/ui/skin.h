@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QApplication;
 class QWidget;
 
@@ -8,7 +10,11 @@ namespace zova {
 /// The look of every window: the Fusion style with the program's style sheet and CJK font.
 void ApplySkin(QApplication& app);
 
-/// Leaves a widget (and its children) with the default look.
+/// The program's one style sheet.
+QString SkinStyleSheet();
+
+/// Leaves a widget and its children (also those added later) with the default look: Fusion
+/// without the program's style sheet and palette.
 void MarkPlain(QWidget* w);
 
 } // namespace zova

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace zova {
+
+/// One entry of the navigator, as its roles row gives it.
+struct NavEntry {
+    QString rolename;
+    int imgindex = 0;
+    QString roleid;
+    QString frmname;
+    QString showtype;
+    QString shareinfo;
+};
+
+/// The navigator's tabs in order, with the group number of their entries (0: the help page).
+struct NavTab {
+    QString caption;
+    int group;
+};
+const QList<NavTab>& NavigatorTabs();
+
+/// The caption of the tab of group 10 to 18; empty for any other number.
+QString NavigatorTabName(int group);
+
+/// The shown entries of group g for the logged-in operator, in roleid order. An ordinary operator
+/// ("操作员") sees only the entries that rolelist grants him; "chief" sees all in any case.
+QList<NavEntry> NavigatorEntries(int group);
+
+} // namespace zova

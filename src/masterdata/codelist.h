@@ -1,0 +1,99 @@
+#pragma once
+
+#include "data/rowset.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace zova {
+
+/// A column of another table that holds codes of a list: while a row there has the code, the
+/// code may not be deleted. condition narrows the rows (":djtype" is the kind's document type).
+struct CodeUse {
+    QString table;
+    QString column;
+    QString condition;
+};
+
+/// Codes of fixed length and digits only, the length a system parameter.
+enum class CodeRule { Free, BuyerTypeLen, SellerTypeLen };
+
+/// One member of the code-list family: its table, grid and rules.
+struct CodeListDef {
+    QString className;
+    QString caption;
+    QString groupCaption;
+    QString table;
+    QString codeColumn;
+    QString nameColumn;
+    QStringList columns;       ///< the grid's columns in order
+    QStringList titles;
+    QString logWord;           ///< empty: the list writes no log lines
+    QString kindColumn;        ///< a table of several kinds: the window shows one
+    CodeRule rule = CodeRule::Free;
+    QVariantMap newRow;        ///< values of a new row
+    QStringList amountColumns; ///< numbers shown as "0.00"
+    QList<CodeUse> usedBy;
+    bool postOnClose = false;  ///< posts pending changes on closing without asking
+};
+
+/// The nine code lists (TfrmDepart, TfrmBrand, TfrmStore, TfrmAccount, TfrmFeeType, TfrmJsType,
+/// TfrmFpType, TfrmBuyerType, TfrmSellerType).
+const QList<CodeListDef>& CodeListDefs();
+const CodeListDef* FindCodeList(const QString& className);
+
+/// The kind of income/expense items an entry caption selects: "费用支出项目" → "1", otherwise "0".
+QString FeeKindOf(const QString& caption);
+
+/// The rows of one code list, edited one row at a time: browse, edit, insert.
+class CodeListModel {
+public:
+    enum class State { Browse, Edit, Insert };
+
+    explicit CodeListModel(const CodeListDef& def, const QString& kind = {});
+
+    const CodeListDef& def() const { return m_def; }
+    const QString& kind() const { return m_kind; }
+    RowSet& rows() { return m_rows; }
+    State state() const { return m_state; }
+    /// The row being edited or inserted (-1 in browse state).
+    int activeRow() const { return m_active; }
+
+    /// Reads the rows ordered by code (of the window's kind only).
+    void open();
+
+    /// Appends an empty row (a category gets the next free code) and returns its index.
+    int append();
+    /// Puts a row into edit state (typing in the grid does the same).
+    void edit(int row);
+    /// Sets a value; a row in browse state goes into edit state first (grids write through this).
+    void setValue(int row, const QString& column, const QVariant& value);
+    /// The checks of the active row in order; empty when they pass.
+    QString check() const;
+    /// Checks and writes the active row with its log line; the refusal text, or empty. Database
+    /// errors are thrown as DbError and leave the row in edit.
+    QString post();
+    void cancel();
+    /// Deletes a row unless documents or other rows still use its code ("删除失败，正在使用！").
+    QString remove(int row);
+    /// Whether the code of a row is still used elsewhere.
+    bool isInUse(const QString& code) const;
+
+    /// The code a new category row gets: the largest code + 1, padded to the configured length.
+    QString nextCategoryCode() const;
+    /// The configured code length of a category list (0 for free codes).
+    int codeLength() const;
+
+private:
+    Params kindParams() const;
+    CodeListDef m_def;
+    QString m_kind;
+    RowSet m_rows;
+    State m_state = State::Browse;
+    int m_active = -1;
+    QString m_originalCode;
+};
+
+} // namespace zova

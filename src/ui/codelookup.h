@@ -1,0 +1,30 @@
+#pragma once
+
+#include "data/db.h"
+#include "data/rowset.h"
+
+#include <QString>
+
+namespace zova {
+
+/// Where a code box finds its rows: one table with its code, name and help-code columns.
+struct CodeSource {
+    QString table;
+    QString codeColumn;
+    QString nameColumn;
+    QString helpColumn;        ///< empty: the list has no help codes
+    bool helpPrefix = false;   ///< customers and suppliers match a help code by its beginning
+    QString kindColumn;        ///< a list of several kinds (income/expense items)
+};
+
+/// The name of a code; found tells whether a row has that code.
+QString LookupName(Db& db, const CodeSource& src, const QString& code, const QString& kind, bool* found);
+
+/// The rows whose help code is text (exactly, or beginning with it for prefix sources), in code
+/// order, with the columns hlpcode, code and name.
+RowSet FindByHelpCode(Db& db, const CodeSource& src, const QString& text, const QString& kind = {});
+
+/// A help code is a text that begins with a Latin letter.
+bool LooksLikeHelpCode(const QString& text);
+
+} // namespace zova

@@ -1,0 +1,210 @@
+#include "app/prompt.h"
+#include "app/settings.h"
+#include "common/testdb.h"
+#include "ui/datagrid.h"
+#include "ui/skin.h"
+#include "ui/windowregistry.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QPointer>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTest>
+
+using namespace zova;
+
+namespace {
+QStandardItem* cell(const QVariant& v)
+{
+    auto* i = new QStandardItem;
+    i->setData(v, Qt::DisplayRole);
+    return i;
+}
+
+/// Goods, name, quantity, amount, remark.
+void fill(QStandardItemModel& m)
+{
+    m.setColumnCount(5);
+    m.setHorizontalHeaderLabels({"商品编码", "商品名称", "销售|数量", "销售|金额", "备注"});
+    m.appendRow({cell("A1"), cell("冰箱"), cell(1.5), cell(1.125), cell("Haier")});
+    m.appendRow({cell("A2"), cell("洗衣机"), cell(2), cell(2.0), cell(QVariant())});
+    m.appendRow({cell("A3"), cell("空调"), cell(QVariant()), cell("abc"), cell("haier 旗舰")});
+}
+
+void writeIni(const QString& text)
+{
+    QFile f(IniPath());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+}
+} // namespace
+
+class TestWidgets : public QObject {
+    Q_OBJECT
+
+    ScriptedPrompt prompt;
+
+private slots:
+    void initTestCase()
+    {
+        Prompt::install(&prompt);
+        SetAppDir(test::ScratchDir());
+    }
+    void cleanupTestCase() { Prompt::install(nullptr); }
+
+    void footerSumsInTheColumnsFormat()
+    {
+        QStandardItemModel m;
+        fill(m);
+        DataGrid g;
+        g.setModel(&m);
+        QVERIFY(!g.footerVisible());
+        g.setColumn(1, {QString(), false, true});
+        g.setColumn(2, {QString(), true});
+        g.setColumn(3, {QStringLiteral("0.00"), true});
+        QVERIFY(g.footerVisible());
+        QCOMPARE(g.footerText(0), QString());
+        QCOMPARE(g.footerText(1), QStringLiteral("合计："));
+        QCOMPARE(g.footerText(2), QStringLiteral("3.5"));
+        QCOMPARE(g.footerText(3), QStringLiteral("3.13")); // 1.125 + 2, a text that is no number adds nothing
+        QCOMPARE(g.displayText(m.index(0, 3)), QStringLiteral("1.13"));
+        QCOMPARE(g.displayText(m.index(1, 2)), QStringLiteral("2"));
+        m.setData(m.index(1, 3), 10.0);
+        QCOMPARE(g.footerText(3), QStringLiteral("11.13"));
+        m.removeRow(0);
+        QCOMPARE(g.footerText(2), QStringLiteral("2"));
+        QCOMPARE(g.footerText(3), QStringLiteral("10.00"));
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        // the banded titles take two lines
+        QVERIFY(g.horizontalHeader()->height() > g.verticalHeader()->defaultSectionSize() * 1.5);
+    }
+
+    // Column visibility from zova.ini: missing keys show, 1 shows, anything else hides, fixed columns stay.
+    void columnVisibility_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QList<bool>>("hidden");
+        QTest::newRow("no file") << QString() << QList<bool>{false, false, false, false, false};
+        QTest::newRow("one hidden") << "[XsDay]\ncol1=0\n" << QList<bool>{false, true, false, false, false};
+        QTest::newRow("not a number hides") << "[XsDay]\ncol3=abc\ncol4=1\n" << QList<bool>{false, false, false, true, false};
+        QTest::newRow("fixed column stays") << "[XsDay]\ncol0=0\ncol2=0\n" << QList<bool>{false, false, true, false, false};
+        QTest::newRow("another window's section") << "[Book]\ncol1=0\n" << QList<bool>{false, false, false, false, false};
+    }
+    void columnVisibility()
+    {
+        QFETCH(QString, ini);
+        QFETCH(QList<bool>, hidden);
+        QFile::remove(IniPath());
+        if (!ini.isNull())
+            writeIni(ini);
+        QStandardItemModel m;
+        fill(m);
+        DataGrid g;
+        g.setModel(&m);
+        GridColumn fixed;
+        fixed.fixed = true;
+        g.setColumn(0, fixed);
+        g.setColumnHidden(4, true); // designed hidden, but governed by the settings
+        LoadColumnVisibility(QStringLiteral("XsDay"), &g);
+        for (int c = 0; c < 5; ++c)
+            QVERIFY2(g.isColumnHidden(c) == hidden[c], qPrintable(QString::number(c)));
+        StoreColumnVisibility(QStringLiteral("XsDay"), 2, false);
+        QCOMPARE(ReadIniString(QStringLiteral("XsDay"), QStringLiteral("col2"), QString()), QStringLiteral("0"));
+    }
+
+    void enterMovesOverVisibleCells()
+    {
+        QStandardItemModel m;
+        fill(m);
+        DataGrid g;
+        g.setModel(&m);
+        g.setColumnHidden(2, true);
+        g.show();
+        g.setCurrentIndex(m.index(0, 1));
+        QTest::keyClick(&g, Qt::Key_Return);
+        QCOMPARE(g.currentIndex(), m.index(0, 3)); // the hidden column is passed over
+        QTest::keyClick(&g, Qt::Key_Enter);
+        QTest::keyClick(&g, Qt::Key_Return);
+        QCOMPARE(g.currentIndex(), m.index(1, 0)); // on to the next row
+        g.setCurrentIndex(m.index(2, 4));
+        QTest::keyClick(&g, Qt::Key_Return);
+        QCOMPARE(g.currentIndex(), m.index(2, 4)); // the last cell stays
+    }
+
+    void findGoesRoundOnce()
+    {
+        QStandardItemModel m;
+        fill(m);
+        DataGrid g;
+        g.setModel(&m);
+        g.setCurrentIndex(m.index(0, 0));
+        QVERIFY(g.findNext(QStringLiteral("HAIER")));
+        QCOMPARE(g.currentIndex(), m.index(0, 4));
+        QVERIFY(g.findNext(QStringLiteral("haier")));
+        QCOMPARE(g.currentIndex(), m.index(2, 4));
+        QVERIFY(g.findNext(QStringLiteral("haier"))); // round to the first again
+        QCOMPARE(g.currentIndex(), m.index(0, 4));
+        g.setColumnHidden(4, true);
+        QVERIFY(!g.findNext(QStringLiteral("haier")));
+        QVERIFY(g.findNext(QStringLiteral("1.125"))); // as shown, in its format
+        QVERIFY(!g.contextMenu()->actions().isEmpty());
+        QCOMPARE(g.contextMenu()->actions().first()->text(), QStringLiteral("查找..."));
+    }
+
+    void plainWidgetsKeepTheDefaultLook()
+    {
+        ApplySkin(*qApp);
+        QWidget skinned;
+        auto* a = new QPushButton(QStringLiteral("确定"), &skinned);
+        QWidget plain;
+        auto* b = new QPushButton(QStringLiteral("确定"), &plain);
+        MarkPlain(&plain);
+        auto* later = new QPushButton(QStringLiteral("确定"), &plain); // a child that comes later
+        for (QPushButton* p : {a, b, later})
+            p->setFixedSize(80, 28);
+        later->move(0, 40);
+        skinned.show();
+        plain.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plain));
+        const QImage sa = a->grab().toImage();
+        const QImage sb = b->grab().toImage();
+        // the sheet's buttons are bluish; Fusion's own are grey
+        const QColor ca = sa.pixelColor(40, 14);
+        const QColor cb = sb.pixelColor(40, 14);
+        QVERIFY2(ca.blue() - ca.red() > 5, qPrintable(ca.name()));
+        QVERIFY2(qAbs(cb.blue() - cb.red()) <= 3, qPrintable(cb.name()));
+        const QColor cl = later->grab().toImage().pixelColor(40, 14);
+        QVERIFY2(qAbs(cl.blue() - cl.red()) <= 3, qPrintable(cl.name()));
+        qApp->setStyleSheet(QString());
+    }
+
+    void registryCreatesByClassName()
+    {
+        RegisterWindow(QStringLiteral("TfrmProbe"), [](QWidget* parent, const QString& info) -> QWidget* {
+            auto* w = new QWidget(parent);
+            w->setWindowTitle(info);
+            return w;
+        });
+        QVERIFY(IsWindowRegistered(QStringLiteral("TfrmProbe")));
+        QWidget page;
+        QWidget* w = OpenEmbedded(QStringLiteral("TfrmProbe"), &page, QStringLiteral("标题"));
+        QVERIFY(w);
+        QCOMPARE(w->objectName(), QStringLiteral("TfrmProbe"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("标题"));
+        QCOMPARE(w->parentWidget(), &page);
+        QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
+        QWidget* second = OpenEmbedded(QStringLiteral("TfrmProbe"), &page);
+        QVERIFY(second != w);
+        QPointer<QWidget> gone(w);
+        w->close(); // an embedded window is freed when it closes
+        QTRY_VERIFY(!gone);
+        QVERIFY(!CreateRegisteredWindow(QStringLiteral("TfrmNoSuch"), &page));
+    }
+};
+
+QTEST_MAIN(TestWidgets)
+#include "tst_widgets.moc"
