@@ -42,15 +42,18 @@ public:
     bool isSequential() const override { return true; }
     /// More than kMaxBytes were asked for, or the archive data was damaged.
     bool failed() const { return m_failed; }
+    bool overLimit() const { return m_overLimit; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
         if (!m_file || m_failed)
             return -1;
+        if (maxSize <= 0)
+            return 0;
         const qint64 want = qMin(maxSize, kMaxBytes + 1 - m_total);
         if (want <= 0) {
-            m_failed = true;
+            m_failed = m_overLimit = true;
             return -1;
         }
         const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(want));
@@ -60,7 +63,7 @@ protected:
         }
         m_total += n;
         if (m_total > kMaxBytes) {
-            m_failed = true;
+            m_failed = m_overLimit = true;
             return -1;
         }
         return n;
@@ -71,6 +74,7 @@ private:
     zip_file_t* m_file = nullptr;
     qint64 m_total = 0;
     bool m_failed = false;
+    bool m_overLimit = false;
 };
 
 /// A part of the package being parsed, with a limit on its nesting.
@@ -93,6 +97,8 @@ public:
         return !m_xml.hasError();
     }
     bool failed() const { return m_tooDeep || m_device.failed() || m_xml.hasError(); }
+    /// Why the part failed, for the operator.
+    QString failure() const { return m_device.overLimit() ? TooLarge() : NotAWorkbook(); }
     QXmlStreamReader& xml() { return m_xml; }
     bool start(QLatin1StringView name) const { return m_xml.isStartElement() && m_xml.name() == name; }
     bool end(QLatin1StringView name) const { return m_xml.isEndElement() && m_xml.name() == name; }
@@ -381,7 +387,7 @@ private:
                 text += x.text();
             }
         }
-        return xml.failed() ? fail(reason, NotAWorkbook()) : true;
+        return xml.failed() ? fail(reason, xml.failure()) : true;
     }
 
     bool readStyles(const QString& part)
@@ -485,7 +491,7 @@ private:
                     inlineText += x.text();
             }
         }
-        return xml.failed() ? fail(reason, NotAWorkbook()) : true;
+        return xml.failed() ? fail(reason, xml.failure()) : true;
     }
 
     bool cellText(const QString& type, int style, const QString& value, const QString& inlineText, QString* text) const
