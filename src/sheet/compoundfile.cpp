@@ -106,6 +106,7 @@ bool CompoundFile::open(const QByteArray& data)
 
     // the mini stream, kept in the root entry's chain, and its own allocation table
     const quint32 miniFatStart = u32(h + 60);
+    m_hasMiniFat = u32(h + 64) > 0;
     if (miniFatStart != kEndOfChain && miniFatStart != kFreeSect) {
         if (!chain(miniFatStart, m_fat, m_sectorCount, &sectors))
             return false;
@@ -131,48 +132,48 @@ bool CompoundFile::open(const QByteArray& data)
     return true;
 }
 
-QStringList CompoundFile::entryNames() const
+QList<CompoundFile::Entry> CompoundFile::entries() const
 {
-    QStringList names;
+    QList<Entry> out;
     for (qsizetype at = 0; at + kEntrySize <= m_directory.size(); at += kEntrySize) {
         const char* e = m_directory.constData() + at;
-        if (e[66] == 1 || e[66] == 2)
-            names.append(entryName(e));
+        out.append({entryName(e), u16(e + 64), quint8(e[66]), u32(e + 116), u32(e + 120)});
     }
-    return names;
+    return out;
+}
+
+bool CompoundFile::read(const Entry& entry, bool fromMiniStream, QByteArray* out) const
+{
+    out->clear();
+    if (entry.size > quint32(m_data.size()))
+        return false;
+    QList<quint32> sectors;
+    if (fromMiniStream) {
+        const quint32 miniSectors = quint32(m_miniStream.size() / 64);
+        if (entry.size > 0 && !chain(entry.start, m_miniFat, miniSectors, &sectors))
+            return false;
+        for (quint32 s : sectors)
+            out->append(m_miniStream.mid(qsizetype(s) * 64, 64));
+    } else {
+        if (entry.size > 0 && !chain(entry.start, m_fat, m_sectorCount, &sectors))
+            return false;
+        for (quint32 s : sectors)
+            out->append(sector(s));
+    }
+    if (quint32(out->size()) < entry.size) {
+        out->clear();
+        return false;
+    }
+    out->truncate(entry.size);
+    return true;
 }
 
 bool CompoundFile::readStream(const QString& name, QByteArray* out) const
 {
+    for (const Entry& e : entries())
+        if (e.type == 2 && e.name.compare(name, Qt::CaseInsensitive) == 0)
+            return read(e, e.size < m_miniCutoff, out);
     out->clear();
-    for (qsizetype at = 0; at + kEntrySize <= m_directory.size(); at += kEntrySize) {
-        const char* e = m_directory.constData() + at;
-        if (e[66] != 2 || entryName(e).compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        const quint32 start = u32(e + 116);
-        const quint32 size = u32(e + 120);
-        if (size > quint32(m_data.size()))
-            return false;
-        QList<quint32> sectors;
-        if (size < m_miniCutoff) {
-            const quint32 miniSectors = quint32(m_miniStream.size() / 64);
-            if (size > 0 && !chain(start, m_miniFat, miniSectors, &sectors))
-                return false;
-            for (quint32 s : sectors)
-                out->append(m_miniStream.mid(qsizetype(s) * 64, 64));
-        } else {
-            if (!chain(start, m_fat, m_sectorCount, &sectors))
-                return false;
-            for (quint32 s : sectors)
-                out->append(sector(s));
-        }
-        if (quint32(out->size()) < size) {
-            out->clear();
-            return false;
-        }
-        out->truncate(size);
-        return true;
-    }
     return false;
 }
 

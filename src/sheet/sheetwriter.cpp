@@ -111,6 +111,9 @@ bool writeXlsx(const QString& path, const SheetContent& content, QString* reason
             : QStringLiteral("表格内容无法写入（%1）").arg(QString::fromUtf8(lxw_strerror(status ? status : closed)));
         return false;
     }
+    // a new file gets the usual permissions, not the temporary file's private ones
+    QFile::setPermissions(temp.fileName(), QFileInfo::exists(path) ? QFile::permissions(path)
+                                                                   : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(tempName.toStdString()), std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
     if (ec) {

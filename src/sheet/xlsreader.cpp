@@ -242,13 +242,32 @@ bool ReadXls(const QString& path, SheetTable* table, QString* reason)
         return false;
     }
     file.close();
-    if (container.entryNames().contains(QStringLiteral("EncryptedPackage"), Qt::CaseInsensitive)) {
-        *reason = Encrypted();   // a protected .xlsx travels inside a compound file
-        return false;
+    const QList<CompoundFile::Entry> entries = container.entries();
+    for (const CompoundFile::Entry& e : entries) {
+        if (e.type == 2 && e.name.compare(QLatin1String("EncryptedPackage"), Qt::CaseInsensitive) == 0) {
+            *reason = Encrypted();   // a protected .xlsx travels inside a compound file
+            return false;
+        }
     }
+    // Check exactly the bytes the .xls library will read: it takes the first entry of the first
+    // directory sector named "Workbook" or "Book", whatever its kind, reads the mini stream of
+    // the entry named "Root Entry", and trusts every name's recorded length.
+    const int firstSector = qMin<int>(int(entries.size()), container.sectorSize() / 128);
+    const CompoundFile::Entry* workbook = nullptr;
+    int roots = 0;
+    for (int i = 0; i < firstSector; ++i) {
+        const CompoundFile::Entry& e = entries[i];
+        if (e.nameBytes > 64) {
+            *reason = NotAWorkbook();
+            return false;
+        }
+        roots += e.name == QLatin1String("Root Entry");
+        if (!workbook && (e.name == QLatin1String("Workbook") || e.name == QLatin1String("Book")))
+            workbook = &e;
+    }
+    const bool mini = workbook && container.hasMiniFat() && workbook->size <= container.miniCutoff();
     QByteArray stream;
-    if (!container.readStream(QStringLiteral("Workbook"), &stream)
-        && !container.readStream(QStringLiteral("Book"), &stream)) {
+    if (!workbook || workbook->type != 2 || (mini && roots != 1) || !container.read(*workbook, mini, &stream)) {
         *reason = NotAWorkbook();
         return false;
     }

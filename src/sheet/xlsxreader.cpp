@@ -81,11 +81,10 @@ private:
 class XmlPart {
 public:
     XmlPart(zip_t* zip, zip_int64_t index) : m_device(zip, index), m_xml(&m_device) {}
-    bool isOpen() const { return m_device.isOpen(); }
     /// Next token; false at the end of the part or on any error.
     bool next()
     {
-        if (m_xml.atEnd() || m_tooDeep)
+        if (!m_device.isOpen() || m_xml.atEnd() || m_tooDeep)
             return false;
         m_xml.readNext();
         if (m_xml.isStartElement() && ++m_depth > kMaxDepth) {
@@ -96,7 +95,7 @@ public:
             --m_depth;
         return !m_xml.hasError();
     }
-    bool failed() const { return m_tooDeep || m_device.failed() || m_xml.hasError(); }
+    bool failed() const { return !m_device.isOpen() || m_tooDeep || m_device.failed() || m_xml.hasError(); }
     /// Why the part failed, for the operator.
     QString failure() const { return m_device.overLimit() ? TooLarge() : NotAWorkbook(); }
     QXmlStreamReader& xml() { return m_xml; }
