@@ -37,6 +37,8 @@ private:
 /// significant digits a spreadsheet shows (12 → "12", 2.5 → "2.5", never an exponent);
 /// booleans as "1" or "0"; dates as "yyyy-MM-dd", date-times as "yyyy-MM-dd HH:mm:ss", times
 /// as "HH:mm:ss"; formulas as their last computed value; error cells as their text ("#DIV/0!").
+/// An .xls file whose text cells run past about 4000 characters is refused, and so are sheets
+/// of more than SheetTable::kMaxCells cells and files or parts of more than 256 MB.
 /// On failure returns false, leaves *table empty and sets *error to a message for the operator.
 bool ReadSheetFile(const QString& path, SheetTable* table, QString* error);
 

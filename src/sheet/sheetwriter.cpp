@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <cmath>
@@ -46,6 +47,17 @@ struct WorkbookGuard {
             workbook_close(book);
     }
 };
+
+/// The text as the spreadsheet XML keeps it: a literal "_x0041_" would read back as an escaped
+/// character, so its underscore is escaped itself.
+QByteArray xlsxText(const QString& text)
+{
+    static const QRegularExpression escapeLike(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    QString t = text.left(kMaxCellText);
+    if (t.contains(QLatin1String("_x")))
+        t.replace(escapeLike, QStringLiteral("_x005F_\\1"));
+    return t.toUtf8();
+}
 
 bool writeXlsx(const QString& path, const SheetContent& content, QString* reason)
 {
@@ -97,7 +109,7 @@ bool writeXlsx(const QString& path, const SheetContent& content, QString* reason
             const SheetCell& cell = row[c];
             if (cell.kind == SheetCell::Kind::Text && !cell.text.isEmpty())
                 status = worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c),
-                                                cell.text.left(kMaxCellText).toUtf8().constData(), formatFor(bold, {}));
+                                                xlsxText(cell.text).constData(), formatFor(bold, {}));
             else if (cell.kind == SheetCell::Kind::Number && std::isfinite(cell.number))
                 status = worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), cell.number, formatFor(bold, cell.format));
         }

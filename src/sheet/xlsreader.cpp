@@ -18,8 +18,9 @@ quint32 u32(const char* p) { return qFromLittleEndian<quint32>(p); }
 
 /// Checks the shared strings (the SST record and its CONTINUE records) that the .xls library
 /// copies without looking at the record ends: every string and its formatting runs must lie
-/// inside the records, and a string split over records may run into only one more of them.
-bool SstFits(const QList<QByteArrayView>& records, qint64 count)
+/// inside the records, and a string split over records may run into only one more of them
+/// (the library reads no further: *tooLong tells that case).
+bool SstFits(const QList<QByteArrayView>& records, qint64 count, bool* tooLong)
 {
     qsizetype rec = 0;
     qsizetype p = 8;
@@ -61,8 +62,10 @@ bool SstFits(const QList<QByteArrayView>& records, qint64 count)
             if (r.isEmpty())
                 return false;
             width = (r[0] & 1) ? 2 : 1;
-            if (1 + chars * width > r.size())
+            if (1 + chars * width > r.size()) {
+                *tooLong = true;
                 return false;
+            }
             q = 1 + chars * width;
         }
         while (skip > 0) {
@@ -81,6 +84,15 @@ bool SstFits(const QList<QByteArrayView>& records, qint64 count)
         p = q;
     }
     return true;
+}
+
+/// Empty when the shared strings fit, otherwise why not.
+QString SstProblem(const QList<QByteArrayView>& records, qint64 count)
+{
+    bool tooLong = false;
+    if (SstFits(records, count, &tooLong))
+        return {};
+    return tooLong ? QStringLiteral("单元格文字过长（约四千字以上），无法导入") : NotAWorkbook();
 }
 
 /// Checks a workbook stream for what the .xls library trusts without checking: record sizes,
@@ -127,8 +139,8 @@ QString PrescanWorkbook(const QByteArray& stream)
                 sst.append(QByteArrayView(r, length));
                 continue;
             }
-            if (!SstFits(sst, sstCount))
-                return NotAWorkbook();
+            if (const QString problem = SstProblem(sst, sstCount); !problem.isEmpty())
+                return problem;
             sst.clear();
         }
         switch (type) {
@@ -211,8 +223,10 @@ QString PrescanWorkbook(const QByteArray& stream)
             break;
         }
     }
-    if (!sst.isEmpty() && !SstFits(sst, sstCount))
-        return NotAWorkbook();
+    if (!sst.isEmpty()) {
+        if (const QString problem = SstProblem(sst, sstCount); !problem.isEmpty())
+            return problem;
+    }
     if (first)
         return NotAWorkbook();
     return sheetFits() ? QString() : TooLarge();

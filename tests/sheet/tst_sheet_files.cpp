@@ -77,7 +77,7 @@ private slots:
             {},
             {T(QStringLiteral("带\"引号\"与\n换行 & <标记>")), E(), N(-3.75, QStringLiteral("#,##0.00")), N(13800138000.0)},
             {N(0.1 + 0.2), E(), E(), E(), E(), T(QStringLiteral("末尾"))},
-            {N(45366, QStringLiteral("yyyy-mm-dd")), T(QString()), N(0)},
+            {N(45366, QStringLiteral("yyyy-mm-dd")), T(QString()), N(0), T(QStringLiteral("型号_x0041_"))},
         };
         const QString file = path(QStringLiteral("roundtrip") + suffix(type));
         QString error;
@@ -91,7 +91,7 @@ private slots:
             {},
             {QStringLiteral("带\"引号\"与\n换行 & <标记>"), QString(), QStringLiteral("-3.75"), QStringLiteral("13800138000")},
             {QStringLiteral("0.3"), QString(), QString(), QString(), QString(), QStringLiteral("末尾")},
-            {QStringLiteral("2024-03-15"), QString(), QStringLiteral("0")},
+            {QStringLiteral("2024-03-15"), QString(), QStringLiteral("0"), QStringLiteral("型号_x0041_")},
         };
         QCOMPARE(t.rows(), expected);
         QCOMPARE(t.rowCount(), 6);
@@ -134,6 +134,26 @@ private slots:
             QCOMPARE(t.cell(i, 1), QString::number(i * 1.5));
             QCOMPARE(t.cell(i, 2), third);
         }
+    }
+
+    void longestTexts()
+    {
+        // a cell holds 32767 characters; the .xls reader cannot follow a text over several records
+        SheetContent c;
+        c.rows = {{T(QString(40000, QChar(u'长'))), T(QStringLiteral("后"))}};
+        SheetTable t;
+        QString error;
+        QVERIFY2(WriteSheetFile(path(QStringLiteral("long.xlsx")), c, SheetFileType::Xlsx, &error), qPrintable(error));
+        QVERIFY2(ReadSheetFile(path(QStringLiteral("long.xlsx")), &t, &error), qPrintable(error));
+        QCOMPARE(t.cell(0, 0), QString(32767, QChar(u'长')));
+        QCOMPARE(t.cell(0, 1), QStringLiteral("后"));
+
+        QVERIFY2(WriteSheetFile(path(QStringLiteral("long.xls")), c, SheetFileType::Xls, &error), qPrintable(error));
+        QByteArray stream = workbookStream(path(QStringLiteral("long.xls")));
+        const qsizetype sst = test::FindRecord(stream, 0x00FC);
+        QCOMPARE(qFromLittleEndian<quint16>(stream.constData() + sst + 12), quint16(32767));
+        QVERIFY(!ReadSheetFile(path(QStringLiteral("long.xls")), &t, &error));
+        QVERIFY2(error.endsWith(QStringLiteral("单元格文字过长（约四千字以上），无法导入")), qPrintable(error));
     }
 
     void extsstPointsAtStrings()
@@ -216,6 +236,20 @@ private slots:
         QCOMPARE(t.cell(0, 0), QStringLiteral("0"));
         QCOMPARE(t.cell(44999, 9), QStringLiteral("449999"));
         QCOMPARE(t.cell(23456, 7), QStringLiteral("234567"));
+    }
+
+    void emptyTable_data() { addBothTypes(); }
+    void emptyTable()
+    {
+        // an export of a grid without rows still makes a workbook
+        QFETCH(SheetFileType, type);
+        const QString file = path(QStringLiteral("empty") + suffix(type));
+        QString error;
+        QVERIFY2(WriteSheetFile(file, SheetContent(), type, &error), qPrintable(error));
+        SheetTable t;
+        QVERIFY2(ReadSheetFile(file, &t, &error), qPrintable(error));
+        QCOMPARE(t.rowCount(), 0);
+        QCOMPARE(t.columnCount(), 0);
     }
 
     void contentDecidesHowToRead_data() { addBothTypes(); }
