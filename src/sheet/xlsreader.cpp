@@ -194,8 +194,9 @@ QString PrescanWorkbook(const QByteArray& stream)
                 return NotAWorkbook();
             if (biff8) {
                 const qint64 chars = u16(r + 2);
-                const bool wide = length > 4 && (r[4] & 1);
-                if (chars == 0 || 5 + chars * (wide ? 2 : 1) > length)
+                const quint8 flags = length > 4 ? quint8(r[4]) : 0;
+                const qint64 header = 5 + ((flags & 0x08) ? 2 : 0) + ((flags & 0x04) ? 4 : 0);
+                if (chars == 0 || header + chars * ((flags & 1) ? 2 : 1) > length)
                     return NotAWorkbook();
             } else if (3 + quint8(r[2]) > length) {
                 return NotAWorkbook();
