@@ -266,19 +266,26 @@ public:
             if (r.type.endsWith(QLatin1String("/officeDocument")))
                 workbook = r.target;
 
-        QString sheetId;
+        QStringList sheetIds;
         bool date1904 = false;
-        bool found = false;
-        if (!readWorkbook(workbook, &sheetId, &date1904, &found))
+        if (!readWorkbook(workbook, &sheetIds, &date1904))
             return fail(reason, NotAWorkbook());
-        if (!found)
+        if (sheetIds.isEmpty())
             return fail(reason, NoWorksheet());
         m_date1904 = date1904;
 
         const QString rels = folderOf(workbook) + QStringLiteral("_rels/") + workbook.mid(folderOf(workbook).size())
             + QStringLiteral(".rels");
         const QHash<QString, Relationship> links = relationships(rels);
-        QString sheet = links.value(sheetId).target;
+        // the first sheet in the workbook's order that is a worksheet, not a chart
+        QString sheet;
+        for (const QString& id : sheetIds) {
+            const Relationship link = links.value(id);
+            if (link.type.endsWith(QLatin1String("/worksheet"))) {
+                sheet = link.target;
+                break;
+            }
+        }
         QString strings;
         QString styles;
         for (const Relationship& r : links) {
@@ -288,7 +295,7 @@ public:
                 styles = r.target;
         }
         if (sheet.isEmpty())
-            return fail(reason, NotAWorkbook());
+            return fail(reason, links.isEmpty() ? NotAWorkbook() : NoWorksheet());
         if (!strings.isEmpty() && !readSharedStrings(strings, reason))
             return false;
         if (!styles.isEmpty() && !readStyles(styles))
@@ -325,7 +332,7 @@ private:
         return xml.failed() ? QHash<QString, Relationship>() : out;
     }
 
-    bool readWorkbook(const QString& part, QString* sheetId, bool* date1904, bool* found) const
+    bool readWorkbook(const QString& part, QStringList* sheetIds, bool* date1904) const
     {
         const zip_int64_t index = locate(part);
         if (index < 0)
@@ -338,13 +345,10 @@ private:
             } else if (xml.start(QLatin1StringView("workbookPr"))) {
                 const QString v = xml.attr(QLatin1StringView("date1904"));
                 *date1904 = v == QLatin1String("1") || v == QLatin1String("true");
-            } else if (xml.start(QLatin1StringView("sheet")) && !*found) {
-                for (const QXmlStreamAttribute& a : xml.xml().attributes()) {
-                    if (a.name() == QLatin1String("id") && a.namespaceUri().endsWith(QLatin1String("relationships"))) {
-                        *sheetId = a.value().toString();
-                        *found = true;
-                    }
-                }
+            } else if (xml.start(QLatin1StringView("sheet"))) {
+                for (const QXmlStreamAttribute& a : xml.xml().attributes())
+                    if (a.name() == QLatin1String("id") && a.namespaceUri().endsWith(QLatin1String("relationships")))
+                        sheetIds->append(a.value().toString());
             }
         }
         return sawWorkbook && !xml.failed();

@@ -159,7 +159,8 @@ private slots:
 
     void xlsxFollowsRelationships()
     {
-        // the first sheet in the workbook's list, wherever the relationships put it
+        // the first worksheet in the workbook's list (a chart sheet before it is passed over),
+        // wherever the relationships put it
         const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
         const Parts parts = {
             {QStringLiteral("_rels/.rels"),
@@ -169,10 +170,11 @@ private slots:
             {QStringLiteral("book/main.xml"),
              "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
              "xmlns:rel=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
-             "<sheet name=\"甲\" sheetId=\"2\" rel:id=\"rId7\"/><sheet name=\"乙\" sheetId=\"1\" rel:id=\"rId1\"/></sheets></workbook>"},
+             "<sheet name=\"图\" sheetId=\"3\" rel:id=\"rId3\"/><sheet name=\"甲\" sheetId=\"2\" rel:id=\"rId7\"/><sheet name=\"乙\" sheetId=\"1\" rel:id=\"rId1\"/></sheets></workbook>"},
             {QStringLiteral("book/_rels/main.xml.rels"),
              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
              "<Relationship Id=\"rId1\" Type=\"" + rel + "worksheet\" Target=\"sheets/sheet1.xml\"/>"
+             "<Relationship Id=\"rId3\" Type=\"" + rel + "chartsheet\" Target=\"charts/sheet1.xml\"/>"
              "<Relationship Id=\"rId7\" Type=\"" + rel + "worksheet\" Target=\"../other/./first.xml\"/>"
              "<Relationship Id=\"rId9\" Type=\"" + rel + "sharedStrings\" Target=\"strings.xml\"/></Relationships>"},
             {QStringLiteral("book/strings.xml"), "<sst><si><t>甲表</t></si><si><t>乙表</t></si></sst>"},
