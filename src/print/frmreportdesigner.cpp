@@ -180,6 +180,12 @@ private:
     bool m_resizing = false;
 };
 
+TfrmReportDesigner::~TfrmReportDesigner()
+{
+    // the scene drops its items as it goes; nothing of this window may answer that any more
+    disconnect(m_scene, nullptr, this, nullptr);
+}
+
 TfrmReportDesigner::TfrmReportDesigner(TemplateDocument* doc, QWidget* parent) : QDialog(parent), m_doc(doc)
 {
     setWindowTitle(QStringLiteral("报表设计 - ") + (doc->caption().isEmpty() ? doc->path() : doc->caption()));

@@ -25,6 +25,7 @@ class TfrmReportDesigner : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmReportDesigner(TemplateDocument* doc, QWidget* parent = nullptr);
+    ~TfrmReportDesigner() override;
 
     TemplateDocument* document() const { return m_doc; }
     ObjectRef selected() const { return m_selected; }
