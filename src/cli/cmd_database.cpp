@@ -14,10 +14,28 @@ namespace {
 int init(const Args& a)
 {
     if (a.words.size() != 1) {
-        Err(QStringLiteral("用法: zova-cli init 路径"));
+        Err(QStringLiteral("用法: zova-cli init 路径|postgresql://用户@主机:端口/数据库"));
         return Usage;
     }
     const QString path = a.words.first();
+    const DbConfig target = DbConfigFromArg(path);
+    if (target.engine == DbEngine::Postgres) {
+        // an empty database made on the server gets the tables and fixed rows, all or nothing
+        try {
+            Db db;
+            db.open(target);
+            if (!db.tables().isEmpty()) {
+                Err(QStringLiteral("数据库中已有数据表，不会覆盖：") + target.database);
+                return Refused;
+            }
+            CreateSchema(db);
+        } catch (const std::exception& e) {
+            Err(QStringLiteral("建立数据库失败(") + QString::fromUtf8(e.what()) + u')');
+            return Refused;
+        }
+        Out(QStringLiteral("已建立数据库 ") + target.database);
+        return Done;
+    }
     if (QFileInfo::exists(path)) {
         Err(QStringLiteral("文件已存在，不会覆盖：") + QDir::toNativeSeparators(path));
         return Refused;
@@ -73,7 +91,7 @@ int check(const Args& a)
 
 void RegisterDatabaseCommands()
 {
-    Commands() << Command{{QStringLiteral("init")}, QStringLiteral("init 路径"), init};
+    Commands() << Command{{QStringLiteral("init")}, QStringLiteral("init 路径|postgresql://用户@主机:端口/数据库"), init};
     Commands() << Command{{QStringLiteral("check")}, QStringLiteral("check [--db 路径]"), check};
 }
 

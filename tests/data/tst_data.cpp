@@ -7,6 +7,7 @@
 #include "data/rowset.h"
 #include "data/schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -321,6 +322,48 @@ private slots:
         QCOMPARE(SystemParams.DocNoWidth, 0);
         QCOMPARE(SystemParams.SiteLimit, 0);
         QCOMPARE(SystemParams.VerifyReceipts, 0);
+    }
+
+    void cliInitOnServer()
+    {
+        if (!test::PostgresAvailable())
+            QSKIP("PostgreSQL 未启动");
+        const QString name = QStringLiteral("zova_init_%1").arg(QCoreApplication::applicationPid());
+        const QString host = qEnvironmentVariable("ZOVA_TEST_PGHOST", QStringLiteral("127.0.0.1"));
+        const QString port = qEnvironmentVariable("ZOVA_TEST_PGPORT");
+        const QString user = qEnvironmentVariable("ZOVA_TEST_PGUSER", QStringLiteral("postgres"));
+        {
+            Db admin;
+            DbConfig c;
+            c.engine = DbEngine::Postgres;
+            c.host = host;
+            c.port = port.toInt();
+            c.user = user;
+            c.database = QStringLiteral("postgres");
+            admin.open(c);
+            admin.exec(QStringLiteral("drop database if exists %1").arg(name));
+            admin.exec(QStringLiteral("create database %1").arg(name));
+        }
+        const QString url = QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host, port, name);
+        CliResult r = runCli({QStringLiteral("init"), url});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = runCli({QStringLiteral("check"), QStringLiteral("--db"), url});
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        r = runCli({QStringLiteral("init"), url}); // tables there: never overwritten
+        QCOMPARE(r.code, 1);
+
+        // the program finds the server through zova.ini
+        test::OpenFreshBooks(DbEngine::Sqlite);
+        Db::main().close();
+        WriteIniString(QStringLiteral("Database"), QStringLiteral("Engine"), QStringLiteral("postgresql"));
+        WriteIniString(QStringLiteral("Database"), QStringLiteral("Host"), host);
+        WriteIniString(QStringLiteral("Database"), QStringLiteral("Port"), port);
+        WriteIniString(QStringLiteral("Database"), QStringLiteral("Name"), name);
+        WriteIniString(QStringLiteral("Database"), QStringLiteral("User"), user);
+        QCOMPARE(ConnectMainDb(), QString());
+        QCOMPARE(Db::main().engine(), DbEngine::Postgres);
+        QCOMPARE(GetParam(18), QStringLiteral("晴鹭家电"));
+        Db::main().close();
     }
 
     void cliInitAndCheck()
