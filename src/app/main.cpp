@@ -3,6 +3,7 @@
 #include "app/frmmain.h"
 #include "app/prompt.h"
 #include "app/session.h"
+#include "documents/documentwindows.h"
 #include "maintenance/maintenancewindows.h"
 #include "masterdata/masterdatawindows.h"
 #include "ui/messageprompt.h"
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
     // every room registers its windows by class name; the navigator opens them by that name
     zova::RegisterAppWindows();
     zova::RegisterMasterDataWindows();
+    zova::RegisterDocumentWindows();
     zova::RegisterMaintenanceWindows();
 
     const QString failure = zova::ConnectMainDb();

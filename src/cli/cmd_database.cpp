@@ -100,6 +100,7 @@ void RegisterAllCommands()
     RegisterDatabaseCommands();
     RegisterDocCommands();
     RegisterOperatorCommands();
+    RegisterGoodsCommands();
     RegisterPrintCommands();
 }
 

@@ -21,4 +21,7 @@ bool CommandNeedsGui(const QStringList& words);
 /// operator add and operator passwd.
 void RegisterOperatorCommands();
 
+/// goods import.
+void RegisterGoodsCommands();
+
 } // namespace zova::cli

@@ -5,6 +5,10 @@
 #include "app/utils.h"
 #include "data/db.h"
 #include "engine/balances.h"
+#include "sheet/sheetreader.h"
+#include "ui/codelookup.h"
+
+#include <QFileInfo>
 
 namespace zova::Goods {
 
@@ -55,6 +59,8 @@ QString Check(const Entry& e, bool isNew, const QString& oldCode)
 
 bool ModelExists(const QString& model)
 {
+    if (model.isEmpty())
+        return false;
     return !db().query(QStringLiteral("select 1 from goods where spmodal=:m limit 1"), {{QStringLiteral("m"), model}}).eof();
 }
 
@@ -128,6 +134,26 @@ QStringList GridColumns()
             "gys",     "sellername", "inprice", "xsprice", "lsprice", "lprice1", "lprice2", "lprice3", "mm"};
 }
 
+QStringList GridTitles()
+{
+    return {"商品编码", "商品名称", "拼音简码", "商品型号", "计量单位", "条码",     "等级",     "经营方式", "品牌",
+            "供应商",   "厂商",     "进货单价", "销售单价", "零售单价", "最低限价1", "最低限价2", "最低限价3", "备注"};
+}
+
+RowSet List()
+{
+    QStringList cols;
+    for (const QString& c : GridColumns())
+        cols << (c == QLatin1String("brandname") ? QStringLiteral("b.brandname")
+                 : c == QLatin1String("sellername") ? QStringLiteral("s.sellername")
+                                                     : QStringLiteral("g.") + c);
+    RowSet rows;
+    rows.load(db(), QStringLiteral("select %1,g.brandno,g.sellerno from goods g left join seller s on g.sellerno=s.sellerno "
+                                   "left join brand b on g.brandno=b.brandno order by g.spno")
+                        .arg(cols.join(u',')));
+    return rows;
+}
+
 QString ImportResult::message() const
 {
     QStringList lines = errors;
@@ -147,6 +173,11 @@ ImportResult Import(const QList<QStringList>& rows, const QStringList& columns)
             break;
         if (!IsValidCategoryCode(code))
             continue;
+        if (!IsAllDigits(code)) {
+            // the catalogue's codes are digits: the dialog refuses such a code, so does the import
+            result.errors << QStringLiteral("第%1行导入出错(编码必须是数字)").arg(r + 1);
+            continue;
+        }
         try {
             Params p;
             QStringList sets;
@@ -186,11 +217,28 @@ ImportResult Import(const QList<QStringList>& rows, const QStringList& columns)
     return result;
 }
 
+bool ImportFile(const QString& path, ImportResult* result, QString* error, const QStringList& columns)
+{
+    *result = ImportResult();
+    SheetTable sheet;
+    if (!ReadSheetFile(path, &sheet, error))
+        return false;
+    *result = Import(sheet.rows(), columns);
+    if (result->added + result->updated > 0)
+        WriteLog(QStringLiteral("导入商品[%1]新增%2行;更新%3行;出错%4行")
+                     .arg(QFileInfo(path).fileName())
+                     .arg(result->added)
+                     .arg(result->updated)
+                     .arg(result->errors.size()));
+    return true;
+}
+
 QList<QVariantMap> FindByHelpCode(const QString& text)
 {
     QList<QVariantMap> out;
-    Query q = db().query(QStringLiteral("select spno,spname,spmodal,spdw,hlpcode from goods where lower(hlpcode) like :p order by spno"),
-                         {{QStringLiteral("p"), text.toLower() + u'%'}});
+    Query q = db().query(QStringLiteral("select spno,spname,spmodal,spdw,hlpcode from goods where lower(hlpcode) like :p escape '\\' "
+                                        "order by spno"),
+                         {{QStringLiteral("p"), LikePrefixPattern(text)}});
     for (; !q.eof(); q.next())
         out << QVariantMap{{"spno", q.str(0)}, {"spname", q.str(1)}, {"spmodal", q.str(2)}, {"spdw", q.str(3)}, {"hlpcode", q.str(4)}};
     return out;

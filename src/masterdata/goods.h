@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "data/rowset.h"
+
 namespace zova {
 
 /// The goods catalogue: codes, checks, saving, deleting and importing.
@@ -25,7 +27,8 @@ struct Entry {
 /// The checks before saving, in order; the first refusal or empty text.
 QString Check(const Entry& e, bool isNew, const QString& oldCode);
 
-/// True when another goods row already has this model (a warning only, when adding).
+/// True when a goods row already has this model (a warning only, when adding); never for an empty
+/// model, which categories and many goods share.
 bool ModelExists(const QString& model);
 
 /// Saves after the checks, with the log line, in one transaction; returns the refusal text or
@@ -40,6 +43,11 @@ QString Delete(const QString& spno, bool* deleted);
 
 /// The columns of the catalogue grid in their order; "brandname" and "sellername" are looked up.
 QStringList GridColumns();
+/// Their titles, in the same order.
+QStringList GridTitles();
+
+/// The whole catalogue in code order: the grid's columns and brandno, sellerno.
+RowSet List();
 
 /// The outcome of an import.
 struct ImportResult {
@@ -51,8 +59,14 @@ struct ImportResult {
 };
 
 /// Imports rows of cell texts (row 0 holds the titles; column i fills grid column i) into goods.
-/// Every row is its own step; a failed row changes nothing and is reported.
+/// Every row is its own step; a failed row changes nothing and is reported. A code whose length
+/// is no level's is skipped; a code of the right length that is not all digits is a failed row.
 ImportResult Import(const QList<QStringList>& rows, const QStringList& columns = GridColumns());
+
+/// Reads the first worksheet of an .xls or .xlsx file and imports it; when rows were added or
+/// updated, one log line names the file and the counts. False, with *error for the operator and
+/// nothing changed, when the file is not a readable workbook.
+bool ImportFile(const QString& path, ImportResult* result, QString* error, const QStringList& columns = GridColumns());
 
 /// Goods rows whose help code begins with text (letters in any case): spno, spname, spmodal, spdw.
 QList<QVariantMap> FindByHelpCode(const QString& text);

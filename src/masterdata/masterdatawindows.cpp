@@ -1,6 +1,7 @@
 #include "masterdata/masterdatawindows.h"
 
 #include "masterdata/frmcodelist.h"
+#include "masterdata/goodswindows.h"
 #include "masterdata/pickerdefs.h"
 #include "ui/gridpicker.h"
 #include "ui/treepicker.h"
@@ -32,6 +33,7 @@ void RegisterMasterDataWindows()
     };
     for (const GridPickerDef& def : dup)
         RegisterWindow(def.className, [def](QWidget* parent, const QString&) -> QWidget* { return new GridPicker(def, parent); });
+    RegisterGoodsWindows();
 }
 
 namespace {

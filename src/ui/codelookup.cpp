@@ -23,10 +23,8 @@ RowSet FindByHelpCode(Db& db, const CodeSource& src, const QString& text, const 
     Params p;
     // help codes are typed in either letter case
     if (src.helpPrefix) {
-        QString pattern = text;
-        pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
         sql += QStringLiteral("lower(%1) like :h escape '\\'").arg(src.helpColumn);
-        p.insert(QStringLiteral("h"), pattern.toLower() + u'%');
+        p.insert(QStringLiteral("h"), LikePrefixPattern(text));
     } else {
         sql += QStringLiteral("lower(%1)=:h").arg(src.helpColumn);
         p.insert(QStringLiteral("h"), text.toLower());
@@ -39,6 +37,13 @@ RowSet FindByHelpCode(Db& db, const CodeSource& src, const QString& text, const 
     RowSet rows;
     rows.load(db, sql, p);
     return rows;
+}
+
+QString LikePrefixPattern(const QString& text)
+{
+    QString pattern = text.toLower();
+    pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    return pattern + u'%';
 }
 
 bool LooksLikeHelpCode(const QString& text)

@@ -24,6 +24,10 @@ QString LookupName(Db& db, const CodeSource& src, const QString& code, const QSt
 /// order, with the columns hlpcode, code and name.
 RowSet FindByHelpCode(Db& db, const CodeSource& src, const QString& text, const QString& kind = {});
 
+/// The pattern of "lower(column) like :p escape '\\'" that matches the texts beginning with text
+/// in any letter case; "%" and "_" in text are taken as they are.
+QString LikePrefixPattern(const QString& text);
+
 /// A help code is a text that begins with a Latin letter.
 bool LooksLikeHelpCode(const QString& text);
 

@@ -17,7 +17,7 @@ PickerDialog* CreatePicker(const QString& className, QWidget* parent)
     return p;
 }
 
-void PickerDialog::layOut(QWidget* body)
+void PickerDialog::layOut(QWidget* body, const QList<QPushButton*>& extra)
 {
     auto* ok = new QPushButton(QStringLiteral("选中"), this);
     ok->setObjectName(QStringLiteral("btnOk"));
@@ -26,6 +26,8 @@ void PickerDialog::layOut(QWidget* body)
     cancel->setObjectName(QStringLiteral("btnCancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    for (QPushButton* b : extra)
+        buttons->addWidget(b);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);

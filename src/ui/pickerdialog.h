@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QString>
+
+class QPushButton;
 
 namespace zova {
 
@@ -30,8 +33,9 @@ public:
     virtual void choose() = 0;
 
 protected:
-    /// Puts the picker's list above the buttons "选中" (the default) and "取消".
-    void layOut(QWidget* body);
+    /// Puts the picker's list above the buttons "选中" (the default) and "取消"; buttons of the
+    /// picker's own go before them.
+    void layOut(QWidget* body, const QList<QPushButton*>& extra = {});
 
     QString m_code;
     QString m_name;

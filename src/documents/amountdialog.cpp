@@ -1,0 +1,66 @@
+#include "documents/amountdialog.h"
+
+#include <QDoubleValidator>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zova {
+
+const QList<AmountDialogDef>& AmountDialogs()
+{
+    static const QList<AmountDialogDef> defs{
+        {QStringLiteral("TfrmNewZk"), QStringLiteral("请输入新折扣"), QStringLiteral("折扣金额：")},
+        {QStringLiteral("TfrmNewDiff"), QStringLiteral("请输入差价"), QStringLiteral("差价：")},
+    };
+    return defs;
+}
+
+AmountDialog::AmountDialog(const AmountDialogDef& def, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(def.className);
+    setWindowTitle(def.caption);
+    edtJe = new QLineEdit(this);
+    edtJe->setObjectName(QStringLiteral("edtJe"));
+    edtJe->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* numbers = new QDoubleValidator(this);
+    numbers->setLocale(QLocale::c());
+    numbers->setNotation(QDoubleValidator::StandardNotation);
+    numbers->setDecimals(2);
+    edtJe->setValidator(numbers);
+    setValue(0);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(def.label, this));
+    row->addWidget(edtJe, 1);
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("btnOk"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    edtJe->selectAll();
+}
+
+double AmountDialog::value() const
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(edtJe->text().trimmed(), &ok);
+    return ok ? v : 0.0;
+}
+
+void AmountDialog::setValue(double amount) { edtJe->setText(QString::number(amount, 'f', 2)); }
+
+} // namespace zova

@@ -1,0 +1,16 @@
+#include "documents/documentwindows.h"
+
+#include "documents/amountdialog.h"
+#include "documents/frmselpc.h"
+#include "ui/windowregistry.h"
+
+namespace zova {
+
+void RegisterDocumentWindows()
+{
+    RegisterWindowClass<TfrmSelPc>(QStringLiteral("TfrmSelPc"));
+    for (const AmountDialogDef& def : AmountDialogs())
+        RegisterWindow(def.className, [def](QWidget* parent, const QString&) -> QWidget* { return new AmountDialog(def, parent); });
+}
+
+} // namespace zova
