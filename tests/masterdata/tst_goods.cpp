@@ -1,12 +1,16 @@
 #include "app/prompt.h"
 #include "app/session.h"
 #include "common/testdb.h"
+#include "goodsfixtures.h"
 #include "documents/batchlist.h"
 #include "masterdata/goods.h"
 #include "masterdata/goodstree.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 
 using namespace zova;
@@ -156,6 +160,89 @@ private slots:
         // a sheet whose first data row has no code imports nothing
         const Goods::ImportResult none = Goods::Import({header, row({"", "x"}), row({"0102", "y"})});
         QCOMPARE(none.message(), QStringLiteral("导入完毕，共导入：0行\n新增：0行\n更新：0行"));
+    }
+
+    // Real workbooks, as LibreOffice or Excel save them, in both formats: the rows land as the
+    // grid's columns say, and one log line tells what the import did.
+    void importFile_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<int>("type");
+        for (DbEngine e : test::Engines())
+            for (SheetFileType t : {SheetFileType::Xls, SheetFileType::Xlsx})
+                QTest::addRow("%s %s", e == DbEngine::Sqlite ? "sqlite" : "postgres", t == SheetFileType::Xls ? "xls" : "xlsx")
+                    << int(e) << int(t);
+    }
+    void importFile()
+    {
+        ZOVA_OPEN_BOOKS();
+        QFETCH(int, type);
+        db().exec(QStringLiteral("insert into goods(spno,spname,inprice,barcode) values('0101001','旧名',5,'keep')"));
+        const QString path = test::WriteGoodsWorkbook(QStringLiteral("mixed"), SheetFileType(type), test::MixedGoodsRows());
+        Goods::ImportResult r;
+        QString error;
+        QVERIFY2(Goods::ImportFile(path, &r, &error), qPrintable(error));
+        QCOMPARE(r.message(), QString::fromUtf8(test::kMixedSummary));
+        Query q = db().query(QStringLiteral("select * from goods where spno='0101001'"));
+        QCOMPARE(q.str("spname"), QStringLiteral("新名"));
+        QCOMPARE(q.str("spmodal"), QStringLiteral("BCD-216"));
+        QCOMPARE(q.str("gys"), QStringLiteral("某供应商"));
+        QCOMPARE(q.str("grade"), QStringLiteral("A")); // the hidden column counts
+        QCOMPARE(q.str("brandno"), QString());       // brand and supplier names are not codes
+        QCOMPARE(q.num("inprice"), 1000.0);
+        QCOMPARE(q.num("xsprice"), 1200.5);
+        QCOMPARE(db().scalar(QStringLiteral("select spname from goods where spno='0101003'")).toString(), QStringLiteral("O'Neil 洗衣机"));
+        QCOMPARE(count(QStringLiteral("select count(*) from goods where spno in ('01010','0101002','01a1','0101004')")), 0LL);
+        QCOMPARE(lastLog(), QStringLiteral("导入商品[%1]新增2行;更新1行;出错2行").arg(QFileInfo(path).fileName()));
+    }
+
+    void importUnreadableFile()
+    {
+        test::OpenFreshBooks(DbEngine::Sqlite);
+        const QString junk = QDir(test::ScratchDir()).filePath(QStringLiteral("junk.xls"));
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("spno,spname\n0101001,冰箱\n");
+        f.close();
+        for (const QString& path : {junk, QDir(test::ScratchDir()).filePath(QStringLiteral("missing.xlsx"))}) {
+            Goods::ImportResult r;
+            QString error;
+            QVERIFY(!Goods::ImportFile(path, &r, &error));
+            QVERIFY2(error.startsWith(QStringLiteral("无法读取文件")), qPrintable(error));
+            QCOMPARE(r.added + r.updated, 0);
+        }
+        QCOMPARE(count(QStringLiteral("select count(*) from goods")), 0LL);
+        QCOMPARE(count(QStringLiteral("select count(*) from xlog")), 0LL);
+    }
+
+    void commandLine()
+    {
+        const QString books = test::FreshSqliteFile();
+        auto cli = [&](const QStringList& args, QString* out, QString* err) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("ZOVA_PASSWORD"), QString());
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(ZOVA_CLI), QStringList{QStringLiteral("--db"), books} + args);
+            p.waitForFinished(60000);
+            *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+            *err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+            return p.exitCode();
+        };
+        const QString path = test::WriteGoodsWorkbook(QStringLiteral("cli"), SheetFileType::Xlsx, test::MixedGoodsRows());
+        QString out, err;
+        QCOMPARE(cli({"goods", "import", path}, &out, &err), 2); // who imports must be said
+        QCOMPARE(cli({"goods", "import", path + QStringLiteral(".none"), "--operator", "001"}, &out, &err), 1);
+        QVERIFY2(err.startsWith(QStringLiteral("无法读取文件")), qPrintable(err));
+        QCOMPARE(cli({"goods", "import", path, "--operator", "001"}, &out, &err), 0);
+        QCOMPARE(out, QStringLiteral("第5行导入出错('十元' 不是有效的浮点数值)\n第6行导入出错(编码必须是数字)\n"
+                                     "导入完毕，共导入：3行\n新增：3行\n更新：0行"));
+        DbConfig c;
+        c.path = books;
+        db().open(c);
+        QCOMPARE(count(QStringLiteral("select count(*) from goods")), 3LL);
+        QCOMPARE(db().scalar(QStringLiteral("select opername from xlog")).toString(), QStringLiteral("chief"));
+        QCOMPARE(lastLog(), QStringLiteral("导入商品[cli.xlsx]新增3行;更新0行;出错2行"));
     }
 
     void tree()
