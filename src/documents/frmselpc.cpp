@@ -24,13 +24,13 @@ TfrmSelPc::TfrmSelPc(QWidget* parent) : PickerDialog(parent)
     m_model->setDisplayColumns({"pctype", "pccode", "djdate", "kysl"}, {QStringLiteral("批次类型"), QStringLiteral("商品批号"),
                                                                          QStringLiteral("单据日期"), QStringLiteral("可用数量")});
     m_grid->setModel(m_model);
-    m_grid->setColumn(0, GridColumn{{}, false, false, false, 80});
-    m_grid->setColumn(1, GridColumn{{}, false, false, false, 130});
-    m_grid->setColumn(2, GridColumn{{}, false, false, false, 110});
+    m_grid->setColumn(0, GridColumn{{}, false, false, false, 76});
+    m_grid->setColumn(1, GridColumn{{}, false, false, false, 120});
+    m_grid->setColumn(2, GridColumn{{}, false, false, false, 100});
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->addWidget(m_grid);
     layOut(box);
-    resize(480, 320);
+    resize(520, 320);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { choose(); });
 }
 

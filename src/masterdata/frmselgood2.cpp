@@ -3,6 +3,7 @@
 #include "app/prompt.h"
 #include "data/rowset.h"
 #include "masterdata/goods.h"
+#include "ui/datagrid.h"
 
 namespace zova {
 
@@ -11,6 +12,7 @@ TfrmSelGood2::TfrmSelGood2(QWidget* parent)
                   {QStringLiteral("拼音简码"), QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("商品规格")}},
                  parent)
 {
+    grid()->setColumn(2, GridColumn{{}, false, false, false, 200});
     resize(560, 340);
 }
 
