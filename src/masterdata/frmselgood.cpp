@@ -3,6 +3,7 @@
 #include "app/prompt.h"
 #include "app/settings.h"
 #include "data/db.h"
+#include "ui/treepicker.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -93,14 +94,9 @@ void TfrmSelGood::fill(const GoodsTree& t)
 
 void TfrmSelGood::choose()
 {
-    QTreeWidgetItem* item = m_tree->currentItem();
-    if (!item || !item->isSelected())
+    QTreeWidgetItem* item = TakeTreeNode(m_tree);
+    if (!item)
         return;
-    if (item->childCount() > 0) {
-        item->setExpanded(true);
-        m_tree->setCurrentItem(item->child(0));
-        return;
-    }
     m_code = item->data(0, CodeRole).toString();
     m_name = item->data(0, NameRole).toString();
     m_model.clear();

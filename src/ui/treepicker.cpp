@@ -83,6 +83,19 @@ void TreePicker::addNodes(QTreeWidgetItem* parent, const QList<PickerNode>& node
     }
 }
 
+QTreeWidgetItem* TakeTreeNode(QTreeWidget* tree)
+{
+    QTreeWidgetItem* item = tree->currentItem();
+    if (!item || !item->isSelected())
+        return nullptr;
+    if (item->childCount() > 0) {
+        item->setExpanded(true);
+        tree->setCurrentItem(item->child(0));
+        return nullptr;
+    }
+    return item;
+}
+
 void TreePicker::choose()
 {
     if (m_multi) {
@@ -101,14 +114,9 @@ void TreePicker::choose()
         accept();
         return;
     }
-    QTreeWidgetItem* item = m_tree->currentItem();
-    if (!item || !item->isSelected())
+    QTreeWidgetItem* item = TakeTreeNode(m_tree);
+    if (!item)
         return;
-    if (item->childCount() > 0) {
-        item->setExpanded(true);
-        m_tree->setCurrentItem(item->child(0));
-        return;
-    }
     m_code = item->data(0, CodeRole).toString();
     m_name = item->data(0, NameRole).toString();
     accept();

@@ -9,6 +9,10 @@ class QPushButton;
 
 namespace zova {
 
+/// "选中" on a single-choice tree: the node to take, or nullptr when none is selected or the
+/// selected node has children (it is then opened and its first child becomes current).
+QTreeWidgetItem* TakeTreeNode(QTreeWidget* tree);
+
 /// The tree picker: flat or grouped, single or multiple choice, driven by a definition.
 class TreePicker : public PickerDialog {
     Q_OBJECT
