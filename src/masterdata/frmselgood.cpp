@@ -43,10 +43,12 @@ TfrmSelGood::TfrmSelGood(QWidget* parent) : PickerDialog(parent)
     if (QFileInfo::exists(CachePath()) && t.load(CachePath()))
         fill(t);
     else
-        refresh();
+        build(false);
 }
 
-void TfrmSelGood::refresh()
+void TfrmSelGood::refresh() { build(true); }
+
+void TfrmSelGood::build(bool sayFailures)
 {
     GoodsTree t;
     try {
@@ -57,7 +59,8 @@ void TfrmSelGood::refresh()
     }
     fill(t);
     QString error;
-    if (!t.save(CachePath(), &error))
+    // a program folder without write access keeps no cache: only "刷新" says so
+    if (!t.save(CachePath(), &error) && sayFailures)
         Prompt::current().error(QStringLiteral("保存商品树失败(") + error + u')');
 }
 

@@ -28,6 +28,7 @@ public:
     static QString CachePath();
 
 private:
+    void build(bool sayFailures);
     void fill(const GoodsTree& t);
     QTreeWidget* m_tree;
     QString m_model;
