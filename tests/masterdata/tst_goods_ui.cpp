@@ -141,6 +141,13 @@ private slots:
         dlg.show();
         QCOMPARE(box(&dlg, "edtNo")->text(), QStringLiteral("0101003"));
         QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("lblFormat"))->text(), QStringLiteral("格式：2-2-3-0-0-0"));
+        // Enter goes on to the next box and saves nothing
+        QApplication::setActiveWindow(&dlg);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        box(&dlg, "edtNo")->setFocus();
+        QTest::keyClick(box(&dlg, "edtNo"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), box(&dlg, "edtName"));
+        QVERIFY(prompt->texts().isEmpty());
         typeInto(box(&dlg, "edtName"), QStringLiteral("海尔's 冰箱"));
         typeInto(box(&dlg, "edtModal"), QStringLiteral("BCD-216"));
         typeInto(box(&dlg, "edtDw"), QStringLiteral("台"));
