@@ -2,6 +2,7 @@
 #include "app/session.h"
 #include "app/settings.h"
 #include "common/testdb.h"
+#include "common/typing.h"
 #include "goodsfixtures.h"
 #include "masterdata/frmgoods.h"
 #include "masterdata/frmgoodsmdy.h"
@@ -35,14 +36,6 @@ QString lastLog() { return db().scalar(QStringLiteral("select mm from xlog order
 QLineEdit* box(QWidget* w, const char* name) { return w->findChild<QLineEdit*>(QString::fromLatin1(name)); }
 void click(QWidget* w, const char* name) { w->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
 
-void typeInto(QLineEdit* e, const QString& text)
-{
-    e->setFocus();
-    e->clear();
-    QInputMethodEvent ev;
-    ev.setCommitString(text);
-    QApplication::sendEvent(e, &ev);
-}
 
 /// A small catalogue: two categories, three items of which two share the help code's beginning.
 void catalogue()
@@ -117,7 +110,7 @@ private slots:
         }
         dlg.show();
         box(&dlg, "edtNo")->setText(code);
-        typeInto(box(&dlg, "edtName"), name);
+        test::TypeInto(box(&dlg, "edtName"), name);
         click(&dlg, "btnSave");
         if (!refusal.isEmpty()) {
             QCOMPARE(prompt->texts(), QStringList{refusal});
@@ -148,9 +141,9 @@ private slots:
         QTest::keyClick(box(&dlg, "edtNo"), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), box(&dlg, "edtName"));
         QVERIFY(prompt->texts().isEmpty());
-        typeInto(box(&dlg, "edtName"), QStringLiteral("海尔's 冰箱"));
-        typeInto(box(&dlg, "edtModal"), QStringLiteral("BCD-216"));
-        typeInto(box(&dlg, "edtDw"), QStringLiteral("台"));
+        test::TypeInto(box(&dlg, "edtName"), QStringLiteral("海尔's 冰箱"));
+        test::TypeInto(box(&dlg, "edtModal"), QStringLiteral("BCD-216"));
+        test::TypeInto(box(&dlg, "edtDw"), QStringLiteral("台"));
         box(&dlg, "edtInprice")->setText(QStringLiteral("1000"));
         box(&dlg, "edtLprice2")->setText(QStringLiteral("900.5"));
         // the brand comes from its picker, Enter in the empty box opens it
@@ -179,7 +172,7 @@ private slots:
 
         // without a model nothing is said about models, however many share the empty one
         prompt->clear();
-        typeInto(box(&dlg, "edtName"), QStringLiteral("小冰箱"));
+        test::TypeInto(box(&dlg, "edtName"), QStringLiteral("小冰箱"));
         click(&dlg, "btnSave");
         QCOMPARE(prompt->texts(), QStringList{QStringLiteral("保存成功")});
     }
@@ -206,7 +199,7 @@ private slots:
         QString proposed;
         SetModalRunner([&](QWidget* d) {
             proposed = box(d, "edtNo")->text();
-            typeInto(box(d, "edtName"), QStringLiteral("新冰柜"));
+            test::TypeInto(box(d, "edtName"), QStringLiteral("新冰柜"));
             click(d, "btnSave");
             static_cast<QDialog*>(d)->reject();
         });
@@ -221,7 +214,7 @@ private slots:
         SetModalRunner([&](QWidget* d) {
             seen << d->windowTitle() << box(d, "edtBrand")->text() << box(d, "edtSeller")->text() << box(d, "edtBarcode")->text()
                  << box(d, "edtInprice")->text();
-            typeInto(box(d, "edtName"), QStringLiteral("海尔冰箱二代"));
+            test::TypeInto(box(d, "edtName"), QStringLiteral("海尔冰箱二代"));
             click(d, "btnSave");
         });
         emit grid->doubleClicked(grid->currentIndex());
@@ -317,7 +310,7 @@ private slots:
         TfrmGoods w;
         w.show();
         QLineEdit* edit = w.locator()->edit();
-        typeInto(edit, QStringLiteral("MD"));
+        test::TypeInto(edit, QStringLiteral("MD"));
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(w.currentCode(), QStringLiteral("0102001"));
         QCOMPARE(edit->text(), QStringLiteral("[0102001]美的冰箱"));
@@ -335,15 +328,15 @@ private slots:
             p->grid()->setCurrentIndex(p->grid()->model()->index(2, 0));
             p->choose();
         });
-        typeInto(edit, QStringLiteral("he"));
+        test::TypeInto(edit, QStringLiteral("he"));
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(seen, (QStringList{"TfrmSelGood2", "请选择末级商品"}));
         QCOMPARE(w.currentCode(), QStringLiteral("0101002"));
 
         // nothing matches: nothing moves; digits are no help code
-        typeInto(edit, QStringLiteral("zz"));
+        test::TypeInto(edit, QStringLiteral("zz"));
         QTest::keyClick(edit, Qt::Key_Return);
-        typeInto(edit, QStringLiteral("0101"));
+        test::TypeInto(edit, QStringLiteral("0101"));
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(w.currentCode(), QStringLiteral("0101002"));
 
@@ -351,7 +344,7 @@ private slots:
         exec("delete from goods");
         w.reload();
         seen.clear();
-        typeInto(edit, QString());
+        test::TypeInto(edit, QString());
         QTest::keyClick(edit, Qt::Key_Return);
         QVERIFY(seen.isEmpty());
     }
@@ -422,7 +415,7 @@ private slots:
         SetModalRunner([&](QWidget* d) { opened << d->objectName(); });
         QLineEdit* edit = w.goodsBox()->edit();
         QCOMPARE(edit->objectName(), QStringLiteral("edtSp"));
-        typeInto(edit, QStringLiteral("hebx"));
+        test::TypeInto(edit, QStringLiteral("hebx"));
         QTest::keyClick(edit, Qt::Key_Return);
         QVERIFY(opened.isEmpty());
         QCOMPARE(edit->text(), QStringLiteral("[0101001]海尔冰箱"));
@@ -438,9 +431,9 @@ private slots:
         QCOMPARE(w.modelLabel()->text(), QStringLiteral("商品规格："));
 
         // several matches ask which; an empty box opens the tree
-        typeInto(edit, QStringLiteral("he"));
+        test::TypeInto(edit, QStringLiteral("he"));
         QTest::keyClick(edit, Qt::Key_Return);
-        typeInto(edit, QString());
+        test::TypeInto(edit, QString());
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(opened, (QStringList{"TfrmSelGood2", "TfrmSelGood"}));
     }

@@ -1,6 +1,7 @@
 #include "app/prompt.h"
 #include "app/session.h"
 #include "common/testdb.h"
+#include "common/typing.h"
 #include "masterdata/masterdatawindows.h"
 #include "masterdata/pickerdefs.h"
 #include "ui/codebox.h"
@@ -42,15 +43,6 @@ std::unique_ptr<TreePicker> picker(const char* cls)
 }
 
 void clickOk(QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("btnOk"))->click(); }
-
-void typeInto(QLineEdit* e, const QString& text)
-{
-    e->setFocus();
-    e->clear();
-    QInputMethodEvent ev;
-    ev.setCommitString(text);
-    QApplication::sendEvent(e, &ev);
-}
 } // namespace
 
 class TestPickers : public QObject {
@@ -250,7 +242,7 @@ private slots:
         b.show();
         b.setCode(QStringLiteral("01")); // what the document holds; a customer "01" does not exist
         QSignalSpy chosen(&b, &CodeBox::codeChosen);
-        typeInto(b.edit(), typed);
+        test::TypeInto(b.edit(), typed);
         QTest::keyClick(b.edit(), Qt::Key_Return);
         QCOMPARE(b.code(), code);
         QCOMPARE(chosen.count(), code == QLatin1String("01") ? 0 : 1);
@@ -273,7 +265,7 @@ private slots:
             p->grid()->setCurrentIndex(p->grid()->model()->index(1, 0));
             p->choose();
         });
-        typeInto(b.edit(), QStringLiteral("On"));
+        test::TypeInto(b.edit(), QStringLiteral("On"));
         QTest::keyClick(b.edit(), Qt::Key_Return);
         QCOMPARE(seen, QStringLiteral("TfrmSelBuyer2"));
         QCOMPARE(b.code(), QStringLiteral("010002"));
