@@ -8,7 +8,7 @@ packages=(
   libgl-dev libsqlite3-dev sqlite3
   libzip-dev libxlsxwriter-dev libfreexl-dev libsodium-dev
   postgresql postgresql-client
-  fonts-wqy-microhei xvfb xauth poppler-utils
+  fonts-wqy-microhei xvfb xauth poppler-utils libbenchmark-dev
 )
 
 missing=()
