@@ -4,7 +4,10 @@
 #include "maintenance/frmoperatorpwd.h"
 #include "maintenance/frmoperatorrole.h"
 #include "maintenance/frmparams.h"
+#include "ui/pickerdialog.h"
 #include "ui/windowregistry.h"
+
+#include <QPointer>
 
 namespace zova {
 
@@ -14,6 +17,18 @@ void RegisterMaintenanceWindows()
     RegisterWindowClass<TfrmOperator>(QStringLiteral("TfrmOperator"));
     RegisterWindowClass<TfrmOperatorPwd>(QStringLiteral("TfrmOperatorPwd"));
     RegisterWindowClass<TfrmOperatorRole>(QStringLiteral("TfrmOperatorRole"));
+    // "关联客户" chooses from the customer picker
+    TfrmOperator::SetBuyerPicker([](QWidget* parent, QString* buyerno) {
+        QPointer<PickerDialog> p = CreatePicker(QStringLiteral("TfrmSelBuyer"), parent);
+        if (!p)
+            return false;
+        RunModal(p);
+        const bool chosen = p && p->result() == QDialog::Accepted;
+        if (chosen)
+            *buyerno = p->code();
+        delete p.data();
+        return chosen;
+    });
 }
 
 } // namespace zova

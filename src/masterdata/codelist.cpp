@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "app/utils.h"
+#include "data/schema.h"
 
 namespace zova {
 
@@ -131,13 +132,21 @@ Params CodeListModel::kindParams() const
 
 void CodeListModel::open()
 {
+    m_state = State::Browse;
+    m_active = -1;
+    if (!isOpen()) {
+        QStringList columns;
+        if (const TableDef* t = FindTable(m_def.table))
+            for (const ColumnDef& c : t->columns)
+                columns << QString::fromLatin1(c.name);
+        m_rows = RowSet(columns);
+        return;
+    }
     QString sql = QStringLiteral("select * from %1").arg(m_def.table);
     if (!m_def.kindColumn.isEmpty())
         sql += QStringLiteral(" where %1=:kind").arg(m_def.kindColumn);
     sql += QStringLiteral(" order by %1").arg(m_def.codeColumn);
     m_rows.load(Db::main(), sql, kindParams());
-    m_state = State::Browse;
-    m_active = -1;
 }
 
 int CodeListModel::codeLength() const
@@ -167,6 +176,8 @@ QString CodeListModel::nextCategoryCode() const
 
 int CodeListModel::append()
 {
+    if (!isOpen())
+        return -1;
     const int row = m_rows.append();
     for (auto it = m_def.newRow.constBegin(); it != m_def.newRow.constEnd(); ++it)
         m_rows.setValue(row, it.key(), it.value());
@@ -222,10 +233,11 @@ QString CodeListModel::check() const
                              || m_rows.str(m_active, m_def.codeColumn) != m_originalCode;
     if (codeChanged) {
         QString sql = QStringLiteral("select count(*) from %1 where %2=:c").arg(m_def.table, m_def.codeColumn);
-        Params p = kindParams();
-        p.insert(QStringLiteral("c"), code);
-        if (!m_def.kindColumn.isEmpty())
+        Params p{{QStringLiteral("c"), code}};
+        if (!m_def.kindColumn.isEmpty() && m_def.codeUniqueInKind) {
             sql += QStringLiteral(" and %1=:kind").arg(m_def.kindColumn);
+            p.insert(kindParams());
+        }
         if (Db::main().scalar(sql, p).toLongLong() > 0)
             return QStringLiteral("编码已存在");
     }
@@ -247,9 +259,12 @@ QString CodeListModel::post()
     Db& db = Db::main();
     Transaction tx(db);
     m_rows.applyTo(db, m_def.table, keys);
-    if (!m_def.logWord.isEmpty())
-        WriteLog((m_state == State::Insert ? QStringLiteral("新增") : QStringLiteral("修改")) + m_def.logWord + u'['
-                 + m_rows.str(m_active, m_def.codeColumn) + u']' + m_rows.str(m_active, m_def.nameColumn));
+    const QString verb = m_state == State::Insert ? QStringLiteral("新增") : QStringLiteral("修改");
+    if (m_def.logLine)
+        WriteLog(m_def.logLine(verb, rowValues(m_active)));
+    else if (!m_def.logWord.isEmpty())
+        WriteLog(verb + m_def.logWord + u'[' + m_rows.str(m_active, m_def.codeColumn) + u']'
+                 + m_rows.str(m_active, m_def.nameColumn));
     tx.commit();
     m_rows.acceptChanges();
     m_state = State::Browse;
@@ -264,8 +279,18 @@ void CodeListModel::cancel()
     m_active = -1;
 }
 
-bool CodeListModel::isInUse(const QString& code) const
+QVariantMap CodeListModel::rowValues(int row) const
 {
+    QVariantMap values;
+    for (const QString& c : m_rows.columns())
+        values.insert(c, m_rows.value(row, c));
+    return values;
+}
+
+bool CodeListModel::isInUse(const QString& code, const QString& name) const
+{
+    if (m_def.inUse && !m_def.inUse(code, name).isEmpty())
+        return true;
     const QString djtype = m_kind == QLatin1String("1") ? QStringLiteral("702") : QStringLiteral("701");
     for (const CodeUse& u : m_def.usedBy) {
         QString sql = QStringLiteral("select 1 from %1 where %2=:c").arg(u.table, u.column);
@@ -293,7 +318,7 @@ QString CodeListModel::remove(int row)
     // the books declare no foreign keys: whether the code is still used is asked here
     const QString code = m_rows.str(row, m_def.codeColumn);
     const QString name = m_rows.str(row, m_def.nameColumn);
-    if (isInUse(code))
+    if (isInUse(code, name))
         return QStringLiteral("删除失败，正在使用！");
     QStringList keys{m_def.codeColumn};
     if (!m_def.kindColumn.isEmpty())
@@ -305,6 +330,8 @@ QString CodeListModel::remove(int row)
         if (!m_def.logWord.isEmpty())
             WriteLog(QStringLiteral("删除") + m_def.logWord + u'[' + code + u']' + name);
         m_rows.applyTo(db, m_def.table, keys);
+        for (const CodeUse& o : m_def.ownedBy)
+            db.exec(QStringLiteral("delete from %1 where %2=:c").arg(o.table, o.column), {{QStringLiteral("c"), code}});
         tx.commit();
     } catch (const DbError&) {
         m_rows.cancelChanges();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 
 namespace zova {
 
@@ -15,6 +16,13 @@ struct CodeUse {
     QString table;
     QString column;
     QString condition;
+};
+
+/// A column whose value is chosen from a list: the values in order, each shown as display gives it.
+struct PickColumn {
+    QString column;
+    QVariantList values;
+    QString (*display)(const QVariant& value) = nullptr;
 };
 
 /// Codes of fixed length and digits only, the length a system parameter.
@@ -37,6 +45,15 @@ struct CodeListDef {
     QStringList amountColumns; ///< numbers shown as "0.00"
     QList<CodeUse> usedBy;
     bool postOnClose = false;  ///< posts pending changes on closing without asking
+    bool codeUniqueInKind = true; ///< false: a code is unique over all kinds (persons over departments)
+    QStringList flagColumns;   ///< yes/no columns, shown as check boxes
+    QList<PickColumn> pickColumns;
+    /// Rows of other tables that name the code and go with it when it is deleted.
+    QList<CodeUse> ownedBy;
+    /// Where a row is still used beyond usedBy (persons are named on documents by name); empty when nowhere.
+    std::function<QString(const QString& code, const QString& name)> inUse;
+    /// The log line of a saved row, verb "新增" or "修改"; unset: verb + log word + "[" + code + "]" + name.
+    std::function<QString(const QString& verb, const QVariantMap& row)> logLine;
 };
 
 /// The nine code lists (TfrmDepart, TfrmBrand, TfrmStore, TfrmAccount, TfrmFeeType, TfrmJsType,
@@ -61,10 +78,16 @@ public:
     /// The row being edited or inserted (-1 in browse state).
     int activeRow() const { return m_active; }
 
-    /// Reads the rows ordered by code (of the window's kind only).
+    /// Reads the rows ordered by code (of the window's kind only). A list of kinds without a kind
+    /// lists nothing (the persons before a department is chosen).
     void open();
+    /// Lists another kind from the next open() on (persons of another department).
+    void setKind(const QString& kind) { m_kind = kind; }
+    /// Whether rows can be listed and appended: a list of kinds needs its kind.
+    bool isOpen() const { return m_def.kindColumn.isEmpty() || !m_kind.isEmpty(); }
 
-    /// Appends an empty row (a category gets the next free code) and returns its index.
+    /// Appends an empty row (a category gets the next free code) and returns its index; -1 when
+    /// the list is not open.
     int append();
     /// Puts a row into edit state (typing in the grid does the same).
     void edit(int row);
@@ -78,13 +101,16 @@ public:
     void cancel();
     /// Deletes a row unless documents or other rows still use its code ("删除失败，正在使用！").
     QString remove(int row);
-    /// Whether the code of a row is still used elsewhere.
-    bool isInUse(const QString& code) const;
+    /// Whether the code (or the name) of a row is still used elsewhere.
+    bool isInUse(const QString& code, const QString& name = {}) const;
 
     /// The code a new category row gets: the largest code + 1, padded to the configured length.
     QString nextCategoryCode() const;
     /// The configured code length of a category list (0 for free codes).
     int codeLength() const;
+
+    /// A row's values by column.
+    QVariantMap rowValues(int row) const;
 
 private:
     Params kindParams() const;

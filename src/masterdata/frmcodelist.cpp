@@ -4,16 +4,23 @@
 #include "ui/datagrid.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zova {
 
 /// The grid's model: every edit goes through the code list, which puts the row into edit state.
+/// Yes/no columns are check boxes, pick columns show the texts of their values.
 class CodeListTableModel : public RowSetModel {
 public:
     CodeListTableModel(CodeListModel* list, QObject* parent) : RowSetModel(&list->rows(), parent), m_list(list)
@@ -21,9 +28,46 @@ public:
         setDisplayColumns(list->def().columns, list->def().titles);
         setReadOnly(false);
     }
+    const PickColumn* pickColumn(int section) const
+    {
+        for (const PickColumn& p : m_list->def().pickColumns)
+            if (p.column == displayColumn(section))
+                return &p;
+        return nullptr;
+    }
+    bool isFlag(int section) const { return m_list->def().flagColumns.contains(displayColumn(section)); }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        if (isFlag(index.column())) {
+            if (role == Qt::CheckStateRole)
+                return m_list->rows().integer(index.row(), displayColumn(index.column())) != 0 ? Qt::Checked : Qt::Unchecked;
+            return {};
+        }
+        if (role == Qt::DisplayRole)
+            if (const PickColumn* p = pickColumn(index.column()))
+                return p->display(m_list->rows().value(index.row(), p->column));
+        return RowSetModel::data(index, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags f = RowSetModel::flags(index);
+        if (index.isValid() && isFlag(index.column()))
+            f = (f & ~Qt::ItemIsEditable) | Qt::ItemIsUserCheckable;
+        return f;
+    }
     bool setData(const QModelIndex& index, const QVariant& value, int role) override
     {
-        if (!index.isValid() || role != Qt::EditRole)
+        if (!index.isValid())
+            return false;
+        if (role == Qt::CheckStateRole && isFlag(index.column())) {
+            m_list->setValue(index.row(), displayColumn(index.column()), value.toInt() == Qt::Checked ? 1 : 0);
+            emit dataChanged(index, index);
+            return true;
+        }
+        if (role != Qt::EditRole)
             return false;
         const auto same = [](const QVariant& v) { return v.isNull() ? QVariant(QString()) : v; };
         if (same(data(index, Qt::EditRole)) == same(value))
@@ -37,45 +81,128 @@ private:
     CodeListModel* m_list;
 };
 
+namespace {
+/// A drop-down of a pick column's values, shown by their texts.
+class PickDelegate : public QStyledItemDelegate {
+public:
+    PickDelegate(const PickColumn& pick, QObject* parent) : QStyledItemDelegate(parent), m_pick(pick) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* box = new QComboBox(parent);
+        for (const QVariant& v : m_pick.values)
+            box->addItem(m_pick.display(v), v);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* box = static_cast<QComboBox*>(editor);
+        box->setCurrentIndex(box->findText(index.data(Qt::DisplayRole).toString()));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* box = static_cast<QComboBox*>(editor);
+        if (box->currentIndex() >= 0)
+            model->setData(index, box->currentData(), Qt::EditRole);
+    }
+
+private:
+    PickColumn m_pick;
+};
+
+} // namespace
+
+QToolButton* MakeToolButton(QWidget* parent, const char* objectName, const QString& text)
+{
+    static const QHash<QByteArray, QStyle::StandardPixmap> icons{
+        {"btnAdd", QStyle::SP_FileIcon},          {"btnEdit", QStyle::SP_FileDialogContentsView},
+        {"btnDelete", QStyle::SP_TrashIcon},      {"btnSave", QStyle::SP_DialogSaveButton},
+        {"btnCancel", QStyle::SP_DialogCancelButton}, {"btnClose", QStyle::SP_DialogCloseButton},
+        {"btnType", QStyle::SP_DirIcon}};
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(objectName));
+    b->setText(text);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setIcon(parent->style()->standardIcon(icons.value(QByteArray(objectName), QStyle::SP_FileIcon)));
+    b->setIconSize(QSize(24, 24));
+    b->setMinimumWidth(56);
+    return b;
+}
+
 TfrmCodeList::TfrmCodeList(const CodeListDef& def, const QString& kind, QWidget* parent)
-    : QWidget(parent), m_model(def, kind)
+    : TfrmCodeList(def, kind, Look::ButtonColumn, parent)
+{
+}
+
+QAbstractButton* TfrmCodeList::makeButton(const char* name, const char* text)
+{
+    if (m_look == Look::ToolBar)
+        return MakeToolButton(this, name, QString::fromUtf8(text));
+    auto* b = new QPushButton(QString::fromUtf8(text), this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setMinimumWidth(84);
+    return b;
+}
+
+TfrmCodeList::TfrmCodeList(const CodeListDef& def, const QString& kind, Look look, QWidget* parent)
+    : QWidget(parent), m_model(def, kind), m_look(look)
 {
     setObjectName(def.className);
     setWindowTitle(def.caption);
     resize(640, 420);
 
-    auto* box = new QGroupBox(def.groupCaption, this);
-    box->setObjectName(QStringLiteral("gbList"));
-    auto* boxLayout = new QVBoxLayout(box);
-    m_grid = new DataGrid(box);
+    m_box = new QGroupBox(def.groupCaption, this);
+    m_box->setObjectName(QStringLiteral("gbList"));
+    auto* boxLayout = new QVBoxLayout(m_box);
+    m_grid = new DataGrid(m_box);
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     boxLayout->addWidget(m_grid);
 
-    auto button = [this](const char* name, const char* text) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setMinimumWidth(84);
-        return b;
-    };
-    btnAdd = button("btnAdd", "添加");
-    btnEdit = button("btnEdit", "修改");
-    btnDelete = button("btnDelete", "删除");
-    btnSave = button("btnSave", "保存");
-    btnCancel = button("btnCancel", "取消");
-    btnClose = button("btnClose", "退出");
-    auto* buttons = new QVBoxLayout;
-    buttons->setSpacing(8);
-    for (QPushButton* b : {btnAdd, btnEdit, btnDelete, btnSave, btnCancel})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(btnClose);
-
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(box, 1);
-    layout->addLayout(buttons);
+    btnAdd = makeButton("btnAdd", "添加");
+    btnEdit = makeButton("btnEdit", "修改");
+    btnDelete = makeButton("btnDelete", "删除");
+    btnSave = makeButton("btnSave", "保存");
+    btnCancel = makeButton("btnCancel", "取消");
+    btnClose = makeButton("btnClose", "退出");
+    if (look == Look::ToolBar) {
+        auto* tools = new QWidget(this);
+        tools->setObjectName(QStringLiteral("pnlTools"));
+        m_buttons = new QHBoxLayout(tools);
+        m_buttons->setContentsMargins(6, 2, 6, 2);
+        m_buttons->setSpacing(2);
+        for (QAbstractButton* b : {btnAdd, btnEdit, btnDelete, btnSave, btnCancel, btnClose})
+            m_buttons->addWidget(b);
+        m_buttons->addStretch(1);
+        auto* title = new QLabel(def.caption, this);
+        title->setObjectName(QStringLiteral("lblCaption"));
+        title->setAlignment(Qt::AlignCenter);
+        title->setFrameShape(QFrame::StyledPanel);
+        QFont f = title->font();
+        f.setPointSizeF(f.pointSizeF() * 1.5);
+        f.setBold(true);
+        title->setFont(f);
+        title->setMinimumHeight(36);
+        m_splitter = new QSplitter(Qt::Horizontal, this);
+        m_splitter->setChildrenCollapsible(false);
+        m_splitter->addWidget(m_box);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(tools);
+        layout->addWidget(title);
+        layout->addWidget(m_splitter, 1);
+    } else {
+        m_buttons = new QVBoxLayout;
+        m_buttons->setSpacing(8);
+        for (QAbstractButton* b : {btnAdd, btnEdit, btnDelete, btnSave, btnCancel})
+            m_buttons->addWidget(b);
+        m_buttons->addStretch(1);
+        m_buttons->addWidget(btnClose);
+        auto* layout = new QHBoxLayout(this);
+        layout->addWidget(m_box, 1);
+        layout->addLayout(m_buttons);
+    }
 
     m_table = new CodeListTableModel(&m_model, this);
     m_grid->setModel(m_table);
@@ -86,16 +213,27 @@ TfrmCodeList::TfrmCodeList(const CodeListDef& def, const QString& kind, QWidget*
             gc.format = QStringLiteral("0.00");
         m_grid->setColumn(c, gc);
     }
+    for (const PickColumn& p : def.pickColumns)
+        if (const int c = int(def.columns.indexOf(p.column)); c >= 0)
+            m_grid->setItemDelegateForColumn(c, new PickDelegate(p, m_grid));
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur, const QModelIndex& prev) { currentRowChanged(cur.row(), prev.row()); });
     connect(m_table, &QAbstractItemModel::dataChanged, this, &TfrmCodeList::updateButtons);
-    connect(btnAdd, &QPushButton::clicked, this, &TfrmCodeList::add);
-    connect(btnEdit, &QPushButton::clicked, this, &TfrmCodeList::modify);
-    connect(btnDelete, &QPushButton::clicked, this, &TfrmCodeList::remove);
-    connect(btnSave, &QPushButton::clicked, this, &TfrmCodeList::save);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmCodeList::cancelEdit);
-    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnAdd, &QAbstractButton::clicked, this, &TfrmCodeList::add);
+    connect(btnEdit, &QAbstractButton::clicked, this, &TfrmCodeList::modify);
+    connect(btnDelete, &QAbstractButton::clicked, this, &TfrmCodeList::remove);
+    connect(btnSave, &QAbstractButton::clicked, this, &TfrmCodeList::save);
+    connect(btnCancel, &QAbstractButton::clicked, this, &TfrmCodeList::cancelEdit);
+    connect(btnClose, &QAbstractButton::clicked, this, &QWidget::close);
     reload();
+}
+
+QAbstractButton* TfrmCodeList::addButton(const QString& objectName, const QString& text)
+{
+    const QByteArray name = objectName.toLatin1();
+    QAbstractButton* b = makeButton(name.constData(), text.toUtf8().constData());
+    m_buttons->insertWidget(m_buttons->indexOf(btnCancel) + 1, b);
+    return b;
 }
 
 void TfrmCodeList::reload()
@@ -114,7 +252,7 @@ void TfrmCodeList::reload()
 void TfrmCodeList::updateButtons()
 {
     const bool browsing = m_model.state() == CodeListModel::State::Browse;
-    btnAdd->setEnabled(browsing);
+    btnAdd->setEnabled(browsing && m_model.isOpen());
     btnEdit->setEnabled(browsing);
     btnSave->setEnabled(!browsing);
     btnCancel->setEnabled(!browsing);
@@ -125,11 +263,11 @@ void TfrmCodeList::add()
     if (m_model.state() != CodeListModel::State::Browse && !save())
         return;
     const int row = m_model.append();
+    if (row < 0)
+        return;
     m_table->reset();
-    m_moving = true;
     m_grid->setFocus();
-    m_grid->setCurrentIndex(m_table->index(row, 0));
-    m_moving = false;
+    setCurrentRow(row);
     updateButtons();
 }
 
@@ -161,9 +299,7 @@ bool TfrmCodeList::save()
     }
     m_table->reset();
     if (row >= 0 && row < m_model.rows().rowCount()) {
-        m_moving = true;
-        m_grid->setCurrentIndex(m_table->index(row, 0));
-        m_moving = false;
+        setCurrentRow(row);
     }
     updateButtons();
     return true;
@@ -176,9 +312,7 @@ void TfrmCodeList::cancelEdit()
     m_table->reset();
     const int rows = m_model.rows().rowCount();
     if (rows > 0) {
-        m_moving = true;
-        m_grid->setCurrentIndex(m_table->index(std::min(std::max(cur.row(), 0), rows - 1), 0));
-        m_moving = false;
+        setCurrentRow(std::min(std::max(cur.row(), 0), rows - 1));
     }
     updateButtons();
 }
@@ -201,13 +335,19 @@ void TfrmCodeList::remove()
     m_table->reset();
     const int rows = m_model.rows().rowCount();
     if (rows > 0) {
-        m_moving = true;
-        m_grid->setCurrentIndex(m_table->index(std::min(cur.row(), rows - 1), 0));
-        m_moving = false;
+        setCurrentRow(std::min(cur.row(), rows - 1));
     }
     updateButtons();
     if (!refusal.isEmpty())
         Prompt::current().error(refusal, QStringLiteral("提示"));
+}
+
+void TfrmCodeList::setCurrentRow(int row)
+{
+    // a move made here is no move of the operator's away from a changed row
+    m_moving = true;
+    m_grid->setCurrentIndex(m_table->index(row, 0));
+    m_moving = false;
 }
 
 void TfrmCodeList::currentRowChanged(int current, int previous)
@@ -219,11 +359,8 @@ void TfrmCodeList::currentRowChanged(int current, int previous)
     if (!save()) {
         const int back = m_model.activeRow();
         QTimer::singleShot(0, this, [this, back] {
-            if (back >= 0 && back < m_model.rows().rowCount()) {
-                m_moving = true;
-                m_grid->setCurrentIndex(m_table->index(back, 0));
-                m_moving = false;
-            }
+            if (back >= 0 && back < m_model.rows().rowCount())
+                setCurrentRow(back);
         });
     }
 }

@@ -4,16 +4,24 @@
 
 #include <QWidget>
 
+class QAbstractButton;
+class QBoxLayout;
 class QGroupBox;
-class QPushButton;
+class QSplitter;
+class QToolButton;
 
 namespace zova {
 
 class DataGrid;
 class CodeListTableModel;
 
+/// A flat tool-bar button, picture above caption; the picture follows the name (btnAdd, btnEdit,
+/// btnDelete, btnSave, btnCancel, btnClose, btnType).
+QToolButton* MakeToolButton(QWidget* parent, const char* objectName, const QString& text);
+
 /// The code-list window: one table's rows edited in a grid, with 添加, 修改, 删除, 保存, 取消 and
-/// 退出. Every member (TfrmDepart, TfrmStore ...) is this window with its definition.
+/// 退出. Every member (TfrmDepart, TfrmStore ...) is this window with its definition; the person
+/// and site windows add their own parts to it.
 class TfrmCodeList : public QWidget {
     Q_OBJECT
 public:
@@ -31,21 +39,39 @@ public:
     void cancelEdit();
 
 protected:
+    /// Buttons in a column on the right of the list, or flat buttons with pictures in a tool bar
+    /// above a title and the list (the list then lies in splitter(), where more can go before it).
+    enum class Look { ButtonColumn, ToolBar };
+    TfrmCodeList(const CodeListDef& def, const QString& kind, Look look, QWidget* parent);
+
+    /// Adds a button after 取消 (before 退出).
+    QAbstractButton* addButton(const QString& objectName, const QString& text);
+    QSplitter* splitter() const { return m_splitter; }
+    QGroupBox* listBox() const { return m_box; }
+
+    /// Reads the rows again and moves to the first.
+    void reload();
+    /// Enables the buttons as the state of the list allows.
+    virtual void updateButtons();
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void reload();
-    void updateButtons();
     void currentRowChanged(int current, int previous);
+    void setCurrentRow(int row);
+    QAbstractButton* makeButton(const char* name, const char* text);
     CodeListModel m_model;
+    Look m_look;
     CodeListTableModel* m_table;
     DataGrid* m_grid;
-    QPushButton* btnAdd;
-    QPushButton* btnEdit;
-    QPushButton* btnDelete;
-    QPushButton* btnSave;
-    QPushButton* btnCancel;
-    QPushButton* btnClose;
+    QGroupBox* m_box;
+    QSplitter* m_splitter = nullptr;
+    QBoxLayout* m_buttons = nullptr;
+    QAbstractButton* btnAdd;
+    QAbstractButton* btnEdit;
+    QAbstractButton* btnDelete;
+    QAbstractButton* btnSave;
+    QAbstractButton* btnCancel;
+    QAbstractButton* btnClose;
     bool m_moving = false;
 };
 

@@ -1,6 +1,9 @@
 #include "masterdata/masterdatawindows.h"
 
 #include "masterdata/frmcodelist.h"
+#include "masterdata/frmpartner.h"
+#include "masterdata/frmperson.h"
+#include "masterdata/frmsite.h"
 #include "masterdata/goodswindows.h"
 #include "masterdata/pickerdefs.h"
 #include "ui/gridpicker.h"
@@ -34,6 +37,10 @@ void RegisterMasterDataWindows()
     for (const GridPickerDef& def : dup)
         RegisterWindow(def.className, [def](QWidget* parent, const QString&) -> QWidget* { return new GridPicker(def, parent); });
     RegisterGoodsWindows();
+    RegisterWindow(QStringLiteral("TfrmBuyer"), [](QWidget* parent, const QString&) -> QWidget* { return new TfrmPartner(BuyerSide(), parent); });
+    RegisterWindow(QStringLiteral("TfrmSeller"), [](QWidget* parent, const QString&) -> QWidget* { return new TfrmPartner(SellerSide(), parent); });
+    RegisterWindowClass<TfrmPerson>(QStringLiteral("TfrmPerson"));
+    RegisterWindowClass<TfrmSite>(QStringLiteral("TfrmSite"));
 }
 
 namespace {

@@ -157,4 +157,132 @@ QString DeletePartner(const PartnerSide& side, const QString& code, bool* delete
     return {};
 }
 
+QList<PartnerCategory> PartnerCategories(const PartnerSide& side)
+{
+    QList<PartnerCategory> list;
+    for (Query q = db().query(QStringLiteral("select %1,typename from %1 order by %1").arg(side.typeColumn)); !q.eof(); q.next())
+        list << PartnerCategory{q.str(0), q.str(1)};
+    return list;
+}
+
+QStringList PartnerList::amountColumns() const
+{
+    QStringList c{QStringLiteral("zkd"), QStringLiteral("qcje"), QStringLiteral("qcfl")};
+    if (m_side.creditLimit)
+        c << QStringLiteral("xyed");
+    return c;
+}
+
+void PartnerList::open(const QString& category)
+{
+    m_category = category;
+    m_state = State::Browse;
+    if (category.isEmpty()) {
+        QStringList columns;
+        for (const ColumnDef& c : FindTable(m_side.table)->columns)
+            columns << QString::fromLatin1(c.name);
+        m_rows = RowSet(columns);
+    } else {
+        m_rows.load(db(), QStringLiteral("select * from %1 where %2=:t order by %3").arg(m_side.table, m_side.typeColumn, m_side.codeColumn),
+                    {{QStringLiteral("t"), category}});
+    }
+    m_current = m_rows.rowCount() > 0 ? 0 : -1;
+}
+
+void PartnerList::setCurrent(int row)
+{
+    if (m_state == State::Browse && row >= 0 && row < m_rows.rowCount())
+        m_current = row;
+}
+
+void PartnerList::locate(const QString& code)
+{
+    m_current = m_rows.rowCount() > 0 ? 0 : -1;
+    for (int r = 0; r < m_rows.rowCount(); ++r)
+        if (m_rows.str(r, m_side.codeColumn) == code)
+            m_current = r;
+}
+
+int PartnerList::append()
+{
+    if (m_category.isEmpty() || m_state != State::Browse)
+        return -1;
+    const QString code = ProposePartnerCode(m_side, m_category);
+    const int row = m_rows.append();
+    m_rows.setValue(row, m_side.typeColumn, m_category);
+    m_rows.setValue(row, m_side.codeColumn, code);
+    for (const QString& c : amountColumns())
+        m_rows.setValue(row, c, 0.0);
+    m_previous = m_current;
+    m_current = row;
+    m_state = State::Insert;
+    return row;
+}
+
+void PartnerList::edit()
+{
+    if (m_state != State::Browse || m_current < 0)
+        return;
+    m_state = State::Edit;
+    m_originalCode = m_rows.str(m_current, m_side.codeColumn);
+}
+
+void PartnerList::setValue(const QString& column, const QVariant& value)
+{
+    if (m_current < 0)
+        return;
+    edit();
+    m_rows.setValue(m_current, column, value);
+}
+
+QString PartnerList::post()
+{
+    if (m_state == State::Browse)
+        return {};
+    const bool isNew = m_state == State::Insert;
+    QVariantMap row;
+    for (const QString& c : m_rows.columns())
+        row.insert(c, m_rows.value(m_current, c));
+    if (const QString r = CheckPartner(m_side, row, isNew, m_originalCode); !r.isEmpty())
+        return r;
+    for (const QString& c : amountColumns()) {
+        try {
+            const double v = VariantToFloat(row.value(c));
+            row.insert(c, c == QLatin1String("zkd") ? v : RoundAmount(v));
+        } catch (const ConvertError& e) {
+            return e.message();
+        }
+    }
+    if (const QString r = SavePartner(m_side, row, isNew, m_originalCode, m_category); !r.isEmpty())
+        return r;
+    open(m_category);
+    locate(row.value(m_side.codeColumn).toString());
+    return {};
+}
+
+void PartnerList::cancel()
+{
+    if (m_state == State::Browse)
+        return;
+    m_rows.cancelChanges();
+    if (m_state == State::Insert)
+        m_current = m_previous < m_rows.rowCount() ? m_previous : m_rows.rowCount() - 1;
+    m_state = State::Browse;
+}
+
+QString PartnerList::remove()
+{
+    if (m_current < 0)
+        return {};
+    cancel();
+    const int row = m_current;
+    bool deleted = false;
+    const QString refusal = DeletePartner(m_side, m_rows.str(row, m_side.codeColumn), &deleted);
+    if (deleted) {
+        open(m_category);
+        m_current = std::min(row, m_rows.rowCount() - 1);
+    }
+    return refusal;
+}
+
 } // namespace zova

@@ -56,6 +56,60 @@ QString PersonUse(const QString& psname)
     return {};
 }
 
+const CodeListDef& PersonListDef()
+{
+    static const CodeListDef def = [] {
+        CodeListDef d;
+        d.className = QStringLiteral("TfrmPerson");
+        d.caption = QStringLiteral("人员设置");
+        d.groupCaption = QStringLiteral("人员");
+        d.table = QStringLiteral("person");
+        d.codeColumn = QStringLiteral("psno");
+        d.nameColumn = QStringLiteral("psname");
+        d.columns = QStringList{"psno", "psname", "addr", "phone", "mm"};
+        d.titles = QStringList{QStringLiteral("编码"), QStringLiteral("姓名"), QStringLiteral("地址"), QStringLiteral("电话"),
+                               QStringLiteral("备注")};
+        d.logWord = QStringLiteral("人员");
+        d.kindColumn = QStringLiteral("bmno");
+        d.codeUniqueInKind = false;
+        d.inUse = [](const QString&, const QString& name) { return PersonUse(name); };
+        d.logLine = [](const QString& verb, const QVariantMap& row) {
+            return verb + QStringLiteral("人员[") + row.value("psno").toString() + u']' + row.value("psname").toString()
+                + QStringLiteral(";部门:") + row.value("bmno").toString();
+        };
+        return d;
+    }();
+    return def;
+}
+
+const CodeListDef& SiteListDef()
+{
+    static const CodeListDef def = [] {
+        CodeListDef d;
+        d.className = QStringLiteral("TfrmSite");
+        d.caption = QStringLiteral("站点设置");
+        d.groupCaption = QStringLiteral("站点列表");
+        d.table = QStringLiteral("sites");
+        d.codeColumn = QStringLiteral("siteno");
+        d.nameColumn = QStringLiteral("sitename");
+        d.columns = QStringList{"siteno", "sitename", "limited", "lindex", "inprice_hide"};
+        d.titles = QStringList{QStringLiteral("站点编码"), QStringLiteral("站点名称"), QStringLiteral("零售单是否限价"),
+                               QStringLiteral("限价索引"), QStringLiteral("隐藏入库单价")};
+        d.logWord = QStringLiteral("站点");
+        d.newRow = {{QStringLiteral("limited"), 0}};
+        d.flagColumns = QStringList{"limited", "inprice_hide"};
+        d.pickColumns = {PickColumn{QStringLiteral("lindex"), {1, 2, 3}, &FloorPriceIndexText}};
+        d.inUse = [](const QString& code, const QString&) { return SiteUse(code); };
+        d.ownedBy = {{QStringLiteral("sitefs"), QStringLiteral("siteno"), {}}, {QStringLiteral("sitefs"), QStringLiteral("fsno"), {}}};
+        d.logLine = [](const QString& verb, const QVariantMap& row) {
+            return SiteLogLine(verb, row.value("siteno").toString(), row.value("sitename").toString(), row.value("limited"),
+                               row.value("lindex"));
+        };
+        return d;
+    }();
+    return def;
+}
+
 void SiteFsModel::load(const QString& siteno)
 {
     m_siteno = siteno;

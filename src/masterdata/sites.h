@@ -1,5 +1,7 @@
 #pragma once
 
+#include "masterdata/codelist.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -13,11 +15,18 @@ QString FloorPriceIndexText(const QVariant& lindex);
 QString SiteLogLine(const QString& verb, const QString& siteno, const QString& sitename, const QVariant& limited,
                     const QVariant& lindex);
 
-/// Where a site is still used (operators, documents, subordinate links); empty when it is free.
+/// Where a site is still used (operators, documents); empty when it is free.
 QString SiteUse(const QString& siteno);
 
 /// Where a person is still named on documents; empty when nowhere.
 QString PersonUse(const QString& psname);
+
+/// The persons (TfrmPerson): a code list of one department at a time, codes unique over all
+/// departments, refused for deletion while documents name the person.
+const CodeListDef& PersonListDef();
+/// The sites (TfrmSite): floor-price flag and index, hidden purchase prices; a deleted site takes
+/// its subordinate links along, so that a later site of that code starts without them.
+const CodeListDef& SiteListDef();
 
 /// The subordinate sites of one site, as the "设置附属站点" dialog edits them.
 class SiteFsModel {
