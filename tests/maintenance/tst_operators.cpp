@@ -6,8 +6,13 @@
 #include "maintenance/frmoperatoradd.h"
 #include "maintenance/frmoperatorpwd.h"
 #include "maintenance/frmoperatorrole.h"
+#include "maintenance/maintenancewindows.h"
 #include "maintenance/operators.h"
 #include "maintenance/permissions.h"
+#include "app/navigator.h"
+#include "masterdata/masterdatawindows.h"
+#include "ui/treepicker.h"
+#include "ui/windowregistry.h"
 
 #include <QComboBox>
 #include <QProcess>
@@ -17,6 +22,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace zova;
 
@@ -261,6 +267,61 @@ private slots:
             QCOMPARE(prompt.last(), QStringLiteral("输入的旧密码不正确"));
             QCOMPARE(prompt.entries().last().caption, QStringLiteral("提示"));
         }
+    }
+
+    // "关联客户" as the program registers it: the customer picker chooses.
+    void linkThroughTheCustomerPicker()
+    {
+        test::OpenFreshBooks(DbEngine::Sqlite);
+        twoSites();
+        test::LogInAs(QStringLiteral("chief"));
+        db().exec(QStringLiteral("insert into buyertype(buyertype,typename) values('01','零售')"));
+        db().exec(QStringLiteral("insert into buyer(buyerno,buyername,buyertype) values('010001','王先生','01')"));
+        RegisterMasterDataWindows();
+        RegisterMaintenanceWindows();
+        QString seen;
+        SetModalRunner([&seen](QWidget* w) {
+            seen = w->objectName();
+            auto* p = qobject_cast<TreePicker*>(w);
+            p->show();
+            p->tree()->setCurrentItem(p->tree()->topLevelItem(0)->child(0));
+            p->choose();
+        });
+        std::unique_ptr<QWidget> w(CreateRegisteredWindow(QStringLiteral("TfrmOperator"), nullptr));
+        auto* list = qobject_cast<TfrmOperator*>(w.get());
+        QVERIFY(list);
+        list->grid()->setCurrentCell(1, 0);
+        list->findChild<QPushButton*>("btnLink")->click();
+        SetModalRunner({});
+        QCOMPARE(seen, QStringLiteral("TfrmSelBuyer"));
+        QCOMPARE(list->grid()->item(1, 4)->text(), QStringLiteral("王先生"));
+        QCOMPARE(count(QStringLiteral("select count(*) from operator where buyerno='010001'")), 1LL);
+    }
+
+    // What the permission window grants is what the operator's navigator shows, and no more.
+    void grantedEntriesAreWhatTheNavigatorShows()
+    {
+        test::OpenFreshBooks(DbEngine::Sqlite);
+        twoSites();
+        test::LogInAs(QStringLiteral("chief"));
+        TfrmOperatorRole role;
+        role.selectOperator(QStringLiteral("小李"));
+        role.checkAll(true);
+        role.save(); // everything first, then all but two taken away
+        role.selectOperator(QStringLiteral("小李"));
+        role.checkAll(false);
+        QListWidget* entries = role.entryList();
+        for (int i = 0; i < entries->count(); ++i)
+            if (entries->item(i)->text() == QStringLiteral("基础信息->客户档案") || entries->item(i)->text() == QStringLiteral("基础信息->站点设置"))
+                entries->item(i)->setCheckState(Qt::Checked);
+        role.save();
+        QCOMPARE(prompt.last(), QStringLiteral("权限保存成功"));
+        test::LogInAs(QStringLiteral("小李"), QStringLiteral("操作员"));
+        QStringList seen;
+        for (const NavTab& tab : NavigatorTabs())
+            for (const NavEntry& e : NavigatorEntries(tab.group))
+                seen << e.rolename;
+        QCOMPARE(seen, (QStringList{"客户档案", "站点设置"}));
     }
 
     void commandLine()
