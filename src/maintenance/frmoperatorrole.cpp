@@ -59,6 +59,8 @@ TfrmOperatorRole::TfrmOperatorRole(QWidget* parent) : QWidget(parent)
     list2 = checkList(pages, QStringLiteral("list2"));
     pages->addTab(list, QStringLiteral("基础权限"));
     pages->addTab(list2, QStringLiteral("附加权限"));
+    list->viewport()->installEventFilter(this);
+    list2->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -145,14 +147,19 @@ void TfrmOperatorRole::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void TfrmOperatorRole::resizeEvent(QResizeEvent* event)
+bool TfrmOperatorRole::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    // four columns across the page
-    for (QListWidget* w : {list, list2}) {
-        const int width = qMax(120, (w->viewport()->width() - 8) / 4);
-        w->setGridSize(QSize(width, w->fontMetrics().height() + 10));
+    // four columns across the page, measured when the list has its size (a page of the tabs gets
+    // it after the window)
+    if (event->type() == QEvent::Resize) {
+        for (QListWidget* w : {list, list2}) {
+            if (watched == w->viewport()) {
+                const int width = qMax(120, (w->viewport()->width() - 8) / 4);
+                w->setGridSize(QSize(width, w->fontMetrics().height() + 10));
+            }
+        }
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace zova

@@ -14,10 +14,10 @@ QList<CodeUse> docColumns(const QString& column)
     return {{QStringLiteral("djm"), column, {}}, {QStringLiteral("djm11"), column, {}}};
 }
 
-/// One member: class, caption, group box, table, code and name columns, grid columns and titles
-/// ("|"-separated), log word.
-CodeListDef member(const char* cls, const char* caption, const char* box, const char* table, const char* code,
-                   const char* name, const char* columns, const char* titles, const char* logWord)
+} // namespace
+
+CodeListDef MakeCodeListDef(const char* cls, const char* caption, const char* box, const char* table, const char* code,
+                            const char* name, const char* columns, const char* titles, const char* logWord)
 {
     CodeListDef d;
     d.className = QString::fromUtf8(cls);
@@ -32,8 +32,19 @@ CodeListDef member(const char* cls, const char* caption, const char* box, const 
     return d;
 }
 
+QList<CodeName> CodeNames(const QString& table, const QString& codeColumn, const QString& nameColumn)
+{
+    QList<CodeName> list;
+    for (Query q = Db::main().query(QStringLiteral("select %1,%2 from %3 order by %1").arg(codeColumn, nameColumn, table)); !q.eof(); q.next())
+        list << CodeName{q.str(0), q.str(1)};
+    return list;
+}
+
+namespace {
+
 QList<CodeListDef> buildDefs()
 {
+    const auto member = MakeCodeListDef;
     QList<CodeListDef> d;
     const auto S = [](const char* s) { return QString::fromUtf8(s); };
 

@@ -56,6 +56,19 @@ struct CodeListDef {
     std::function<QString(const QString& verb, const QVariantMap& row)> logLine;
 };
 
+/// A member of the family: class, caption, group box, table, code and name columns, grid columns
+/// and titles ("|"-separated), log word; the rest as a default definition has it.
+CodeListDef MakeCodeListDef(const char* cls, const char* caption, const char* box, const char* table, const char* code,
+                            const char* name, const char* columns, const char* titles, const char* logWord);
+
+/// A code and its name (a category, a department).
+struct CodeName {
+    QString code;
+    QString name;
+};
+/// The codes and names of a table ordered by code.
+QList<CodeName> CodeNames(const QString& table, const QString& codeColumn, const QString& nameColumn);
+
 /// The nine code lists (TfrmDepart, TfrmBrand, TfrmStore, TfrmAccount, TfrmFeeType, TfrmJsType,
 /// TfrmFpType, TfrmBuyerType, TfrmSellerType).
 const QList<CodeListDef>& CodeListDefs();

@@ -14,7 +14,9 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QSignalBlocker>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace zova {
@@ -127,6 +129,21 @@ QToolButton* MakeToolButton(QWidget* parent, const char* objectName, const QStri
     b->setIconSize(QSize(24, 24));
     b->setMinimumWidth(56);
     return b;
+}
+
+void FillCodeTree(QTreeWidget* tree, const QList<CodeName>& nodes)
+{
+    QIcon icon;
+    icon.addPixmap(tree->style()->standardPixmap(QStyle::SP_DirClosedIcon), QIcon::Normal);
+    icon.addPixmap(tree->style()->standardPixmap(QStyle::SP_DirOpenIcon), QIcon::Selected);
+    const QSignalBlocker quiet(tree);
+    tree->clear();
+    for (const CodeName& n : nodes) {
+        auto* item = new QTreeWidgetItem(tree, {u'[' + n.code + u']' + n.name});
+        item->setData(0, Qt::UserRole, n.code);
+        item->setData(0, Qt::UserRole + 1, n.name);
+        item->setIcon(0, icon);
+    }
 }
 
 TfrmCodeList::TfrmCodeList(const CodeListDef& def, const QString& kind, QWidget* parent)

@@ -9,6 +9,7 @@ class QBoxLayout;
 class QGroupBox;
 class QSplitter;
 class QToolButton;
+class QTreeWidget;
 
 namespace zova {
 
@@ -18,6 +19,11 @@ class CodeListTableModel;
 /// A flat tool-bar button, picture above caption; the picture follows the name (btnAdd, btnEdit,
 /// btnDelete, btnSave, btnCancel, btnClose, btnType).
 QToolButton* MakeToolButton(QWidget* parent, const char* objectName, const QString& text);
+
+/// Fills a tree with one top-level node "[code]name" per row, keeping the code (Qt::UserRole) and
+/// the name (Qt::UserRole + 1), a closed folder for a picture and an open one while selected.
+/// Emits no signals of the tree.
+void FillCodeTree(QTreeWidget* tree, const QList<CodeName>& nodes);
 
 /// The code-list window: one table's rows edited in a grid, with 添加, 修改, 删除, 保存, 取消 and
 /// 退出. Every member (TfrmDepart, TfrmStore ...) is this window with its definition; the person

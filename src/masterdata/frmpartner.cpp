@@ -9,11 +9,8 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPointer>
-#include <QSignalBlocker>
 #include <QSplitter>
-#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -23,6 +20,21 @@ namespace zova {
 namespace {
 /// "Buyer" / "Seller": the middle of the side's class names and its display-settings key.
 QString sideName(const PartnerSide& side) { return side.table.left(1).toUpper() + side.table.mid(1); }
+
+const QStringList kAmounts{"zkd", "xyed", "qcje", "qcfl", "qcbzj"};
+
+/// The members' rows; an amount never set shows as 0.00.
+class PartnerTableModel : public RowSetModel {
+public:
+    using RowSetModel::RowSetModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        QVariant v = RowSetModel::data(index, role);
+        if (role == Qt::DisplayRole && v.isNull() && kAmounts.contains(displayColumn(index.column())))
+            return 0.0;
+        return v;
+    }
+};
 } // namespace
 
 TfrmPartner::TfrmPartner(const PartnerSide& side, QWidget* parent) : QWidget(parent), m_list(side)
@@ -98,14 +110,13 @@ TfrmPartner::TfrmPartner(const PartnerSide& side, QWidget* parent) : QWidget(par
     columns << QStringList{"addr", "postno", "phone", "psn", "bank", "accno", "taxno", "mm"};
     titles << QStringList{QStringLiteral("地址"), QStringLiteral("邮编"), QStringLiteral("电话"), QStringLiteral("联系人"),
                           QStringLiteral("开户行"), QStringLiteral("帐号"), QStringLiteral("税号"), QStringLiteral("备注")};
-    m_table = new RowSetModel(&m_list.rows(), this);
+    m_table = new PartnerTableModel(&m_list.rows(), this);
     m_table->setDisplayColumns(columns, titles);
     m_grid->setModel(m_table);
-    const QStringList amounts{"zkd", "xyed", "qcje", "qcfl", "qcbzj"};
     for (int c = 0; c < columns.size(); ++c) {
         GridColumn gc;
         gc.width = c < 2 ? 120 : 90;
-        if (amounts.contains(columns[c]))
+        if (kAmounts.contains(columns[c]))
             gc.format = QStringLiteral("0.00");
         m_grid->setColumn(c, gc);
     }
@@ -122,23 +133,13 @@ TfrmPartner::TfrmPartner(const PartnerSide& side, QWidget* parent) : QWidget(par
 
 void TfrmPartner::buildTree()
 {
-    QIcon icon;
-    icon.addPixmap(style()->standardPixmap(QStyle::SP_DirClosedIcon), QIcon::Normal);
-    icon.addPixmap(style()->standardPixmap(QStyle::SP_DirOpenIcon), QIcon::Selected);
-    {
-        const QSignalBlocker quiet(m_tree);
-        m_tree->clear();
-        try {
-            for (const PartnerCategory& c : PartnerCategories(m_list.side())) {
-                auto* item = new QTreeWidgetItem(m_tree, {u'[' + c.code + u']' + c.name});
-                item->setData(0, Qt::UserRole, c.code);
-                item->setData(0, Qt::UserRole + 1, c.name);
-                item->setIcon(0, icon);
-            }
-        } catch (const DbError& e) {
-            Prompt::current().error(e.message());
-        }
+    QList<CodeName> categories;
+    try {
+        categories = PartnerCategories(m_list.side());
+    } catch (const DbError& e) {
+        Prompt::current().error(e.message());
     }
+    FillCodeTree(m_tree, categories);
     // with no categories the grid stays closed
     categoryChosen(nullptr);
     if (m_tree->topLevelItemCount() > 0)
@@ -228,14 +229,7 @@ void TfrmPartner::closeEvent(QCloseEvent* event)
 {
     if (m_list.state() != PartnerList::State::Browse) {
         if (Prompt::current().question(QStringLiteral("数据已修改，是否保存？"), QStringLiteral("询问"))) {
-            QString refusal;
-            try {
-                refusal = m_list.post();
-            } catch (const DbError& e) {
-                refusal = e.message();
-            }
-            if (!refusal.isEmpty()) {
-                Prompt::current().error(refusal, QStringLiteral("提示"));
+            if (!TfrmPartnerMdy::Post(m_list)) {
                 event->ignore();
                 return;
             }

@@ -143,18 +143,23 @@ void TfrmPartnerMdy::add()
     code->selectAll();
 }
 
-bool TfrmPartnerMdy::save()
+bool TfrmPartnerMdy::Post(PartnerList& list)
 {
     QString refusal;
     try {
-        refusal = m_list.post();
+        refusal = list.post();
     } catch (const DbError& e) {
         refusal = e.message();
     }
-    if (!refusal.isEmpty()) {
+    if (!refusal.isEmpty())
         Prompt::current().error(refusal, QStringLiteral("提示"));
+    return refusal.isEmpty();
+}
+
+bool TfrmPartnerMdy::save()
+{
+    if (!Post(m_list))
         return false;
-    }
     emit rowsChanged();
     load();
     updateButtons();

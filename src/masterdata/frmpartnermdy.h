@@ -24,6 +24,8 @@ public:
     void add();
     /// "保存(&S)": false (and the refusal shown) when the row is refused.
     bool save();
+    /// Posts the list's pending row; false (and the refusal shown) when it is refused.
+    static bool Post(PartnerList& list);
     /// "取消(&C)".
     void cancelEdit();
     /// "返回(&E)" (and Escape, and the close button): pending changes are saved on Yes, and

@@ -5,10 +5,8 @@
 #include "masterdata/sites.h"
 
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QSignalBlocker>
 #include <QSplitter>
-#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -34,22 +32,13 @@ TfrmPerson::TfrmPerson(QWidget* parent) : TfrmCodeList(PersonListDef(), {}, Look
 
 void TfrmPerson::buildTree()
 {
-    QIcon icon;
-    icon.addPixmap(style()->standardPixmap(QStyle::SP_DirClosedIcon), QIcon::Normal);
-    icon.addPixmap(style()->standardPixmap(QStyle::SP_DirOpenIcon), QIcon::Selected);
-    {
-        const QSignalBlocker quiet(m_tree);
-        m_tree->clear();
-        try {
-            for (Query q = Db::main().query(QStringLiteral("select bmno,bmname from depart order by bmno")); !q.eof(); q.next()) {
-                auto* item = new QTreeWidgetItem(m_tree, {u'[' + q.str(0) + u']' + q.str(1)});
-                item->setData(0, Qt::UserRole, q.str(0));
-                item->setIcon(0, icon);
-            }
-        } catch (const DbError& e) {
-            Prompt::current().error(e.message());
-        }
+    QList<CodeName> departments;
+    try {
+        departments = CodeNames(QStringLiteral("depart"), QStringLiteral("bmno"), QStringLiteral("bmname"));
+    } catch (const DbError& e) {
+        Prompt::current().error(e.message());
     }
+    FillCodeTree(m_tree, departments);
     // until a department is chosen the list stays closed
     model().setKind(QString());
     reload();

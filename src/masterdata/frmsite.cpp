@@ -22,6 +22,9 @@ TfrmSite::TfrmSite(QWidget* parent) : TfrmCodeList(SiteListDef(), {}, Look::Butt
         else
             grid()->edit(index);
     });
+    const int widths[] = {90, 150, 120, 100, 110};
+    for (int c = 0; c < 5; ++c)
+        grid()->setColumnWidth(c, widths[c]);
     updateButtons();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/prompt.h"
 #include "data/db.h"
+#include "ui/pickerdialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,22 +20,14 @@ TfrmSiteFs::TfrmSiteFs(const QString& siteno, const QString& sitename, QWidget* 
     label->setObjectName(QStringLiteral("lblSite"));
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("lstSites"));
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QPushButton* ok = nullptr;
+    QHBoxLayout* buttons = OkCancelRow(this, QStringLiteral("确定"), &ok);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
     resize(320, 380);
     connect(ok, &QPushButton::clicked, this, &TfrmSiteFs::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     try {
         m_model.load(siteno);

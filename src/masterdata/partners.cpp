@@ -157,12 +157,9 @@ QString DeletePartner(const PartnerSide& side, const QString& code, bool* delete
     return {};
 }
 
-QList<PartnerCategory> PartnerCategories(const PartnerSide& side)
+QList<CodeName> PartnerCategories(const PartnerSide& side)
 {
-    QList<PartnerCategory> list;
-    for (Query q = db().query(QStringLiteral("select %1,typename from %1 order by %1").arg(side.typeColumn)); !q.eof(); q.next())
-        list << PartnerCategory{q.str(0), q.str(1)};
-    return list;
+    return CodeNames(side.typeColumn, side.typeColumn, QStringLiteral("typename"));
 }
 
 QStringList PartnerList::amountColumns() const

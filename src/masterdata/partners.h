@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/rowset.h"
+#include "masterdata/codelist.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,14 +47,8 @@ QString PartnerUse(const PartnerSide& side, const QString& code);
 /// or empty (also when the operator answered No).
 QString DeletePartner(const PartnerSide& side, const QString& code, bool* deleted);
 
-/// A category of customers or suppliers.
-struct PartnerCategory {
-    QString code;
-    QString name;
-};
-
 /// The categories ordered by code.
-QList<PartnerCategory> PartnerCategories(const PartnerSide& side);
+QList<CodeName> PartnerCategories(const PartnerSide& side);
 
 /// The members of one category as the customer or supplier window lists them, edited one row at
 /// a time (the window's dialog edits the current row): browse, edit, insert.

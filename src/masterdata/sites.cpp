@@ -59,17 +59,8 @@ QString PersonUse(const QString& psname)
 const CodeListDef& PersonListDef()
 {
     static const CodeListDef def = [] {
-        CodeListDef d;
-        d.className = QStringLiteral("TfrmPerson");
-        d.caption = QStringLiteral("人员设置");
-        d.groupCaption = QStringLiteral("人员");
-        d.table = QStringLiteral("person");
-        d.codeColumn = QStringLiteral("psno");
-        d.nameColumn = QStringLiteral("psname");
-        d.columns = QStringList{"psno", "psname", "addr", "phone", "mm"};
-        d.titles = QStringList{QStringLiteral("编码"), QStringLiteral("姓名"), QStringLiteral("地址"), QStringLiteral("电话"),
-                               QStringLiteral("备注")};
-        d.logWord = QStringLiteral("人员");
+        CodeListDef d = MakeCodeListDef("TfrmPerson", "人员设置", "人员", "person", "psno", "psname", "psno|psname|addr|phone|mm",
+                                        "编码|姓名|地址|电话|备注", "人员");
         d.kindColumn = QStringLiteral("bmno");
         d.codeUniqueInKind = false;
         d.inUse = [](const QString&, const QString& name) { return PersonUse(name); };
@@ -85,17 +76,9 @@ const CodeListDef& PersonListDef()
 const CodeListDef& SiteListDef()
 {
     static const CodeListDef def = [] {
-        CodeListDef d;
-        d.className = QStringLiteral("TfrmSite");
-        d.caption = QStringLiteral("站点设置");
-        d.groupCaption = QStringLiteral("站点列表");
-        d.table = QStringLiteral("sites");
-        d.codeColumn = QStringLiteral("siteno");
-        d.nameColumn = QStringLiteral("sitename");
-        d.columns = QStringList{"siteno", "sitename", "limited", "lindex", "inprice_hide"};
-        d.titles = QStringList{QStringLiteral("站点编码"), QStringLiteral("站点名称"), QStringLiteral("零售单是否限价"),
-                               QStringLiteral("限价索引"), QStringLiteral("隐藏入库单价")};
-        d.logWord = QStringLiteral("站点");
+        CodeListDef d = MakeCodeListDef("TfrmSite", "站点设置", "站点列表", "sites", "siteno", "sitename",
+                                        "siteno|sitename|limited|lindex|inprice_hide",
+                                        "站点编码|站点名称|零售单是否限价|限价索引|隐藏入库单价", "站点");
         d.newRow = {{QStringLiteral("limited"), 0}};
         d.flagColumns = QStringList{"limited", "inprice_hide"};
         d.pickColumns = {PickColumn{QStringLiteral("lindex"), {1, 2, 3}, &FloorPriceIndexText}};

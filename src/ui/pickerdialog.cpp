@@ -17,24 +17,31 @@ PickerDialog* CreatePicker(const QString& className, QWidget* parent)
     return p;
 }
 
-void PickerDialog::layOut(QWidget* body, const QList<QPushButton*>& extra)
+QHBoxLayout* OkCancelRow(QDialog* dlg, const QString& okText, QPushButton** ok)
 {
-    auto* ok = new QPushButton(QStringLiteral("选中"), this);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    *ok = new QPushButton(okText, dlg);
+    (*ok)->setObjectName(QStringLiteral("btnOk"));
+    (*ok)->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), dlg);
     cancel->setObjectName(QStringLiteral("btnCancel"));
+    QObject::connect(cancel, &QPushButton::clicked, dlg, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (QPushButton* b : extra)
-        buttons->addWidget(b);
-    buttons->addWidget(ok);
+    buttons->addWidget(*ok);
     buttons->addWidget(cancel);
+    return buttons;
+}
+
+void PickerDialog::layOut(QWidget* body, const QList<QPushButton*>& extra)
+{
+    QPushButton* ok = nullptr;
+    QHBoxLayout* buttons = OkCancelRow(this, QStringLiteral("选中"), &ok);
+    for (int i = 0; i < extra.size(); ++i)
+        buttons->insertWidget(1 + i, extra[i]); // after the stretch, before "选中"
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(body, 1);
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &PickerDialog::choose);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 } // namespace zova

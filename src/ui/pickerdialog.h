@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+class QHBoxLayout;
 class QPushButton;
 
 namespace zova {
@@ -40,6 +41,10 @@ protected:
     QString m_code;
     QString m_name;
 };
+
+/// The buttons at the foot of a small dialog, on the right: okText ("btnOk", the default button)
+/// and "取消" ("btnCancel", which rejects). ok receives the first.
+QHBoxLayout* OkCancelRow(QDialog* dlg, const QString& okText, QPushButton** ok);
 
 /// A new picker of a registered class, or nullptr when the name is unknown or no picker.
 PickerDialog* CreatePicker(const QString& className, QWidget* parent);

@@ -1,6 +1,7 @@
 #include "app/prompt.h"
 #include "app/session.h"
 #include "common/testdb.h"
+#include "common/typing.h"
 #include "engine/balances.h"
 #include "masterdata/frmpartner.h"
 #include "masterdata/frmpartnermdy.h"
@@ -30,14 +31,7 @@ void exec(const char* sql) { db().exec(QString::fromUtf8(sql)); }
 qint64 count(const QString& sql, const Params& p = {}) { return db().scalar(sql, p).toLongLong(); }
 QString lastLog() { return db().scalar(QStringLiteral("select mm from xlog order by xid desc limit 1")).toString(); }
 
-void typeInto(QLineEdit* e, const QString& text)
-{
-    e->setFocus();
-    e->clear();
-    QInputMethodEvent ev;
-    ev.setCommitString(text);
-    QApplication::sendEvent(e, &ev);
-}
+using test::TypeInto;
 
 template <class W>
 QAbstractButton* button(W* w, const char* name)
@@ -117,20 +111,20 @@ private slots:
             QCOMPARE(prompt->last(), QStringLiteral("名称不能为空"));
             QCOMPARE(prompt->entries().last().caption, QStringLiteral("提示"));
             QCOMPARE(prompt->entries().last().kind, Prompt::Kind::Error);
-            typeInto(d->box("buyername"), QStringLiteral("王's 家电"));
-            typeInto(d->box("buyerno"), QStringLiteral("050007"));
+            TypeInto(d->box("buyername"), QStringLiteral("王's 家电"));
+            TypeInto(d->box("buyerno"), QStringLiteral("050007"));
             button(d, "btnSave")->click();
             QCOMPARE(prompt->last(), QStringLiteral("编码已存在"));
-            typeInto(d->box("buyerno"), QStringLiteral("06001"));
+            TypeInto(d->box("buyerno"), QStringLiteral("06001"));
             button(d, "btnSave")->click();
             QCOMPARE(prompt->last(), QStringLiteral("编码必须是6位"));
-            typeInto(d->box("buyerno"), QStringLiteral("060001"));
-            typeInto(d->box("xyed"), QStringLiteral("两万"));
+            TypeInto(d->box("buyerno"), QStringLiteral("060001"));
+            TypeInto(d->box("xyed"), QStringLiteral("两万"));
             const qint64 before = prompt->entries().size();
             QVERIFY(!d->save()); // no number: refused with the conversion's message
             QCOMPARE(prompt->entries().size(), before + 1);
             QCOMPARE(count(QStringLiteral("select count(*) from buyer")), 2LL);
-            typeInto(d->box("xyed"), QStringLiteral("20000"));
+            TypeInto(d->box("xyed"), QStringLiteral("20000"));
             button(d, "btnSave")->click();
             QCOMPARE(count(QStringLiteral("select count(*) from buyer where buyerno='060001' and buyertype='06' and xyed=20000")), 1LL);
             QCOMPARE(lastLog(), QStringLiteral("新增客户[060001]王's 家电;类别:06;折扣点%0;期初预付0;期初返利0;信用额度20000"));
@@ -140,13 +134,13 @@ private slots:
             QCOMPARE(d->box("buyerno")->text(), QStringLiteral("060002"));
             QCOMPARE(d->box("buyername")->text(), QString());
             // a code of another category's beginning is fine; the row belongs to the tree's category
-            typeInto(d->box("buyerno"), QStringLiteral("990001"));
-            typeInto(d->box("buyername"), QStringLiteral("外地客户"));
+            TypeInto(d->box("buyerno"), QStringLiteral("990001"));
+            TypeInto(d->box("buyername"), QStringLiteral("外地客户"));
             button(d, "btnSave")->click();
             QCOMPARE(db().scalar(QStringLiteral("select buyertype from buyer where buyerno='990001'")).toString(), QStringLiteral("06"));
             // a pending row is dropped on No when leaving
             button(d, "btnAdd")->click();
-            typeInto(d->box("buyername"), QStringLiteral("不要了"));
+            TypeInto(d->box("buyername"), QStringLiteral("不要了"));
             prompt->answer(false);
             button(d, "btnClose")->click();
             QCOMPARE(prompt->last(), QStringLiteral("数据已修改，是否保存？"));
@@ -174,13 +168,13 @@ private slots:
             QVERIFY(!button(d, "btnAdd")->isVisibleTo(d));
             QCOMPARE(d->box("buyername")->text(), QStringLiteral("乙"));
             QVERIFY(!button(d, "btnSave")->isEnabled());
-            typeInto(d->box("buyerno"), QStringLiteral("050001"));
+            TypeInto(d->box("buyerno"), QStringLiteral("050001"));
             QVERIFY(button(d, "btnSave")->isEnabled() && button(d, "btnCancel")->isEnabled());
             button(d, "btnSave")->click();
             QCOMPARE(prompt->last(), QStringLiteral("编码已存在"));
             button(d, "btnCancel")->click();
             QCOMPARE(d->box("buyerno")->text(), QStringLiteral("050002"));
-            typeInto(d->box("phone"), QStringLiteral("0571-1234"));
+            TypeInto(d->box("phone"), QStringLiteral("0571-1234"));
             button(d, "btnSave")->click();
             QCOMPARE(d->result(), int(QDialog::Accepted));
         });
@@ -239,8 +233,8 @@ private slots:
             QCOMPARE(d->windowTitle(), QStringLiteral("添加厂商信息【厂商类别：家电】"));
             QVERIFY(!d->box("xyed") && !d->box("tyno"));
             QCOMPARE(d->box("sellerno")->text(), QStringLiteral("010001"));
-            typeInto(d->box("sellername"), QStringLiteral("格力"));
-            typeInto(d->box("qcje"), QStringLiteral("1200.456"));
+            TypeInto(d->box("sellername"), QStringLiteral("格力"));
+            TypeInto(d->box("qcje"), QStringLiteral("1200.456"));
             QVERIFY(d->save());
         });
         w.add();
