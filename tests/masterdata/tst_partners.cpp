@@ -44,28 +44,78 @@ private slots:
 
     void checks_data()
     {
+        QTest::addColumn<bool>("seller");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("isNew");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("empty code") << "" << "甲" << true << "编码不能为空";
-        QTest::newRow("short code") << "0501" << "" << true << "编码必须是5位";
-        QTest::newRow("letters") << "05a01" << "" << true << "编码必须是数字";
-        QTest::newRow("empty name") << "05002" << "" << true << "名称不能为空";
-        QTest::newRow("taken") << "05001" << "乙" << true << "编码已存在";
-        QTest::newRow("other category prefix is fine") << "99001" << "乙" << true << "";
-        QTest::newRow("own code on edit") << "05001" << "甲" << false << "";
+        QTest::newRow("empty code") << false << "" << "甲" << true << "编码不能为空";
+        QTest::newRow("short code") << false << "0501" << "" << true << "编码必须是5位";
+        QTest::newRow("letters") << false << "05a01" << "" << true << "编码必须是数字";
+        QTest::newRow("empty name") << false << "05002" << "" << true << "名称不能为空";
+        QTest::newRow("taken") << false << "05001" << "乙" << true << "编码已存在";
+        QTest::newRow("other category prefix is fine") << false << "99001" << "乙" << true << "";
+        QTest::newRow("own code on edit") << false << "05001" << "甲" << false << "";
+        QTest::newRow("supplier: its own length") << true << "05001" << "乙" << true << "编码必须是6位";
+        QTest::newRow("supplier: customer's code is free") << true << "050001" << "乙" << true << "";
+        QTest::newRow("supplier: taken") << true << "050002" << "乙" << true << "编码已存在";
     }
     void checks()
     {
+        QFETCH(bool, seller);
         QFETCH(QString, code);
         QFETCH(QString, name);
         QFETCH(bool, isNew);
         QFETCH(QString, refusal);
         test::OpenFreshBooks(DbEngine::Sqlite);
-        db().exec(QStringLiteral("insert into buyer(buyerno,buyertype,buyername) values('05001','05','甲')"));
-        const QVariantMap row{{"buyerno", code}, {"buyername", name}};
-        QCOMPARE(CheckPartner(BuyerSide(), row, isNew, isNew ? QString() : QStringLiteral("05001")), refusal);
+        db().exec(QStringLiteral("insert into buyer(buyerno,buyertype,buyername) values('05001','05','甲'),('050001','05','甲')"));
+        db().exec(QStringLiteral("insert into seller(sellerno,sellertype,sellername) values('050002','05','丙')"));
+        const PartnerSide& side = seller ? SellerSide() : BuyerSide();
+        const QVariantMap row{{side.codeColumn, code}, {side.nameColumn, name}};
+        QCOMPARE(CheckPartner(side, row, isNew, isNew ? QString() : QStringLiteral("05001")), refusal);
+    }
+
+    // The list behind the window: a member added, renumbered, dropped, always under its category.
+    void partnerList_data() { test::AddEngineRows(); }
+    void partnerList()
+    {
+        ZOVA_OPEN_BOOKS();
+        test::LogInAs(QStringLiteral("chief"));
+        db().exec(QStringLiteral("insert into buyer(buyerno,buyertype,buyername) values('05001','05','甲'),('06001','06','丙')"));
+        PartnerList list(BuyerSide());
+        list.open(QString());
+        QCOMPARE(list.append(), -1); // no category listed
+        list.open(QStringLiteral("05"));
+        QCOMPARE(list.rows().rowCount(), 1);
+        QCOMPARE(list.append(), 1);
+        QCOMPARE(list.rows().str(1, "buyerno"), QStringLiteral("05002"));
+        QCOMPARE(list.append(), -1); // one pending row at a time
+        list.setValue(QStringLiteral("buyername"), QStringLiteral("乙"));
+        list.setValue(QStringLiteral("qcfl"), QStringLiteral("12.345"));
+        QCOMPARE(list.post(), QString());
+        QCOMPARE(list.state(), PartnerList::State::Browse);
+        QCOMPARE(list.rows().str(list.current(), "buyername"), QStringLiteral("乙"));
+        QCOMPARE(db().scalar(QStringLiteral("select qcfl from buyer where buyerno='05002' and buyertype='05'")).toDouble(), 12.35);
+        // an edit that fails keeps the row pending; cancelling restores it
+        list.setCurrent(0);
+        list.setValue(QStringLiteral("buyerno"), QStringLiteral("06001"));
+        QCOMPARE(list.post(), QStringLiteral("编码已存在"));
+        QCOMPARE(list.state(), PartnerList::State::Edit);
+        list.cancel();
+        QCOMPARE(list.rows().str(0, "buyerno"), QStringLiteral("05001"));
+        // renumbering stays on the row
+        list.setValue(QStringLiteral("buyerno"), QStringLiteral("05009"));
+        QCOMPARE(list.post(), QString());
+        QCOMPARE(list.rows().str(list.current(), "buyerno"), QStringLiteral("05009"));
+        QCOMPARE(count(QStringLiteral("select count(*) from buyer where buyertype='05'")), 2LL);
+        // a new row dropped leaves the list as it was
+        list.append();
+        list.cancel();
+        QCOMPARE(list.rows().rowCount(), 2);
+        QCOMPARE(list.rows().str(list.current(), "buyerno"), QStringLiteral("05009"));
+        prompt.answer(true);
+        QCOMPARE(list.remove(), QString());
+        QCOMPARE(list.rows().rowCount(), 1);
     }
 
     void saveAndDelete_data() { test::AddEngineRows(); }
