@@ -40,6 +40,15 @@ QList<CodeName> CodeNames(const QString& table, const QString& codeColumn, const
     return list;
 }
 
+RowSet NoRows(const QString& table)
+{
+    QStringList columns;
+    if (const TableDef* t = FindTable(table))
+        for (const ColumnDef& c : t->columns)
+            columns << QString::fromLatin1(c.name);
+    return RowSet(columns);
+}
+
 namespace {
 
 QList<CodeListDef> buildDefs()
@@ -146,11 +155,7 @@ void CodeListModel::open()
     m_state = State::Browse;
     m_active = -1;
     if (!isOpen()) {
-        QStringList columns;
-        if (const TableDef* t = FindTable(m_def.table))
-            for (const ColumnDef& c : t->columns)
-                columns << QString::fromLatin1(c.name);
-        m_rows = RowSet(columns);
+        m_rows = NoRows(m_def.table);
         return;
     }
     QString sql = QStringLiteral("select * from %1").arg(m_def.table);

@@ -69,6 +69,9 @@ struct CodeName {
 /// The codes and names of a table ordered by code.
 QList<CodeName> CodeNames(const QString& table, const QString& codeColumn, const QString& nameColumn);
 
+/// No rows, with the columns of a table of the books (a list that lists nothing yet).
+RowSet NoRows(const QString& table);
+
 /// The nine code lists (TfrmDepart, TfrmBrand, TfrmStore, TfrmAccount, TfrmFeeType, TfrmJsType,
 /// TfrmFpType, TfrmBuyerType, TfrmSellerType).
 const QList<CodeListDef>& CodeListDefs();

@@ -175,10 +175,7 @@ void PartnerList::open(const QString& category)
     m_category = category;
     m_state = State::Browse;
     if (category.isEmpty()) {
-        QStringList columns;
-        for (const ColumnDef& c : FindTable(m_side.table)->columns)
-            columns << QString::fromLatin1(c.name);
-        m_rows = RowSet(columns);
+        m_rows = NoRows(m_side.table);
     } else {
         m_rows.load(db(), QStringLiteral("select * from %1 where %2=:t order by %3").arg(m_side.table, m_side.typeColumn, m_side.codeColumn),
                     {{QStringLiteral("t"), category}});
