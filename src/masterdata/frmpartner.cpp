@@ -175,15 +175,8 @@ void TfrmPartner::maintainCategories()
 
 void TfrmPartner::add()
 {
-    if (m_tree->topLevelItemCount() == 0 || m_list.category().isEmpty())
+    if (m_tree->topLevelItemCount() == 0 || m_list.category().isEmpty() || !TfrmPartnerMdy::Append(m_list))
         return;
-    try {
-        if (m_list.append() < 0)
-            return;
-    } catch (const DbError& e) {
-        Prompt::current().error(e.message());
-        return;
-    }
     showRows();
     runDialog(true);
 }

@@ -126,15 +126,20 @@ void TfrmPartnerMdy::updateButtons()
     btnCancel->setEnabled(!browsing);
 }
 
-void TfrmPartnerMdy::add()
+bool TfrmPartnerMdy::Append(PartnerList& list)
 {
     try {
-        if (m_list.append() < 0)
-            return;
+        return list.append() >= 0;
     } catch (const DbError& e) {
         Prompt::current().error(e.message());
-        return;
+        return false;
     }
+}
+
+void TfrmPartnerMdy::add()
+{
+    if (!Append(m_list))
+        return;
     emit rowsChanged();
     load();
     updateButtons();

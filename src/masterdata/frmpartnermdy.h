@@ -24,6 +24,8 @@ public:
     void add();
     /// "保存(&S)": false (and the refusal shown) when the row is refused.
     bool save();
+    /// Appends a row to the list; false when none could be appended (a database error shown).
+    static bool Append(PartnerList& list);
     /// Posts the list's pending row; false (and the refusal shown) when it is refused.
     static bool Post(PartnerList& list);
     /// "取消(&C)".
