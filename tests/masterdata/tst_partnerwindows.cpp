@@ -31,7 +31,6 @@ void exec(const char* sql) { db().exec(QString::fromUtf8(sql)); }
 qint64 count(const QString& sql, const Params& p = {}) { return db().scalar(sql, p).toLongLong(); }
 QString lastLog() { return db().scalar(QStringLiteral("select mm from xlog order by xid desc limit 1")).toString(); }
 
-using test::TypeInto;
 
 template <class W>
 QAbstractButton* button(W* w, const char* name)
@@ -111,20 +110,20 @@ private slots:
             QCOMPARE(prompt->last(), QStringLiteral("名称不能为空"));
             QCOMPARE(prompt->entries().last().caption, QStringLiteral("提示"));
             QCOMPARE(prompt->entries().last().kind, Prompt::Kind::Error);
-            TypeInto(d->box("buyername"), QStringLiteral("王's 家电"));
-            TypeInto(d->box("buyerno"), QStringLiteral("050007"));
+            test::TypeInto(d->box("buyername"), QStringLiteral("王's 家电"));
+            test::TypeInto(d->box("buyerno"), QStringLiteral("050007"));
             button(d, "btnSave")->click();
             QCOMPARE(prompt->last(), QStringLiteral("编码已存在"));
-            TypeInto(d->box("buyerno"), QStringLiteral("06001"));
+            test::TypeInto(d->box("buyerno"), QStringLiteral("06001"));
             button(d, "btnSave")->click();
             QCOMPARE(prompt->last(), QStringLiteral("编码必须是6位"));
-            TypeInto(d->box("buyerno"), QStringLiteral("060001"));
-            TypeInto(d->box("xyed"), QStringLiteral("两万"));
+            test::TypeInto(d->box("buyerno"), QStringLiteral("060001"));
+            test::TypeInto(d->box("xyed"), QStringLiteral("两万"));
             const qint64 before = prompt->entries().size();
             QVERIFY(!d->save()); // no number: refused with the conversion's message
             QCOMPARE(prompt->entries().size(), before + 1);
             QCOMPARE(count(QStringLiteral("select count(*) from buyer")), 2LL);
-            TypeInto(d->box("xyed"), QStringLiteral("20000"));
+            test::TypeInto(d->box("xyed"), QStringLiteral("20000"));
             button(d, "btnSave")->click();
             QCOMPARE(count(QStringLiteral("select count(*) from buyer where buyerno='060001' and buyertype='06' and xyed=20000")), 1LL);
             QCOMPARE(lastLog(), QStringLiteral("新增客户[060001]王's 家电;类别:06;折扣点%0;期初预付0;期初返利0;信用额度20000"));
@@ -134,13 +133,13 @@ private slots:
             QCOMPARE(d->box("buyerno")->text(), QStringLiteral("060002"));
             QCOMPARE(d->box("buyername")->text(), QString());
             // a code of another category's beginning is fine; the row belongs to the tree's category
-            TypeInto(d->box("buyerno"), QStringLiteral("990001"));
-            TypeInto(d->box("buyername"), QStringLiteral("外地客户"));
+            test::TypeInto(d->box("buyerno"), QStringLiteral("990001"));
+            test::TypeInto(d->box("buyername"), QStringLiteral("外地客户"));
             button(d, "btnSave")->click();
             QCOMPARE(db().scalar(QStringLiteral("select buyertype from buyer where buyerno='990001'")).toString(), QStringLiteral("06"));
             // a pending row is dropped on No when leaving
             button(d, "btnAdd")->click();
-            TypeInto(d->box("buyername"), QStringLiteral("不要了"));
+            test::TypeInto(d->box("buyername"), QStringLiteral("不要了"));
             prompt->answer(false);
             button(d, "btnClose")->click();
             QCOMPARE(prompt->last(), QStringLiteral("数据已修改，是否保存？"));
@@ -168,13 +167,13 @@ private slots:
             QVERIFY(!button(d, "btnAdd")->isVisibleTo(d));
             QCOMPARE(d->box("buyername")->text(), QStringLiteral("乙"));
             QVERIFY(!button(d, "btnSave")->isEnabled());
-            TypeInto(d->box("buyerno"), QStringLiteral("050001"));
+            test::TypeInto(d->box("buyerno"), QStringLiteral("050001"));
             QVERIFY(button(d, "btnSave")->isEnabled() && button(d, "btnCancel")->isEnabled());
             button(d, "btnSave")->click();
             QCOMPARE(prompt->last(), QStringLiteral("编码已存在"));
             button(d, "btnCancel")->click();
             QCOMPARE(d->box("buyerno")->text(), QStringLiteral("050002"));
-            TypeInto(d->box("phone"), QStringLiteral("0571-1234"));
+            test::TypeInto(d->box("phone"), QStringLiteral("0571-1234"));
             button(d, "btnSave")->click();
             QCOMPARE(d->result(), int(QDialog::Accepted));
         });
@@ -233,8 +232,8 @@ private slots:
             QCOMPARE(d->windowTitle(), QStringLiteral("添加厂商信息【厂商类别：家电】"));
             QVERIFY(!d->box("xyed") && !d->box("tyno"));
             QCOMPARE(d->box("sellerno")->text(), QStringLiteral("010001"));
-            TypeInto(d->box("sellername"), QStringLiteral("格力"));
-            TypeInto(d->box("qcje"), QStringLiteral("1200.456"));
+            test::TypeInto(d->box("sellername"), QStringLiteral("格力"));
+            test::TypeInto(d->box("qcje"), QStringLiteral("1200.456"));
             QVERIFY(d->save());
         });
         w.add();
