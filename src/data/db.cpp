@@ -385,6 +385,21 @@ void Db::rollback()
     }
 }
 
+bool ValueUsed(Db& db, const ColumnRef& where, const QVariant& value)
+{
+    return !db.query(QStringLiteral("select 1 from %1 where %2=:v limit 1").arg(QLatin1String(where.table), QLatin1String(where.column)),
+                     {{QStringLiteral("v"), value}})
+                .eof();
+}
+
+QString FirstUse(Db& db, const QList<ColumnRef>& columns, const QVariant& value)
+{
+    for (const ColumnRef& c : columns)
+        if (ValueUsed(db, c, value))
+            return QLatin1String(c.table);
+    return {};
+}
+
 Transaction::Transaction(Db& db) : m_db(db)
 {
     m_outer = !db.inTransaction();

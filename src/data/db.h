@@ -146,6 +146,18 @@ private:
     friend class Transaction;
 };
 
+/// A column that may hold a code: table and column names fixed in the code, never typed.
+struct ColumnRef {
+    const char* table;
+    const char* column;
+};
+
+/// True when some row of column holds value.
+bool ValueUsed(Db& db, const ColumnRef& where, const QVariant& value);
+/// The table of the first column that holds value, or empty text (the books declare no foreign
+/// keys, so whether a code is still used is asked of the tables that name it).
+QString FirstUse(Db& db, const QList<ColumnRef>& columns, const QVariant& value);
+
 /// Begins a transaction (or joins the one already running) and rolls back unless committed.
 class Transaction {
 public:

@@ -2,6 +2,7 @@
 
 #include "app/prompt.h"
 #include "data/rowset.h"
+#include "engine/balances.h"
 #include "masterdata/goods.h"
 #include "ui/datagrid.h"
 
@@ -28,7 +29,7 @@ void TfrmSelGood2::choose()
         return;
     const int row = std::max(currentRow(), 0);
     try {
-        if (Goods::HasSubItems(m_goods->str(row, QStringLiteral("spno")))) {
+        if (CategoryHasGoods(m_goods->str(row, QStringLiteral("spno")))) {
             Prompt::current().error(QStringLiteral("请选择末级商品"), QStringLiteral("提示"));
             return;
         }

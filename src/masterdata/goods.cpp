@@ -17,12 +17,7 @@ Db& db() { return Db::main(); }
 
 QVariant orNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
-bool usedIn(const char* table, const QString& spno)
-{
-    return !db().query(QStringLiteral("select 1 from %1 where spno=:s limit 1").arg(QString::fromLatin1(table)),
-                       {{QStringLiteral("s"), spno}})
-                .eof();
-}
+bool goodsExists(const QString& spno) { return ValueUsed(db(), {"goods", "spno"}, spno); }
 
 const QStringList kNumeric = {"inprice", "xsprice", "lsprice", "lprice1", "lprice2", "lprice3"};
 } // namespace
@@ -52,7 +47,7 @@ QString Check(const Entry& e, bool isNew, const QString& oldCode)
         return QStringLiteral("编码必须是数字");
     if (e.spname.isEmpty())
         return QStringLiteral("名称不能为空");
-    if ((isNew || e.spno != oldCode) && usedIn("goods", e.spno))
+    if ((isNew || e.spno != oldCode) && goodsExists(e.spno))
         return QStringLiteral("编码已存在");
     return {};
 }
@@ -104,10 +99,7 @@ QString Save(const Entry& e, bool isNew, const QString& oldCode)
 
 QString Use(const QString& spno)
 {
-    for (const char* table : {"djd", "djd11", "bala"})
-        if (usedIn(table, spno))
-            return QString::fromLatin1(table);
-    return {};
+    return FirstUse(db(), {{"djd", "spno"}, {"djd11", "spno"}, {"bala", "spno"}}, spno);
 }
 
 QString Delete(const QString& spno, bool* deleted)
@@ -191,7 +183,7 @@ ImportResult Import(const QList<QStringList>& rows, const QStringList& columns)
             }
             Transaction tx(db());
             p.insert(QStringLiteral("spno"), code);
-            const bool exists = usedIn("goods", code);
+            const bool exists = goodsExists(code);
             if (exists) {
                 QStringList assign;
                 for (const QString& f : sets)
@@ -242,13 +234,6 @@ QList<QVariantMap> FindByHelpCode(const QString& text)
     for (; !q.eof(); q.next())
         out << QVariantMap{{"spno", q.str(0)}, {"spname", q.str(1)}, {"spmodal", q.str(2)}, {"spdw", q.str(3)}, {"hlpcode", q.str(4)}};
     return out;
-}
-
-bool HasSubItems(const QString& spno)
-{
-    return !db().query(QStringLiteral("select 1 from goods where length(spno)>:n and substr(spno,1,:n)=:c limit 1"),
-                       {{QStringLiteral("n"), int(spno.size())}, {QStringLiteral("c"), spno}})
-                .eof();
 }
 
 QList<StockRow> StockByWarehouse(const QString& spno)

@@ -71,8 +71,6 @@ bool ImportFile(const QString& path, ImportResult* result, QString* error, const
 /// Goods rows whose help code begins with text (letters in any case): spno, spname, spmodal, spdw.
 QList<QVariantMap> FindByHelpCode(const QString& text);
 
-/// True when a longer code begins with this one (it is a category, not an item).
-bool HasSubItems(const QString& spno);
 
 /// One warehouse's stock of one goods item.
 struct StockRow {

@@ -121,21 +121,9 @@ QString SavePartner(const PartnerSide& side, QVariantMap row, bool isNew, const 
 
 QString PartnerUse(const PartnerSide& side, const QString& code)
 {
-    // the books declare no foreign keys: look where a customer or supplier is named
-    struct Use {
-        const char* table;
-        const char* column;
-    };
-    const QList<Use> uses = side.creditLimit
-        ? QList<Use>{{"djm", "buyerno"}, {"djm11", "buyerno"}, {"djmfee", "buyerno"}, {"djmfee11", "buyerno"}, {"operator", "buyerno"}}
-        : QList<Use>{{"djm", "sellerno"}, {"djm11", "sellerno"}, {"goods", "sellerno"}};
-    for (const Use& u : uses) {
-        if (!db().query(QStringLiteral("select 1 from %1 where %2=:c limit 1").arg(QString::fromLatin1(u.table), QString::fromLatin1(u.column)),
-                        {{QStringLiteral("c"), code}})
-                 .eof())
-            return QString::fromLatin1(u.table);
-    }
-    return {};
+    return side.creditLimit
+        ? FirstUse(db(), {{"djm", "buyerno"}, {"djm11", "buyerno"}, {"djmfee", "buyerno"}, {"djmfee11", "buyerno"}, {"operator", "buyerno"}}, code)
+        : FirstUse(db(), {{"djm", "sellerno"}, {"djm11", "sellerno"}, {"goods", "sellerno"}}, code);
 }
 
 QString DeletePartner(const PartnerSide& side, const QString& code, bool* deleted)

@@ -7,13 +7,6 @@ namespace zova {
 
 namespace {
 Db& db() { return Db::main(); }
-
-bool usedIn(const char* table, const char* column, const QString& value)
-{
-    return !db().query(QStringLiteral("select 1 from %1 where %2=:v limit 1").arg(QString::fromLatin1(table), QString::fromLatin1(column)),
-                       {{QStringLiteral("v"), value}})
-                .eof();
-}
 } // namespace
 
 QString FloorPriceIndexText(const QVariant& lindex)
@@ -36,24 +29,16 @@ QString SiteLogLine(const QString& verb, const QString& siteno, const QString& s
 
 QString SiteUse(const QString& siteno)
 {
-    const QList<QPair<const char*, const char*>> uses = {{"operator", "siteno"}, {"djm", "siteno"},   {"djm11", "siteno"},
-                                                         {"djmfee", "siteno"},   {"djmfee11", "siteno"}};
-    for (const auto& u : uses)
-        if (usedIn(u.first, u.second, siteno))
-            return QString::fromLatin1(u.first);
-    return {};
+    return FirstUse(db(), {{"operator", "siteno"}, {"djm", "siteno"}, {"djm11", "siteno"}, {"djmfee", "siteno"}, {"djmfee11", "siteno"}},
+                    siteno);
 }
 
 QString PersonUse(const QString& psname)
 {
-    for (const char* table : {"djm", "djm11"})
-        for (const char* column : {"psn2", "psn3", "psn4"})
-            if (usedIn(table, column, psname))
-                return QString::fromLatin1(table);
-    for (const char* table : {"djmfee", "djmfee11"})
-        if (usedIn(table, "psn2", psname))
-            return QString::fromLatin1(table);
-    return {};
+    return FirstUse(db(),
+                    {{"djm", "psn2"}, {"djm", "psn3"}, {"djm", "psn4"}, {"djm11", "psn2"}, {"djm11", "psn3"}, {"djm11", "psn4"},
+                     {"djmfee", "psn2"}, {"djmfee11", "psn2"}},
+                    psname);
 }
 
 const CodeListDef& PersonListDef()

@@ -3,6 +3,7 @@
 #include "common/testdb.h"
 #include "goodsfixtures.h"
 #include "documents/batchlist.h"
+#include "engine/balances.h"
 #include "masterdata/goods.h"
 #include "masterdata/goodstree.h"
 
@@ -326,8 +327,8 @@ private slots:
         QCOMPARE(Goods::FindByHelpCode(QStringLiteral("ab")).size(), 2);
         QCOMPARE(Goods::FindByHelpCode(QStringLiteral("C")).value(0).value("spno").toString(), QStringLiteral("0102001"));
         QCOMPARE(Goods::FindByHelpCode(QStringLiteral("x'")).size(), 0);
-        QVERIFY(Goods::HasSubItems(QStringLiteral("0101")));
-        QVERIFY(!Goods::HasSubItems(QStringLiteral("0101001")));
+        QVERIFY(CategoryHasGoods(QStringLiteral("0101")));
+        QVERIFY(!CategoryHasGoods(QStringLiteral("0101001")));
     }
 };
 
