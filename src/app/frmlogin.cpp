@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "app/prompt.h"
 #include "data/db.h"
+#include "ui/formhelpers.h"
 
 #include <QBitmap>
 #include <QFileInfo>
@@ -182,16 +183,9 @@ void TfrmLogin::confirm()
 
 void TfrmLogin::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // Enter moves on as Tab does; on a button it presses the button
-        if (auto* b = qobject_cast<QPushButton*>(focusWidget())) {
-            b->click();
-        } else {
-            focusNextChild();
-        }
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    // Enter moves on as Tab does; on a button it presses the button
+    if (!EnterMovesOn(this, event))
+        QDialog::keyPressEvent(event);
 }
 
 void TfrmLogin::mousePressEvent(QMouseEvent* event)

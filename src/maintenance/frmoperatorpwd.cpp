@@ -3,7 +3,7 @@
 #include "app/prompt.h"
 #include "app/session.h"
 #include "data/db.h"
-#include "maintenance/formhelpers.h"
+#include "ui/formhelpers.h"
 #include "maintenance/operators.h"
 
 #include <QFormLayout>

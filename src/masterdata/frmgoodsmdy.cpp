@@ -3,6 +3,7 @@
 #include "app/prompt.h"
 #include "ui/pickerdialog.h"
 #include "ui/windowregistry.h"
+#include "ui/formhelpers.h"
 
 #include <QDoubleValidator>
 #include <QGridLayout>
@@ -268,14 +269,9 @@ bool TfrmGoodsMdy::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmGoodsMdy::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* b = qobject_cast<QPushButton*>(focusWidget()))
-            b->click();
-        else
-            focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    // Enter moves on as Tab does; on a button it presses the button
+    if (!EnterMovesOn(this, event))
+        QDialog::keyPressEvent(event);
 }
 
 } // namespace zova

@@ -1,4 +1,4 @@
-#include "maintenance/formhelpers.h"
+#include "ui/formhelpers.h"
 
 #include <QDialog>
 #include <QKeyEvent>
