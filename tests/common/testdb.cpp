@@ -126,6 +126,13 @@ void OpenFreshBooks(DbEngine engine, Db& db)
     db.open(pgConfig(name));
 }
 
+qint64 Count(const QString& sql, const Params& params) { return Db::main().scalar(sql, params).toLongLong(); }
+
+QString LastLog()
+{
+    return Db::main().scalar(QStringLiteral("select mm from xlog order by xid desc limit 1")).toString();
+}
+
 void LogInAs(const QString& operName, const QString& level, const QString& siteNo)
 {
     LoginState.OperCode = operName;

@@ -28,6 +28,11 @@ QString ScratchDir();
 /// Logs in for the engine routines without the login window.
 void LogInAs(const QString& operName, const QString& level = QStringLiteral("管理员"), const QString& siteNo = QStringLiteral("001"));
 
+/// The first column of the first row of a select on the books, as a number (a count, mostly).
+qint64 Count(const QString& sql, const Params& params = {});
+/// The newest line of the operation log.
+QString LastLog();
+
 } // namespace zova::test
 
 /// In a test function whose data has the column "engine": opens the fresh books on that engine.

@@ -18,8 +18,6 @@ using namespace zova;
 namespace {
 Db& db() { return Db::main(); }
 
-qint64 count(const QString& sql, const Params& p = {}) { return db().scalar(sql, p).toLongLong(); }
-
 struct CliResult {
     int code;
     QString out;
@@ -57,8 +55,8 @@ private slots:
     void fixedRows()
     {
         ZOVA_OPEN_BOOKS();
-        QCOMPARE(count(QStringLiteral("select count(*) from djparams where maxno=0")), 14LL);
-        QCOMPARE(count(QStringLiteral("select count(*) from djparams where djtype='602'")), 0LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from djparams where maxno=0")), 14LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from djparams where djtype='602'")), 0LL);
         Query op = db().query(QStringLiteral("select * from operator where operno='001'"));
         QVERIFY(!op.eof());
         QCOMPARE(op.str("opername"), QStringLiteral("chief"));
@@ -67,13 +65,13 @@ private slots:
         QVERIFY(PasswordMatches(op.str("pwd"), QString()));
         QCOMPARE(db().scalar(QStringLiteral("select sitename from sites where siteno='001'")).isNull(), false);
         QCOMPARE(db().scalar(QStringLiteral("select frmname from roles where roleid=1101")).toString(), QStringLiteral("TfrmDjCg"));
-        QCOMPARE(count(QStringLiteral("select count(*) from roles2 where roleid=1101 and roleid2 in (11,12)")), 2LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from roles2 where roleid=1101 and roleid2 in (11,12)")), 2LL);
         // every entry sits on one of the tabs 10 to 18 and opens in one of the two ways
-        QCOMPARE(count(QStringLiteral("select count(*) from roles where pid<10 or pid>18 or showtype not in ('0','1')")), 0LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from roles where pid<10 or pid>18 or showtype not in ('0','1')")), 0LL);
         for (int tab = 10; tab <= 18; ++tab)
-            QVERIFY2(count(QStringLiteral("select count(*) from roles where pid=:p"), {{"p", tab}}) > 0, qPrintable(QString::number(tab)));
+            QVERIFY2(test::Count(QStringLiteral("select count(*) from roles where pid=:p"), {{"p", tab}}) > 0, qPrintable(QString::number(tab)));
         // the shortcut entries
-        QCOMPARE(count(QStringLiteral("select count(*) from roles where roleid in (1101,1201,1203,1301,1302)")), 5LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from roles where roleid in (1101,1201,1203,1301,1302)")), 5LL);
         QCOMPARE(GetParam(18), QStringLiteral("晴鹭家电"));
     }
 
@@ -83,8 +81,8 @@ private slots:
         ZOVA_OPEN_BOOKS();
         db().exec(QStringLiteral("insert into djm(pid,djtype,djno,isbad) values(1,'601','000001',:b)"), {{"b", true}});
         db().exec(QStringLiteral("insert into djm(pid,djtype,djno) values(2,'601','000002')"));
-        QCOMPARE(count(QStringLiteral("select count(*) from djm where isbad=1")), 1LL);
-        QCOMPARE(count(QStringLiteral("select count(*) from djm where isbad=0")), 1LL); // the default
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from djm where isbad=1")), 1LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from djm where isbad=0")), 1LL); // the default
         QVERIFY_THROWS_EXCEPTION(DbError, db().exec(QStringLiteral("update djm set isbad=-1 where pid=2")));
     }
 
@@ -110,7 +108,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, db().query(QStringLiteral("select * from goods where spno=:missing")));
         // dates travel as text on both engines
         db().exec(QStringLiteral("insert into djm(pid,djtype,djdate) values(7,'201',:d)"), {{"d", QDate(2026, 3, 9)}});
-        QCOMPARE(count(QStringLiteral("select count(*) from djm where djdate between :a and :b"),
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from djm where djdate between :a and :b"),
                        {{"a", QDate(2026, 3, 1)}, {"b", QDate(2026, 3, 31)}}),
                  1LL);
     }
@@ -129,13 +127,13 @@ private slots:
             }
             // no commit: both rows go
         }
-        QCOMPARE(count(QStringLiteral("select count(*) from brand")), 0LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from brand")), 0LL);
         {
             Transaction tx(db());
             db().exec(QStringLiteral("insert into brand(brandno,brandname) values('01','海尔')"));
             tx.commit();
         }
-        QCOMPARE(count(QStringLiteral("select count(*) from brand")), 1LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from brand")), 1LL);
         QVERIFY(!db().inTransaction());
     }
 
@@ -146,7 +144,7 @@ private slots:
         test::LogInAs(QStringLiteral("chief"));
         WriteLog(QStringLiteral("一"));
         WriteLog(QStringLiteral("二"));
-        QCOMPARE(count(QStringLiteral("select max(xid) from xlog")), 2LL);
+        QCOMPARE(test::Count(QStringLiteral("select max(xid) from xlog")), 2LL);
         db().exec(QStringLiteral("delete from xlog"));
         db().restartAutonumber(QStringLiteral("xlog"), QStringLiteral("xid"));
         WriteLog(QStringLiteral("三"));
@@ -166,7 +164,7 @@ private slots:
         QCOMPARE(GetParam(18), QStringLiteral("张三's 电器"));
         SetParam(99, QStringLiteral("x")); // no row: nothing is created
         QCOMPARE(GetParam(99), QString());
-        QCOMPARE(count(QStringLiteral("select count(*) from params where pid=99")), 0LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from params where pid=99")), 0LL);
     }
 
     void rowSetCommits_data() { test::AddEngineRows(); }
@@ -222,7 +220,7 @@ private slots:
         }
         QVERIFY(failed);
         QVERIFY(!db().inTransaction());
-        QCOMPARE(count(QStringLiteral("select count(*) from djd")), 1LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from djd")), 1LL);
         QCOMPARE(db().scalar(QStringLiteral("select sl from djd")).toDouble(), 1.0);
         QVERIFY(rs.isDirty()); // still pending: the clerk may mend and save again
         rs.remove(2);
@@ -231,7 +229,7 @@ private slots:
             rs.applyTo(db(), QStringLiteral("djd"), {QStringLiteral("pid"), QStringLiteral("xh")});
             tx.commit();
         }
-        QCOMPARE(count(QStringLiteral("select count(*) from djd")), 2LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from djd")), 2LL);
     }
 
     void rowSetModel()

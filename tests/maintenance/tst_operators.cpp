@@ -28,7 +28,6 @@ using namespace zova;
 
 namespace {
 Db& db() { return Db::main(); }
-qint64 count(const QString& sql, const Params& p = {}) { return db().scalar(sql, p).toLongLong(); }
 
 void addOperator(const QString& code, const QString& name, const QString& level, const QString& site, const QString& pwd = {})
 {
@@ -92,11 +91,11 @@ private slots:
         twoSites();
         const QString creatorLevel = creator == QStringLiteral("小张") ? QStringLiteral("操作员") : QStringLiteral("管理员");
         test::LogInAs(creator, creatorLevel, QStringLiteral("002"));
-        const qint64 before = count(QStringLiteral("select count(*) from operator"));
+        const qint64 before = test::Count(QStringLiteral("select count(*) from operator"));
         QCOMPARE(Operators::Create({code, name, pwd, pwd2, level, QStringLiteral("002")}), refusal);
         if (!refusal.isEmpty()) {
-            QCOMPARE(count(QStringLiteral("select count(*) from operator")), before);
-            QCOMPARE(count(QStringLiteral("select count(*) from xlog")), 0LL);
+            QCOMPARE(test::Count(QStringLiteral("select count(*) from operator")), before);
+            QCOMPARE(test::Count(QStringLiteral("select count(*) from xlog")), 0LL);
             return;
         }
         Query q = db().query(QStringLiteral("select * from operator where operno=:c"), {{"c", code}});
@@ -123,9 +122,9 @@ private slots:
         prompt.answer(true);
         QCOMPARE(Operators::Delete(QStringLiteral("102"), &deleted), QString());
         QVERIFY(deleted);
-        QCOMPARE(count(QStringLiteral("select count(*) from operator where operno='102'")), 0LL);
-        QCOMPARE(count(QStringLiteral("select count(*) from rolelist where opername='小张'")), 0LL);
-        QCOMPARE(count(QStringLiteral("select count(*) from rolelist2 where opername='小张'")), 0LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from operator where operno='102'")), 0LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from rolelist where opername='小张'")), 0LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from rolelist2 where opername='小张'")), 0LL);
         QCOMPARE(db().scalar(QStringLiteral("select mm from xlog")).toString(), QStringLiteral("删除操作员[102]小张"));
         // a new operator of that name starts without the old grants
         QCOMPARE(Operators::Create({"104", "小张", "", "", "操作员", "002"}), QString());
@@ -151,7 +150,7 @@ private slots:
         test::LogInAs(QStringLiteral("小张"), QStringLiteral("操作员"), QStringLiteral("002"));
         QCOMPARE(Operators::ChangeOwnPassword(QStringLiteral("x"), QStringLiteral("n"), QStringLiteral("n")), QStringLiteral("输入的旧密码不正确"));
         QCOMPARE(Operators::ChangeOwnPassword(QString(), QStringLiteral("n"), QStringLiteral("m")), QStringLiteral("两次输入的密码不一致"));
-        QCOMPARE(count(QStringLiteral("select count(*) from xlog")), 0LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from xlog")), 0LL);
         QCOMPARE(Operators::ChangeOwnPassword(QString(), QStringLiteral("新密码"), QStringLiteral("新密码")), QString());
         const QString stored = db().scalar(QStringLiteral("select pwd from operator where operno='102'")).toString();
         QVERIFY(IsPasswordHash(stored));
@@ -188,16 +187,16 @@ private slots:
         item(1101).checked = true;
         m.subRights().first().checked = true;
         QCOMPARE(m.save(), QString());
-        QCOMPARE(count(QStringLiteral("select count(*) from rolelist where opername='小张' and roleid=1201")), 1LL);
-        QCOMPARE(count(QStringLiteral("select count(*) from rolelist where opername='小张' and roleid=1101")), 1LL);
-        QCOMPARE(count(QStringLiteral("select count(*) from rolelist2 where opername='小张'")), 1LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from rolelist where opername='小张' and roleid=1201")), 1LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from rolelist where opername='小张' and roleid=1101")), 1LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from rolelist2 where opername='小张'")), 1LL);
         QCOMPARE(db().scalar(QStringLiteral("select mm from xlog")).toString(), QStringLiteral("为操作员:小张设置了权限"));
         // clearing everything keeps the hidden entry's grant
         m.setAll(false);
         QCOMPARE(m.save(), QString());
-        QCOMPARE(count(QStringLiteral("select count(*) from rolelist where opername='小张'")), 1LL);
-        QCOMPARE(count(QStringLiteral("select count(*) from rolelist where opername='小张' and roleid=1001")), 1LL);
-        QCOMPARE(count(QStringLiteral("select count(*) from rolelist2")), 0LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from rolelist where opername='小张'")), 1LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from rolelist where opername='小张' and roleid=1001")), 1LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from rolelist2")), 0LL);
         test::LogInAs(QStringLiteral("chief"));
         QCOMPARE(m.OperatorNames(), (QStringList{QStringLiteral("小张"), QStringLiteral("小李")}));
     }
@@ -220,7 +219,7 @@ private slots:
             dlg.findChild<QLineEdit*>("edtNo")->setText(QStringLiteral("120"));
             dlg.findChild<QPushButton*>("btnYes")->click();
             QCOMPARE(dlg.findChild<QLineEdit*>("edtNo")->text(), QString()); // ready for the next
-            QCOMPARE(count(QStringLiteral("select count(*) from operator where operno='120' and siteno='001'")), 1LL);
+            QCOMPARE(test::Count(QStringLiteral("select count(*) from operator where operno='120' and siteno='001'")), 1LL);
         }
         {
             auto* list = new TfrmOperator;
@@ -256,8 +255,8 @@ private slots:
             role->entryList()->item(1)->setCheckState(Qt::Unchecked);
             role->findChild<QPushButton*>("btnSave")->click();
             QCOMPARE(prompt.last(), QStringLiteral("权限保存成功"));
-            QCOMPARE(count(QStringLiteral("select count(*) from rolelist where opername='小张'")),
-                     count(QStringLiteral("select count(*) from roles where flag=0")) - 1);
+            QCOMPARE(test::Count(QStringLiteral("select count(*) from rolelist where opername='小张'")),
+                     test::Count(QStringLiteral("select count(*) from roles where flag=0")) - 1);
         }
         {
             test::LogInAs(QStringLiteral("小张"), QStringLiteral("操作员"), QStringLiteral("002"));
@@ -295,7 +294,7 @@ private slots:
         SetModalRunner({});
         QCOMPARE(seen, QStringLiteral("TfrmSelBuyer"));
         QCOMPARE(list->grid()->item(1, 4)->text(), QStringLiteral("王先生"));
-        QCOMPARE(count(QStringLiteral("select count(*) from operator where buyerno='010001'")), 1LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from operator where buyerno='010001'")), 1LL);
     }
 
     // What the permission window grants is what the operator's navigator shows, and no more.

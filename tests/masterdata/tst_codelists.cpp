@@ -15,8 +15,6 @@ using namespace zova;
 namespace {
 Db& db() { return Db::main(); }
 
-qint64 count(const QString& sql, const Params& p = {}) { return db().scalar(sql, p).toLongLong(); }
-
 const CodeListDef& def(const char* cls) { return *FindCodeList(QString::fromLatin1(cls)); }
 
 /// Opens fresh books on the engine of the current data row, logged in as chief.
@@ -114,7 +112,7 @@ private slots:
             QCOMPARE(got, refusal);
         }
         const Params p{{"c", code}};
-        const qint64 stored = count(QStringLiteral("select count(*) from %1 where %2=:c").arg(m.def().table, m.def().codeColumn), p);
+        const qint64 stored = test::Count(QStringLiteral("select count(*) from %1 where %2=:c").arg(m.def().table, m.def().codeColumn), p);
         if (got.isEmpty()) {
             QCOMPARE(m.state(), CodeListModel::State::Browse);
             QCOMPARE(stored, kind.isEmpty() ? 1LL : 2LL);
@@ -145,11 +143,11 @@ private slots:
         QCOMPARE(m.rows().str(2, "brandno"), QStringLiteral("02"));
         m.setValue(2, QStringLiteral("brandno"), QStringLiteral("03"));
         QCOMPARE(m.post(), QString());
-        QCOMPARE(count(QStringLiteral("select count(*) from brand where brandno='03'")), 1LL);
-        QCOMPARE(count(QStringLiteral("select count(*) from brand where brandno='02'")), 0LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from brand where brandno='03'")), 1LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from brand where brandno='02'")), 0LL);
         // log lines name the action, the list, the code and the name
-        QCOMPARE(count(QStringLiteral("select count(*) from xlog where mm=:m"), {{"m", QStringLiteral("修改品牌[02]美的电器")}}), 1LL);
-        QCOMPARE(count(QStringLiteral("select count(*) from xlog where mm=:m"), {{"m", QStringLiteral("修改品牌[03]美的电器")}}), 1LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from xlog where mm=:m"), {{"m", QStringLiteral("修改品牌[02]美的电器")}}), 1LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from xlog where mm=:m"), {{"m", QStringLiteral("修改品牌[03]美的电器")}}), 1LL);
     }
 
     // A new category row gets the largest code + 1, padded to the configured length.
@@ -241,7 +239,7 @@ private slots:
         }
         if (!setup.isEmpty())
             db().exec(setup);
-        const qint64 logBefore = count(QStringLiteral("select count(*) from xlog"));
+        const qint64 logBefore = test::Count(QStringLiteral("select count(*) from xlog"));
         CodeListModel m(d, kind);
         m.open();
         QCOMPARE(m.rows().rowCount(), 1);
@@ -249,20 +247,20 @@ private slots:
         QString sql = QStringLiteral("select count(*) from %1 where %2='01'").arg(d.table, d.codeColumn);
         if (!d.kindColumn.isEmpty())
             sql += QStringLiteral(" and feetp=:k");
-        const qint64 left = count(sql, d.kindColumn.isEmpty() ? Params{} : Params{{"k", kind}});
+        const qint64 left = test::Count(sql, d.kindColumn.isEmpty() ? Params{} : Params{{"k", kind}});
         if (refused) {
             QCOMPARE(answer, QStringLiteral("删除失败，正在使用！"));
             QCOMPARE(left, 1LL);
             QCOMPARE(m.rows().rowCount(), 1);
-            QCOMPARE(count(QStringLiteral("select count(*) from xlog")), logBefore);
+            QCOMPARE(test::Count(QStringLiteral("select count(*) from xlog")), logBefore);
         } else {
             QCOMPARE(answer, QString());
             QCOMPARE(left, 0LL);
             QCOMPARE(m.rows().rowCount(), 0);
-            QCOMPARE(count(QStringLiteral("select count(*) from xlog")), logBefore + (d.logWord.isEmpty() ? 0 : 1));
+            QCOMPARE(test::Count(QStringLiteral("select count(*) from xlog")), logBefore + (d.logWord.isEmpty() ? 0 : 1));
         }
         if (!d.kindColumn.isEmpty())
-            QCOMPARE(count(QStringLiteral("select count(*) from fees")), refused ? 2LL : 1LL); // the other kind stays
+            QCOMPARE(test::Count(QStringLiteral("select count(*) from fees")), refused ? 2LL : 1LL); // the other kind stays
     }
 
     // Through the window: fill a list, change a row, empty it; log lines on the way.
@@ -289,14 +287,14 @@ private slots:
         model->setData(model->index(0, 2), QStringLiteral("销售部"));
         button("btnSave")->click();
         QVERIFY(button("btnAdd")->isEnabled() && !button("btnSave")->isEnabled());
-        QCOMPARE(count(QStringLiteral("select count(*) from xlog where mm=:m"), {{"m", QStringLiteral("新增部门[01]销售部")}}), 1LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from xlog where mm=:m"), {{"m", QStringLiteral("新增部门[01]销售部")}}), 1LL);
 
         // a second row; moving away from it posts it
         button("btnAdd")->click();
         model->setData(model->index(1, 0), QStringLiteral("02"));
         model->setData(model->index(1, 2), QStringLiteral("仓储部"));
         grid->setCurrentIndex(model->index(0, 2));
-        QCOMPARE(count(QStringLiteral("select count(*) from depart")), 2LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from depart")), 2LL);
         QVERIFY(button("btnAdd")->isEnabled());
 
         // typing in the grid edits the row; cancel brings the old name back
@@ -317,8 +315,8 @@ private slots:
             button("btnDelete")->click();
         }
         QCOMPARE(model->rowCount(), 0);
-        QCOMPARE(count(QStringLiteral("select count(*) from depart")), 0LL);
-        QCOMPARE(count(QStringLiteral("select count(*) from xlog where mm=:m"), {{"m", QStringLiteral("删除部门[02]仓储部")}}), 1LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from depart")), 0LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from xlog where mm=:m"), {{"m", QStringLiteral("删除部门[02]仓储部")}}), 1LL);
         prompt->clear();
         button("btnDelete")->click(); // an empty list: nothing is asked
         QVERIFY(prompt->entries().isEmpty());
@@ -347,7 +345,7 @@ private slots:
         QCOMPARE(prompt->last(), QStringLiteral("删除失败，正在使用！"));
         QCOMPARE(prompt->entries().last().caption, QStringLiteral("提示"));
         QCOMPARE(w.grid()->model()->rowCount(), 1);
-        QCOMPARE(count(QStringLiteral("select count(*) from xlog")), 0LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from xlog")), 0LL);
     }
 
     // Closing with a pending row: code lists ask, category lists post without asking.
@@ -379,7 +377,7 @@ private slots:
         prompt->answer(answer);
         QVERIFY(w->close());
         QCOMPARE(prompt->texts().contains(QStringLiteral("数据已修改，是否保存？")), asks);
-        QCOMPARE(count(QStringLiteral("select count(*) from %1").arg(d.table)), stored);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from %1").arg(d.table)), stored);
     }
 
     void refusedRowKeepsTheWindowOpen()

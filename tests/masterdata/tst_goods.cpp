@@ -18,8 +18,6 @@ using namespace zova;
 
 namespace {
 Db& db() { return Db::main(); }
-qint64 count(const QString& sql, const Params& p = {}) { return db().scalar(sql, p).toLongLong(); }
-QString lastLog() { return db().scalar(QStringLiteral("select mm from xlog order by xid desc limit 1")).toString(); }
 
 void levels(std::initializer_list<int> lens)
 {
@@ -99,7 +97,7 @@ private slots:
         Goods::Entry e = entry(QStringLiteral("0101001"), QStringLiteral("海尔's 冰箱"), QStringLiteral("BCD-216"));
         e.barcode = QStringLiteral("690123");
         QCOMPARE(Goods::Save(e, true, QString()), QString());
-        QCOMPARE(lastLog(), QStringLiteral("新增商品[0101001]海尔's 冰箱;进货单价1000;销售单价1200.5;最低限价1;最低限价2;最低限价3"));
+        QCOMPARE(test::LastLog(), QStringLiteral("新增商品[0101001]海尔's 冰箱;进货单价1000;销售单价1200.5;最低限价1;最低限价2;最低限价3"));
         QVERIFY(Goods::ModelExists(QStringLiteral("BCD-216")));
         Query q = db().query(QStringLiteral("select * from goods where spno='0101001'"));
         QCOMPARE(q.num("xsprice"), 1200.5);
@@ -110,7 +108,7 @@ private slots:
         e.inprice = QStringLiteral("900");
         e.spno = QStringLiteral("0101002");
         QCOMPARE(Goods::Save(e, false, QStringLiteral("0101001")), QString()); // a code not yet used may change
-        QCOMPARE(count(QStringLiteral("select count(*) from goods where spno='0101002' and barcode='690123'")), 1LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from goods where spno='0101002' and barcode='690123'")), 1LL);
         // once on a document line or in stock, the code stays and the goods cannot go
         db().exec(QStringLiteral("insert into bala(ckno,spno,qcsl) values('01','0101002',3)"));
         e.spno = QStringLiteral("0101003");
@@ -122,7 +120,7 @@ private slots:
         prompt.answer(true);
         QCOMPARE(Goods::Delete(QStringLiteral("0101002"), &deleted), QString());
         QVERIFY(deleted);
-        QCOMPARE(lastLog(), QStringLiteral("删除商品[0101002]海尔's 冰箱"));
+        QCOMPARE(test::LastLog(), QStringLiteral("删除商品[0101002]海尔's 冰箱"));
     }
 
     void import_data() { test::AddEngineRows(); }
@@ -156,7 +154,7 @@ private slots:
         QCOMPARE(q.str("grade"), QStringLiteral("A"));
         QCOMPARE(q.str("barcode"), QString()); // the sheet's empty cell is what the row now says
         QCOMPARE(q.num("inprice"), 1000.0);
-        QCOMPARE(count(QStringLiteral("select count(*) from goods where spno in ('01010','0101002','0101004')")), 0LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from goods where spno in ('01010','0101002','0101004')")), 0LL);
         QCOMPARE(db().scalar(QStringLiteral("select xsprice from goods where spno='0101003'")).toDouble(), 2000.5);
         // a sheet whose first data row has no code imports nothing
         const Goods::ImportResult none = Goods::Import({header, row({"", "x"}), row({"0102", "y"})});
@@ -193,8 +191,8 @@ private slots:
         QCOMPARE(q.num("inprice"), 1000.0);
         QCOMPARE(q.num("xsprice"), 1200.5);
         QCOMPARE(db().scalar(QStringLiteral("select spname from goods where spno='0101003'")).toString(), QStringLiteral("O'Neil 洗衣机"));
-        QCOMPARE(count(QStringLiteral("select count(*) from goods where spno in ('01010','0101002','01a1','0101004')")), 0LL);
-        QCOMPARE(lastLog(), QStringLiteral("导入商品[%1]新增2行;更新1行;出错2行").arg(QFileInfo(path).fileName()));
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from goods where spno in ('01010','0101002','01a1','0101004')")), 0LL);
+        QCOMPARE(test::LastLog(), QStringLiteral("导入商品[%1]新增2行;更新1行;出错2行").arg(QFileInfo(path).fileName()));
     }
 
     void importUnreadableFile()
@@ -212,8 +210,8 @@ private slots:
             QVERIFY2(error.startsWith(QStringLiteral("无法读取文件")), qPrintable(error));
             QCOMPARE(r.added + r.updated, 0);
         }
-        QCOMPARE(count(QStringLiteral("select count(*) from goods")), 0LL);
-        QCOMPARE(count(QStringLiteral("select count(*) from xlog")), 0LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from goods")), 0LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from xlog")), 0LL);
     }
 
     void commandLine()
@@ -241,9 +239,9 @@ private slots:
         DbConfig c;
         c.path = books;
         db().open(c);
-        QCOMPARE(count(QStringLiteral("select count(*) from goods")), 3LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from goods")), 3LL);
         QCOMPARE(db().scalar(QStringLiteral("select opername from xlog")).toString(), QStringLiteral("chief"));
-        QCOMPARE(lastLog(), QStringLiteral("导入商品[cli.xlsx]新增3行;更新0行;出错2行"));
+        QCOMPARE(test::LastLog(), QStringLiteral("导入商品[cli.xlsx]新增3行;更新0行;出错2行"));
     }
 
     void tree()

@@ -30,12 +30,9 @@ using namespace zova;
 namespace {
 Db& db() { return Db::main(); }
 void exec(const char* sql) { db().exec(QString::fromUtf8(sql)); }
-qint64 count(const char* sql) { return db().scalar(QString::fromUtf8(sql)).toLongLong(); }
-QString lastLog() { return db().scalar(QStringLiteral("select mm from xlog order by xid desc limit 1")).toString(); }
 
 QLineEdit* box(QWidget* w, const char* name) { return w->findChild<QLineEdit*>(QString::fromLatin1(name)); }
 void click(QWidget* w, const char* name) { w->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
-
 
 /// A small catalogue: two categories, three items of which two share the help code's beginning.
 void catalogue()
@@ -117,7 +114,7 @@ private slots:
             QCOMPARE(prompt->entries().last().caption, QStringLiteral("提示"));
             QCOMPARE(prompt->entries().last().kind, Prompt::Kind::Error);
             QVERIFY(dlg.isVisible());
-            QCOMPARE(count("select count(*) from xlog"), 0LL);
+            QCOMPARE(test::Count("select count(*) from xlog"), 0LL);
             return;
         }
         QCOMPARE(prompt->texts(), QStringList{QStringLiteral("保存成功")});
@@ -159,7 +156,7 @@ private slots:
         click(&dlg, "btnSave");
         QCOMPARE(prompt->texts(), (QStringList{QStringLiteral("商品型号已存在"), QStringLiteral("保存成功")}));
         QCOMPARE(prompt->entries().first().kind, Prompt::Kind::Error);
-        QCOMPARE(lastLog(), QStringLiteral("新增商品[0101003]海尔's 冰箱;进货单价1000;销售单价;最低限价1;最低限价2900.5;最低限价3"));
+        QCOMPARE(test::LastLog(), QStringLiteral("新增商品[0101003]海尔's 冰箱;进货单价1000;销售单价;最低限价1;最低限价2900.5;最低限价3"));
         Query q = db().query(QStringLiteral("select * from goods where spno='0101003'"));
         QCOMPARE(q.str("brandno"), QStringLiteral("02"));
         QCOMPARE(q.num("lprice2"), 900.5);
@@ -221,7 +218,7 @@ private slots:
         QCOMPARE(seen, (QStringList{"修改商品信息", "[01]海尔", "", "690001", "1000.00"}));
         QCOMPARE(w.currentCode(), QStringLiteral("0101001"));
         QCOMPARE(db().scalar(QStringLiteral("select barcode from goods where spno='0101001'")).toString(), QStringLiteral("690001"));
-        QCOMPARE(lastLog(), QStringLiteral("修改商品[0101001]海尔冰箱二代;进货单价1000.00;销售单价;最低限价1;最低限价2;最低限价3"));
+        QCOMPARE(test::LastLog(), QStringLiteral("修改商品[0101001]海尔冰箱二代;进货单价1000.00;销售单价;最低限价1;最低限价2;最低限价3"));
 
         // delete: asked first; a code in stock stays; a category goes alone
         exec("insert into bala(ckno,spno,qcsl) values('01','0101001',2)");
@@ -237,8 +234,8 @@ private slots:
         prompt->answer(true);
         click(&w, "btnDel");
         QCOMPARE(w.rows().rowCount(), 5);
-        QCOMPARE(count("select count(*) from goods where spno like '0101%'"), 3LL);
-        QCOMPARE(lastLog(), QStringLiteral("删除商品[0101]双门冰箱"));
+        QCOMPARE(test::Count("select count(*) from goods where spno like '0101%'"), 3LL);
+        QCOMPARE(test::LastLog(), QStringLiteral("删除商品[0101]双门冰箱"));
 
         // a current code that is not all digits proposes nothing
         exec("insert into goods(spno,spname) values('A1','旧编码')");
@@ -292,7 +289,7 @@ private slots:
         QCOMPARE(prompt->entries().size(), 2);
         QVERIFY2(prompt->last().startsWith(QStringLiteral("无法读取文件")), qPrintable(prompt->last()));
         QCOMPARE(prompt->entries().last().kind, Prompt::Kind::Error);
-        QCOMPARE(count("select count(*) from goods"), 0LL);
+        QCOMPARE(test::Count("select count(*) from goods"), 0LL);
     }
 
     // The columns the import fills follow the grid as it stands, hidden columns counted.

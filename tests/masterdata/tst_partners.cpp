@@ -10,8 +10,6 @@ using namespace zova;
 
 namespace {
 Db& db() { return Db::main(); }
-qint64 count(const QString& sql, const Params& p = {}) { return db().scalar(sql, p).toLongLong(); }
-QString lastLog() { return db().scalar(QStringLiteral("select mm from xlog order by xid desc limit 1")).toString(); }
 } // namespace
 
 class TestPartners : public QObject {
@@ -107,7 +105,7 @@ private slots:
         list.setValue(QStringLiteral("buyerno"), QStringLiteral("05009"));
         QCOMPARE(list.post(), QString());
         QCOMPARE(list.rows().str(list.current(), "buyerno"), QStringLiteral("05009"));
-        QCOMPARE(count(QStringLiteral("select count(*) from buyer where buyertype='05'")), 2LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from buyer where buyertype='05'")), 2LL);
         // a new row dropped leaves the list as it was
         list.append();
         list.cancel();
@@ -126,29 +124,29 @@ private slots:
         QVariantMap row{{"buyerno", "05001"}, {"buyername", "王's 家电"}, {"zkd", 5.0}, {"xyed", 20000.0}, {"qcje", 100.5}, {"buyertype", "99"}};
         QCOMPARE(SavePartner(BuyerSide(), row, true, QString(), QStringLiteral("05")), QString());
         QCOMPARE(db().scalar(QStringLiteral("select buyertype from buyer where buyerno='05001'")).toString(), QStringLiteral("05"));
-        QCOMPARE(lastLog(), QStringLiteral("新增客户[05001]王's 家电;类别:05;折扣点%5;期初预付100.5;期初返利0;信用额度20000"));
+        QCOMPARE(test::LastLog(), QStringLiteral("新增客户[05001]王's 家电;类别:05;折扣点%5;期初预付100.5;期初返利0;信用额度20000"));
         QVariantMap seller{{"sellerno", "010001"}, {"sellername", "格力"}};
         QCOMPARE(SavePartner(SellerSide(), seller, true, QString(), QStringLiteral("01")), QString());
-        QCOMPARE(lastLog(), QStringLiteral("新增厂商[010001]格力;类别:01;折扣点%0;期初预付0;期初返利0"));
+        QCOMPARE(test::LastLog(), QStringLiteral("新增厂商[010001]格力;类别:01;折扣点%0;期初预付0;期初返利0"));
         // edit keeps the running totals the books have
         db().exec(QStringLiteral("update buyer set hjje=50 where buyerno='05001'"));
         row[QStringLiteral("buyerno")] = QStringLiteral("05002");
         QCOMPARE(SavePartner(BuyerSide(), row, false, QStringLiteral("05001"), QStringLiteral("05")), QString());
         QCOMPARE(db().scalar(QStringLiteral("select hjje from buyer where buyerno='05002'")).toDouble(), 50.0);
-        QVERIFY(lastLog().startsWith(QStringLiteral("修改客户[05002]")));
+        QVERIFY(test::LastLog().startsWith(QStringLiteral("修改客户[05002]")));
         // a customer named on a document cannot go
         db().exec(QStringLiteral("insert into djm(pid,djtype,buyerno) values(1,'201','05002')"));
         bool deleted = false;
         prompt.answer(true);
         QCOMPARE(DeletePartner(BuyerSide(), QStringLiteral("05002"), &deleted), QStringLiteral("删除失败，正在使用！"));
         QVERIFY(!deleted);
-        QCOMPARE(count(QStringLiteral("select count(*) from buyer")), 1LL);
-        QVERIFY(!lastLog().startsWith(QStringLiteral("删除")));
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from buyer")), 1LL);
+        QVERIFY(!test::LastLog().startsWith(QStringLiteral("删除")));
         db().exec(QStringLiteral("delete from djm"));
         prompt.answer(true);
         QCOMPARE(DeletePartner(BuyerSide(), QStringLiteral("05002"), &deleted), QString());
         QVERIFY(deleted);
-        QCOMPARE(lastLog(), QStringLiteral("删除客户[05002]王's 家电"));
+        QCOMPARE(test::LastLog(), QStringLiteral("删除客户[05002]王's 家电"));
         // a supplier that goods name as their usual supplier stays
         db().exec(QStringLiteral("insert into goods(spno,sellerno) values('0101001','010001')"));
         prompt.answer(true);
@@ -167,16 +165,16 @@ private slots:
         QCOMPARE(m.entries()[0].text, QStringLiteral("[001]总店"));
         m.entries()[1].checked = true;
         m.save();
-        QCOMPARE(count(QStringLiteral("select count(*) from sitefs where siteno='002' and fsno='005'")), 1LL);
-        QCOMPARE(lastLog(), QStringLiteral("站点[002]添加附属站点[005]"));
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from sitefs where siteno='002' and fsno='005'")), 1LL);
+        QCOMPARE(test::LastLog(), QStringLiteral("站点[002]添加附属站点[005]"));
         m.save(); // nothing changed: nothing written
-        QCOMPARE(count(QStringLiteral("select count(*) from xlog")), 1LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from xlog")), 1LL);
         m.load(QStringLiteral("002"));
         QVERIFY(m.entries()[1].checked);
         m.entries()[1].checked = false;
         m.save();
-        QCOMPARE(count(QStringLiteral("select count(*) from sitefs")), 0LL);
-        QCOMPARE(lastLog(), QStringLiteral("站点[002]删除附属站点[005]"));
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from sitefs")), 0LL);
+        QCOMPARE(test::LastLog(), QStringLiteral("站点[002]删除附属站点[005]"));
         QCOMPARE(SiteLogLine(QStringLiteral("新增"), "005", "西门店", 1, 2), QStringLiteral("新增站点[005]西门店;是否限价:True;限价索引:最低限价2"));
         QCOMPARE(SiteLogLine(QStringLiteral("修改"), "005", "西门店", QVariant(), 7), QStringLiteral("修改站点[005]西门店;是否限价:;限价索引:"));
         QCOMPARE(SiteUse(QStringLiteral("001")), QStringLiteral("operator"));

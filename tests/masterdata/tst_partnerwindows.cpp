@@ -28,9 +28,6 @@ using namespace zova;
 namespace {
 Db& db() { return Db::main(); }
 void exec(const char* sql) { db().exec(QString::fromUtf8(sql)); }
-qint64 count(const QString& sql, const Params& p = {}) { return db().scalar(sql, p).toLongLong(); }
-QString lastLog() { return db().scalar(QStringLiteral("select mm from xlog order by xid desc limit 1")).toString(); }
-
 
 template <class W>
 QAbstractButton* button(W* w, const char* name)
@@ -122,11 +119,11 @@ private slots:
             const qint64 before = prompt->entries().size();
             QVERIFY(!d->save()); // no number: refused with the conversion's message
             QCOMPARE(prompt->entries().size(), before + 1);
-            QCOMPARE(count(QStringLiteral("select count(*) from buyer")), 2LL);
+            QCOMPARE(test::Count(QStringLiteral("select count(*) from buyer")), 2LL);
             test::TypeInto(d->box("xyed"), QStringLiteral("20000"));
             button(d, "btnSave")->click();
-            QCOMPARE(count(QStringLiteral("select count(*) from buyer where buyerno='060001' and buyertype='06' and xyed=20000")), 1LL);
-            QCOMPARE(lastLog(), QStringLiteral("新增客户[060001]王's 家电;类别:06;折扣点%0;期初预付0;期初返利0;信用额度20000"));
+            QCOMPARE(test::Count(QStringLiteral("select count(*) from buyer where buyerno='060001' and buyertype='06' and xyed=20000")), 1LL);
+            QCOMPARE(test::LastLog(), QStringLiteral("新增客户[060001]王's 家电;类别:06;折扣点%0;期初预付0;期初返利0;信用额度20000"));
             // adding, the dialog stays for the next one
             QVERIFY(button(d, "btnAdd")->isEnabled() && !button(d, "btnSave")->isEnabled());
             button(d, "btnAdd")->click();
@@ -149,7 +146,7 @@ private slots:
         QVERIFY(ran);
         QCOMPARE(w.list().state(), PartnerList::State::Browse);
         QCOMPARE(w.grid()->model()->rowCount(), 2);
-        QCOMPARE(count(QStringLiteral("select count(*) from buyer")), 4LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from buyer")), 4LL);
     }
 
     // Modifying: no "添加(&A)", typing starts the edit, a good save closes; deleting and categories.
@@ -179,7 +176,7 @@ private slots:
         });
         doubleClick(w.grid(), w.grid()->model()->index(1, 1));
         QCOMPARE(db().scalar(QStringLiteral("select phone from buyer where buyerno='050002'")).toString(), QStringLiteral("0571-1234"));
-        QCOMPARE(lastLog(), QStringLiteral("修改客户[050002]乙;类别:05;折扣点%0;期初预付0;期初返利0;信用额度0"));
+        QCOMPARE(test::LastLog(), QStringLiteral("修改客户[050002]乙;类别:05;折扣点%0;期初预付0;期初返利0;信用额度0"));
         QCOMPARE(w.grid()->currentIndex().row(), 1);
 
         // a customer on a document stays; an unused one goes
@@ -193,7 +190,7 @@ private slots:
         prompt->answer(true);
         button(&w, "btnDelete")->click();
         QCOMPARE(w.grid()->model()->rowCount(), 1);
-        QCOMPARE(lastLog(), QStringLiteral("删除客户[050001]甲"));
+        QCOMPARE(test::LastLog(), QStringLiteral("删除客户[050001]甲"));
 
         // "类别维护" opens the category window; the tree is built again
         QString opened;
@@ -238,7 +235,7 @@ private slots:
         });
         w.add();
         QVERIFY(ran);
-        QCOMPARE(lastLog(), QStringLiteral("新增厂商[010001]格力;类别:01;折扣点%0;期初预付1200.46;期初返利0"));
+        QCOMPARE(test::LastLog(), QStringLiteral("新增厂商[010001]格力;类别:01;折扣点%0;期初预付1200.46;期初返利0"));
         QCOMPARE(w.grid()->model()->rowCount(), 1);
     }
 
@@ -270,8 +267,8 @@ private slots:
         model->setData(model->index(0, 0), QStringLiteral("p2"));
         // choosing another department posts the pending row first
         w.tree()->setCurrentItem(w.tree()->topLevelItem(0));
-        QCOMPARE(count(QStringLiteral("select count(*) from person where psno='p2' and bmno='02'")), 1LL);
-        QCOMPARE(lastLog(), QStringLiteral("新增人员[p2]李四;部门:02"));
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from person where psno='p2' and bmno='02'")), 1LL);
+        QCOMPARE(test::LastLog(), QStringLiteral("新增人员[p2]李四;部门:02"));
         QCOMPARE(model->rowCount(), 1);
         QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("张三"));
 
@@ -279,7 +276,7 @@ private slots:
         prompt->answer(true);
         button(&w, "btnDelete")->click();
         QCOMPARE(prompt->last(), QStringLiteral("删除失败，正在使用！"));
-        QCOMPARE(count(QStringLiteral("select count(*) from person where psno='p1'")), 1LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from person where psno='p1'")), 1LL);
     }
 
     // Sites: flags and the floor-price index in the grid, "附属", deletion with the links.
@@ -308,8 +305,8 @@ private slots:
         combo->setCurrentIndex(1);
         w.grid()->commitEdit();
         QVERIFY(w.save());
-        QCOMPARE(lastLog(), QStringLiteral("新增站点[002]东门店;是否限价:True;限价索引:最低限价2"));
-        QCOMPARE(count(QStringLiteral("select count(*) from sites where siteno='002' and limited=1 and lindex=2")), 1LL);
+        QCOMPARE(test::LastLog(), QStringLiteral("新增站点[002]东门店;是否限价:True;限价索引:最低限价2"));
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from sites where siteno='002' and limited=1 and lindex=2")), 1LL);
         QCOMPARE(model->index(3, 3).data().toString(), QStringLiteral("最低限价2"));
         QVERIFY(button(&w, "btnFs")->isEnabled());
 
@@ -341,7 +338,7 @@ private slots:
         };
         checkFor(3, QStringLiteral("005"), {"[001]总店", "[005]五号店", "[006]六号店"});
         QCOMPARE(prompt->last(), QStringLiteral("保存成功"));
-        QCOMPARE(lastLog(), QStringLiteral("站点[002]添加附属站点[005]"));
+        QCOMPARE(test::LastLog(), QStringLiteral("站点[002]添加附属站点[005]"));
         checkFor(1, QStringLiteral("006"), {"[001]总店", "[002]东门店", "[006]六号店"});
         // only direct subordinates are in a site's scope
         const SqlList scope = SiteScopeList(QStringLiteral("002"));
@@ -351,10 +348,10 @@ private slots:
         sites.sort();
         QCOMPARE(sites, (QStringList{"002", "005"}));
         // confirming without changes writes nothing but still says so
-        const qint64 logs = count(QStringLiteral("select count(*) from xlog"));
+        const qint64 logs = test::Count(QStringLiteral("select count(*) from xlog"));
         prompt->clear();
         checkFor(3, QStringLiteral("005"), {"[001]总店", "[005]五号店", "[006]六号店"});
-        QCOMPARE(count(QStringLiteral("select count(*) from xlog")), logs);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from xlog")), logs);
         QCOMPARE(prompt->last(), QStringLiteral("保存成功"));
 
         // a site used by an operator stays; a deleted site takes its links along
@@ -366,9 +363,9 @@ private slots:
         w.grid()->setCurrentIndex(model->index(1, 0));
         prompt->answer(true);
         w.remove();
-        QCOMPARE(count(QStringLiteral("select count(*) from sites where siteno='005'")), 0LL);
-        QCOMPARE(count(QStringLiteral("select count(*) from sitefs where siteno='005' or fsno='005'")), 0LL);
-        QCOMPARE(lastLog(), QStringLiteral("删除站点[005]五号店"));
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from sites where siteno='005'")), 0LL);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from sitefs where siteno='005' or fsno='005'")), 0LL);
+        QCOMPARE(test::LastLog(), QStringLiteral("删除站点[005]五号店"));
     }
 
     void everyWindowIsRegistered()
