@@ -3,13 +3,14 @@
 #include "app/prompt.h"
 #include "data/db.h"
 #include "maintenance/frmoperatoradd.h"
+#include "ui/datagrid.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,10 +32,12 @@ TfrmOperator::TfrmOperator(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("TfrmOperator"));
     setWindowTitle(QStringLiteral("操作员设置"));
     auto* box = new QGroupBox(QStringLiteral("操作员列表"), this);
-    m_grid = new QTableWidget(0, 5, box);
+    m_model = new QStandardItemModel(0, 5, this);
+    m_model->setHorizontalHeaderLabels({QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("级别"),
+                                        QStringLiteral("站点名称"), QStringLiteral("对应客户名称")});
+    m_grid = new DataGrid(box);
     m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("级别"),
-                                       QStringLiteral("站点名称"), QStringLiteral("对应客户名称")});
+    m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -83,23 +86,23 @@ void TfrmOperator::reload(const QString& keepOperno)
         Prompt::current().error(e.message());
         m_rows.clear();
     }
-    m_grid->setRowCount(int(m_rows.size()));
+    m_model->setRowCount(int(m_rows.size()));
     int current = 0;
     for (int r = 0; r < m_rows.size(); ++r) {
         const OperatorRow& o = m_rows[r];
         const QStringList cells{o.operno, o.opername, o.operlevel, o.sitename, o.buyername};
         for (int c = 0; c < cells.size(); ++c)
-            m_grid->setItem(r, c, new QTableWidgetItem(cells[c]));
+            m_model->setItem(r, c, new QStandardItem(cells[c]));
         if (o.operno == keepOperno)
             current = r;
     }
     if (!m_rows.isEmpty())
-        m_grid->setCurrentCell(current, 0);
+        m_grid->setCurrentIndex(m_model->index(current, 0));
 }
 
 QString TfrmOperator::currentOperno() const
 {
-    const int r = m_grid->currentRow();
+    const int r = m_grid->currentIndex().row();
     return r >= 0 && r < m_rows.size() ? m_rows[r].operno : QString();
 }
 
@@ -162,16 +165,8 @@ bool TfrmOperator::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Delete && m_grid->currentColumn() == kBuyerColumn) {
+        if (k->key() == Qt::Key_Delete && m_grid->currentIndex().column() == kBuyerColumn) {
             unlinkBuyer();
-            return true;
-        }
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            const int next = m_grid->currentColumn() + 1;
-            if (next < m_grid->columnCount())
-                m_grid->setCurrentCell(m_grid->currentRow(), next);
-            else if (m_grid->currentRow() + 1 < m_grid->rowCount())
-                m_grid->setCurrentCell(m_grid->currentRow() + 1, 0);
             return true;
         }
     }

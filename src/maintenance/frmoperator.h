@@ -5,9 +5,11 @@
 #include <QWidget>
 #include <functional>
 
-class QTableWidget;
+class QStandardItemModel;
 
 namespace zova {
+
+class DataGrid;
 
 /// The operator list ("操作员设置"): create, delete, link a customer.
 class TfrmOperator : public QWidget {
@@ -19,7 +21,7 @@ public:
     using BuyerPicker = std::function<bool(QWidget* parent, QString* buyerno)>;
     static void SetBuyerPicker(BuyerPicker picker);
 
-    QTableWidget* grid() const { return m_grid; }
+    DataGrid* grid() const { return m_grid; }
     void reload(const QString& keepOperno = QString());
     QString currentOperno() const;
 
@@ -32,7 +34,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QTableWidget* m_grid;
+    DataGrid* m_grid;
+    QStandardItemModel* m_model;
     QList<OperatorRow> m_rows;
 };
 

@@ -9,6 +9,7 @@
 #include "maintenance/maintenancewindows.h"
 #include "maintenance/operators.h"
 #include "maintenance/permissions.h"
+#include "ui/datagrid.h"
 #include "app/navigator.h"
 #include "masterdata/masterdatawindows.h"
 #include "ui/treepicker.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -42,6 +42,7 @@ void twoSites()
     addOperator(QStringLiteral("102"), QStringLiteral("小张"), QStringLiteral("操作员"), QStringLiteral("002"));
     addOperator(QStringLiteral("103"), QStringLiteral("小李"), QStringLiteral("操作员"), QStringLiteral("001"));
 }
+QString cell(DataGrid* grid, int row, int column) { return grid->model()->index(row, column).data().toString(); }
 } // namespace
 
 class TestOperators : public QObject {
@@ -223,19 +224,19 @@ private slots:
         }
         {
             auto* list = new TfrmOperator;
-            QTableWidget* grid = list->grid();
-            QCOMPARE(grid->rowCount(), 5);
-            QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("chief"));
+            DataGrid* grid = list->grid();
+            QCOMPARE(grid->model()->rowCount(), 5);
+            QCOMPARE(cell(grid, 0, 1), QStringLiteral("chief"));
             db().exec(QStringLiteral("insert into buyer(buyerno,buyername) values('010001','王先生')"));
             TfrmOperator::SetBuyerPicker([](QWidget*, QString* code) { *code = QStringLiteral("010001"); return true; });
-            grid->setCurrentCell(2, 0);
+            grid->setCurrentIndex(grid->model()->index(2, 0));
             list->findChild<QPushButton*>("btnLink")->click();
-            QCOMPARE(grid->currentRow(), 2);
-            QCOMPARE(grid->item(2, 4)->text(), QStringLiteral("王先生"));
-            grid->setCurrentCell(2, 4);
+            QCOMPARE(grid->currentIndex().row(), 2);
+            QCOMPARE(cell(grid, 2, 4), QStringLiteral("王先生"));
+            grid->setCurrentIndex(grid->model()->index(2, 4));
             QTest::keyClick(grid, Qt::Key_Delete);
-            QCOMPARE(grid->item(2, 4)->text(), QString());
-            QCOMPARE(db().scalar(QStringLiteral("select buyerno from operator where operno=:c"), {{"c", grid->item(2, 0)->text()}}).toString(), QString());
+            QCOMPARE(cell(grid, 2, 4), QString());
+            QCOMPARE(db().scalar(QStringLiteral("select buyerno from operator where operno=:c"), {{"c", cell(grid, 2, 0)}}).toString(), QString());
             delete list;
         }
         {
@@ -289,11 +290,11 @@ private slots:
         std::unique_ptr<QWidget> w(CreateRegisteredWindow(QStringLiteral("TfrmOperator"), nullptr));
         auto* list = qobject_cast<TfrmOperator*>(w.get());
         QVERIFY(list);
-        list->grid()->setCurrentCell(1, 0);
+        list->grid()->setCurrentIndex(list->grid()->model()->index(1, 0));
         list->findChild<QPushButton*>("btnLink")->click();
         SetModalRunner({});
         QCOMPARE(seen, QStringLiteral("TfrmSelBuyer"));
-        QCOMPARE(list->grid()->item(1, 4)->text(), QStringLiteral("王先生"));
+        QCOMPARE(cell(list->grid(), 1, 4), QStringLiteral("王先生"));
         QCOMPARE(test::Count(QStringLiteral("select count(*) from operator where buyerno='010001'")), 1LL);
     }
 
