@@ -6,6 +6,7 @@
 #include "ui/windowregistry.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
 #include <QPointer>
@@ -36,9 +37,14 @@ void fill(QStandardItemModel& m)
 
 void writeIni(const QString& text)
 {
+    // Qt keeps a parsed copy of the file and rereads it only when its size or
+    // time changes; a rewrite of the same size within one second would go unseen.
+    static int rewrites = 0;
     QFile f(IniPath());
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text.toUtf8());
+    f.flush();
+    f.setFileTime(QDateTime::currentDateTime().addSecs(++rewrites * 10), QFileDevice::FileModificationTime);
 }
 } // namespace
 
