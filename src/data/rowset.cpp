@@ -78,6 +78,41 @@ void RowSet::setValue(int row, int column, const QVariant& v)
 
 void RowSet::setValue(int row, const QString& column, const QVariant& v) { setValue(row, columnIndex(column), v); }
 
+QVariant RowSet::originalValue(int row, const QString& column) const { return m_rows[row].original.value(columnIndex(column)); }
+
+void RowSet::setCalculated(int row, const QString& column, const QVariant& v)
+{
+    const int c = columnIndex(column);
+    Row& r = m_rows[row];
+    r.values[c] = v;
+    if (c < r.original.size())
+        r.original[c] = v;
+}
+
+void RowSet::addColumn(const QString& column)
+{
+    if (m_index.contains(column.toLower()))
+        return;
+    m_columns << column;
+    rebuildIndex();
+    auto widen = [](QList<Row>& rows) {
+        for (Row& r : rows) {
+            r.values << QVariant();
+            if (!r.original.isEmpty())
+                r.original << QVariant();
+        }
+    };
+    widen(m_rows);
+    widen(m_deleted);
+    widen(m_snapshot);
+}
+
+void RowSet::restoreRow(int row, const QVariantList& values, State state)
+{
+    m_rows[row].values = values;
+    m_rows[row].state = state;
+}
+
 int RowSet::append()
 {
     Row r;

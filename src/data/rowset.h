@@ -35,6 +35,18 @@ public:
     void setValue(int row, const QString& column, const QVariant& v);
     void setValue(int row, int column, const QVariant& v);
 
+    /// The value of a row as last loaded or accepted (null for a new row).
+    QVariant originalValue(int row, const QString& column) const;
+    /// Sets a value that is worked out from the others (a display column): it never makes the
+    /// row changed.
+    void setCalculated(int row, const QString& column, const QVariant& v);
+    /// Adds a column of nulls to every row (columns worked out for display); nothing when it exists.
+    void addColumn(const QString& column);
+
+    /// The whole row, to put it back with restoreRow() when an edit is called off.
+    QVariantList rowValues(int row) const { return m_rows[row].values; }
+    void restoreRow(int row, const QVariantList& values, State state);
+
     /// Appends an empty new row and returns its index.
     int append();
     /// Removes a row; a row that came from the table is remembered for deletion.

@@ -1,0 +1,561 @@
+#include "documents/goodsdocument.h"
+
+#include "app/prompt.h"
+#include "app/session.h"
+#include "app/utils.h"
+#include "data/db.h"
+#include "data/params.h"
+#include "engine/balances.h"
+#include "engine/numbering.h"
+#include "engine/stock.h"
+
+namespace zova {
+
+namespace {
+
+Db& db() { return Db::main(); }
+Prompt& prompt() { return Prompt::current(); }
+
+QDate toDate(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate();
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return TextToDate(v.toString());
+}
+
+/// Thrown inside the save when a check refused: its message was shown already.
+class SaveRefused : public DbError {
+public:
+    using DbError::DbError;
+};
+
+} // namespace
+
+GoodsDocument::GoodsDocument(QString djtype, QString caption) : m_djtype(std::move(djtype)), m_caption(std::move(caption)) {}
+
+GoodsDocument::~GoodsDocument() = default;
+
+// ---- the master
+
+qint64 GoodsDocument::pid() const { return hasMaster() ? m_master.integer(0, QStringLiteral("pid")) : 0; }
+QString GoodsDocument::djno() const { return text(QStringLiteral("djno")); }
+QVariant GoodsDocument::field(const QString& column) const { return hasMaster() ? m_master.value(0, column) : QVariant(); }
+QString GoodsDocument::text(const QString& column) const { return hasMaster() ? m_master.str(0, column) : QString(); }
+double GoodsDocument::amount(const QString& column) const { return hasMaster() ? m_master.num(0, column) : 0.0; }
+
+bool GoodsDocument::setField(const QString& column, const QVariant& value)
+{
+    if (!editing() || !hasMaster())
+        return false;
+    writeField(column, value);
+    fieldChanged(column);
+    return true;
+}
+
+void GoodsDocument::writeField(const QString& column, const QVariant& value)
+{
+    m_master.setValue(0, column, value);
+    m_masterChanged = true;
+}
+
+QString GoodsDocument::stockWarehouse() const { return text(QStringLiteral("ckno1")); }
+
+double GoodsDocument::currentStock() const
+{
+    if (m_current < 0)
+        return 0;
+    return StockQty(stockWarehouse(), m_lines.str(m_current, QStringLiteral("spno")));
+}
+
+// ---- loading
+
+QString GoodsDocument::siteCondition(Params* p) const
+{
+    if (!siteRestricted())
+        return {};
+    const SqlList scope = SiteScopeCondition();
+    p->insert(scope.params);
+    return scope.text;
+}
+
+void GoodsDocument::loadMaster(qint64 pid)
+{
+    Params p{{QStringLiteral("pid"), pid}};
+    const QString where = siteCondition(&p);
+    m_master.load(db(), QStringLiteral("select * from djm where pid=:pid") + where, p);
+    m_masterChanged = false;
+    m_dateAsRead = hasMaster() ? toDate(field(QStringLiteral("djdate"))) : QDate();
+    masterShown();
+}
+
+void GoodsDocument::loadLines(qint64 pid)
+{
+    m_lines.load(db(), QStringLiteral("select * from djd where pid=:pid order by xh"), {{QStringLiteral("pid"), pid}});
+    for (const QString& c : calculatedColumns())
+        m_lines.addColumn(c);
+    m_internal = true;
+    for (int r = 0; r < m_lines.rowCount(); ++r)
+        computeLine(r);
+    m_internal = false;
+    m_edit = {};
+    m_current = m_lines.rowCount() > 0 ? 0 : -1;
+    m_nextXh = m_lines.rowCount() > 0 ? int(m_lines.integer(m_lines.rowCount() - 1, QStringLiteral("xh"))) + 1 : 1;
+}
+
+void GoodsDocument::resetLines() { loadLines(0); }
+
+void GoodsDocument::startNew()
+{
+    m_master.load(db(), QStringLiteral("select * from djm where 1=0"));
+    m_master.append();
+    m_master.setValue(0, QStringLiteral("pid"), NextDocPid());
+    m_master.setValue(0, QStringLiteral("djtype"), m_djtype);
+    m_master.setValue(0, QStringLiteral("djno"), NextDocNo(m_djtype));
+    m_master.setValue(0, QStringLiteral("djdate"), DateText(QDate::currentDate()));
+    m_master.setValue(0, QStringLiteral("psn1"), LoginState.OperName);
+    m_master.setValue(0, QStringLiteral("siteno"), LoginState.SiteNo);
+    masterShown();
+    newMasterDefaults();
+    m_masterChanged = true;
+    m_dateAsRead = QDate();
+    resetLines();
+    newLine();
+}
+
+void GoodsDocument::open(qint64 pid)
+{
+    m_changes.clear();
+    if (pid == 0) {
+        m_state = State::Append;
+        startNew();
+        return;
+    }
+    loadMaster(pid);
+    // a document outside the operator's sites shows nothing, its lines neither
+    if (hasMaster())
+        loadLines(pid);
+    else
+        resetLines();
+    m_state = State::Browse;
+}
+
+// ---- the lines
+
+QList<int> GoodsDocument::countedLines() const
+{
+    QList<int> rows;
+    for (int r = 0; r < m_lines.rowCount(); ++r)
+        if (!(r == m_edit.row && m_edit.isNew && !m_edit.modified))
+            rows << r;
+    return rows;
+}
+
+int GoodsDocument::lineCount() const { return int(countedLines().size()); }
+
+bool GoodsDocument::lineWasStored(int row) const { return m_lines.state(row) != RowSet::State::New; }
+
+void GoodsDocument::writeLine(int row, const QString& column, const QVariant& value) { m_lines.setValue(row, column, value); }
+
+int GoodsDocument::newLine()
+{
+    const int row = m_lines.append();
+    m_lines.setValue(row, QStringLiteral("pid"), pid());
+    m_lines.setValue(row, QStringLiteral("xh"), m_nextXh);
+    newLineDefaults(row);
+    computeLine(row);
+    m_edit = {};
+    m_edit.row = row;
+    m_edit.isNew = true;
+    m_edit.stateBefore = RowSet::State::New;
+    m_current = row;
+    return row;
+}
+
+int GoodsDocument::appendLine()
+{
+    if (!editing() || !leaveLine())
+        return -1;
+    return newLine();
+}
+
+void GoodsDocument::beginLineEdit(int row)
+{
+    m_edit = {};
+    m_edit.row = row;
+    m_edit.before = m_lines.rowValues(row);
+    m_edit.stateBefore = m_lines.state(row);
+}
+
+bool GoodsDocument::leaveLine()
+{
+    if (m_edit.row < 0)
+        return true;
+    if (m_edit.modified)
+        return postLine();
+    if (m_edit.isNew) {
+        // a line appended and never filled in is dropped, as the grid does
+        m_lines.remove(m_edit.row);
+        if (m_current >= m_lines.rowCount())
+            m_current = m_lines.rowCount() - 1;
+    }
+    m_edit = {};
+    return true;
+}
+
+bool GoodsDocument::setCurrentLine(int row)
+{
+    if (row == m_current)
+        return true;
+    const int count = m_lines.rowCount();
+    if (!leaveLine())
+        return false;
+    // the line left may have gone (an untouched new one, always the last)
+    if (m_lines.rowCount() < count && row >= m_lines.rowCount())
+        row = m_lines.rowCount() - 1;
+    m_current = row;
+    return true;
+}
+
+bool GoodsDocument::setLineValue(int row, const QString& column, const QVariant& value)
+{
+    if (!editing() || row < 0 || row >= m_lines.rowCount())
+        return false;
+    if (row != m_current) {
+        const int count = m_lines.rowCount();
+        if (!setCurrentLine(row) || m_lines.rowCount() != count)
+            return false;
+    }
+    if (m_edit.row != row)
+        beginLineEdit(row);
+    m_lines.setValue(row, column, value);
+    m_edit.modified = true;
+    lineChanged(row, column);
+    computeLine(row);
+    return true;
+}
+
+bool GoodsDocument::batchRequired(int row) const
+{
+    Q_UNUSED(row)
+    return SystemParams.CostMethod == CostBatch;
+}
+
+bool GoodsDocument::linePassesChecks(int row)
+{
+    const QString spno = m_lines.str(row, QStringLiteral("spno"));
+    if (spno.trimmed().isEmpty())
+        return refused(QStringLiteral("请选择商品"));
+    if (CategoryHasGoods(spno))
+        return refused(QStringLiteral("请选择末级商品"));
+    if (!lineAccepted(row))
+        return false;
+    if (batchRequired(row) && m_lines.str(row, QStringLiteral("pccode")).trimmed().isEmpty())
+        return refused(QStringLiteral("请选择商品批号"), QStringLiteral("提示"));
+    return true;
+}
+
+bool GoodsDocument::postLine()
+{
+    if (m_edit.row < 0 || !m_edit.modified)
+        return true;
+    const int row = m_edit.row;
+    if (!m_internal) {
+        if (!linePassesChecks(row))
+            return false;
+        m_changes << (m_edit.isNew ? QStringLiteral("新增") : QStringLiteral("修改")) + QStringLiteral("明细:") + lineLogText(row);
+    }
+    if (m_edit.isNew)
+        ++m_nextXh;
+    m_edit = {};
+    afterLineChange();
+    return true;
+}
+
+void GoodsDocument::cancelLine()
+{
+    if (m_edit.row < 0)
+        return;
+    if (m_edit.isNew) {
+        m_lines.remove(m_edit.row);
+        if (m_current >= m_lines.rowCount())
+            m_current = m_lines.rowCount() - 1;
+    } else {
+        m_lines.restoreRow(m_edit.row, m_edit.before, m_edit.stateBefore);
+    }
+    m_edit = {};
+}
+
+bool GoodsDocument::deleteLine()
+{
+    if (!editing() || m_current < 0)
+        return false;
+    if (!prompt().question(QStringLiteral("要删除当前行吗？"), QStringLiteral("询问")))
+        return false;
+    if (m_edit.row == m_current && m_edit.isNew && !m_edit.modified) {
+        // an empty new line leaves nothing to tell
+        cancelLine();
+    } else {
+        if (!postLine())
+            return false;
+        m_changes << QStringLiteral("删除明细:") + lineLogText(m_current);
+        m_lines.remove(m_current);
+        m_edit = {};
+    }
+    afterLineChange();
+    m_current = m_lines.rowCount() - 1;
+    m_nextXh = m_current >= 0 ? int(m_lines.integer(m_current, QStringLiteral("xh"))) + 1 : 1;
+    return true;
+}
+
+void GoodsDocument::afterLineChange()
+{
+    if (m_internal)
+        return;
+    if (m_state == State::Browse)
+        m_state = State::Modify;
+    recompute();
+}
+
+void GoodsDocument::recompute()
+{
+    m_internal = true;
+    recomputeTotals();
+    m_internal = false;
+}
+
+QString GoodsDocument::lineLogText(int row) const
+{
+    return QStringLiteral("商品[") + m_lines.str(row, QStringLiteral("spno")) + QStringLiteral("];数量")
+        + FloatToText(m_lines.num(row, QStringLiteral("sl")));
+}
+
+// ---- checks and the save
+
+bool GoodsDocument::refused(const QString& text, const QString& caption)
+{
+    m_refusal = text;
+    prompt().error(text, caption);
+    return false;
+}
+
+bool GoodsDocument::declined(const QString& text)
+{
+    m_refusal = text;
+    return false;
+}
+
+QString GoodsDocument::summaryHead() const
+{
+    return (m_state == State::Append ? QStringLiteral("新增") : QStringLiteral("修改")) + QStringLiteral("单据:") + m_caption
+        + u'[' + djno() + u']';
+}
+
+bool GoodsDocument::masterPassesChecks()
+{
+    const QDate date = toDate(field(QStringLiteral("djdate")));
+    if (!date.isValid())
+        return refused(QStringLiteral("请填写单据日期"));
+    for (const auto& [column, message] : requiredFields())
+        if (text(column).trimmed().isEmpty())
+            return refused(message);
+    if (m_state == State::Modify && SystemParams.EditAfterSave != 1)
+        return refused(QStringLiteral("不能修改单据"));
+    if (text(QStringLiteral("psn1")) != LoginState.OperName && LoginState.OperName.toLower() != QLatin1String("chief"))
+        return refused(QStringLiteral("不能修改别人的单据"));
+    const QDate closed = LastClosedDate();
+    if ((m_state == State::Modify && !(m_dateAsRead > closed)) || !(date > closed))
+        return refused(ClosedPeriodText(closed, QStringLiteral("以前的单据已结帐，不允许修改")));
+    return masterAccepted();
+}
+
+bool GoodsDocument::modify()
+{
+    if (m_state != State::Browse || !hasMaster())
+        return false;
+    m_changes.clear();
+    m_state = State::Modify;
+    return true;
+}
+
+bool GoodsDocument::save()
+{
+    if (!editing())
+        return false;
+    if (lineCount() == 0) {
+        prompt().error(QStringLiteral("请输入分录"), QStringLiteral("提示"));
+        return false;
+    }
+    // the current line first: its checks may stop the save before anything is written
+    if (!leaveLine())
+        return false;
+
+    const bool appending = m_state == State::Append;
+    m_refusal.clear();
+    try {
+        Transaction tx(db());
+        if (appending) {
+            // the id and number current now, under the numbering lock, not those shown at "增加"
+            const qint64 newPid = NextDocPid();
+            const QString newNo = NextDocNo(m_djtype);
+            m_internal = true;
+            for (int r = 0; r < m_lines.rowCount(); ++r)
+                m_lines.setValue(r, QStringLiteral("pid"), newPid);
+            m_internal = false;
+            writeField(QStringLiteral("pid"), newPid);
+            writeField(QStringLiteral("djno"), newNo);
+        }
+        const qint64 id = pid();
+        if (!appending && SystemParams.CostMethod == CostBatch)
+            ReleaseBatchOut(id);
+        if (!stockAndBatchesAccepted())
+            throw SaveRefused(m_refusal);
+        if (!appending && postsStockOnSave())
+            PostStock(id, 1);
+        if (m_masterChanged || appending) {
+            if (!masterPassesChecks())
+                throw SaveRefused(m_refusal);
+            m_master.applyTo(db(), QStringLiteral("djm"), {QStringLiteral("pid")});
+            if (appending)
+                ConfirmDocNo(m_djtype, StrToIntSafe(djno()));
+        }
+        m_lines.applyTo(db(), QStringLiteral("djd"), {QStringLiteral("pid"), QStringLiteral("xh")});
+        if (postsStockOnSave())
+            PostStock(id, 2);
+        WriteLog(saveSummary());
+        for (const QString& change : m_changes)
+            WriteLog(m_caption + u'[' + djno() + u']' + change);
+        tx.commit();
+    } catch (const std::exception& e) {
+        m_internal = false;
+        const auto* dbe = dynamic_cast<const DbError*>(&e);
+        const QString why = dbe ? dbe->message() : QString::fromUtf8(e.what());
+        prompt().error(QStringLiteral("单据保存失败(") + why + u')', QStringLiteral("提示"));
+        return false;
+    }
+    m_master.acceptChanges();
+    m_lines.acceptChanges();
+    m_masterChanged = false;
+    m_dateAsRead = toDate(field(QStringLiteral("djdate")));
+    m_changes.clear();
+    m_state = State::Browse;
+    return true;
+}
+
+void GoodsDocument::cancel()
+{
+    if (!editing())
+        return;
+    const bool appending = m_state == State::Append;
+    cancelLine();
+    m_lines.cancelChanges();
+    m_master.cancelChanges();
+    m_masterChanged = false;
+    m_changes.clear();
+    m_state = State::Browse;
+    if (appending) {
+        move(Move::Last);
+        return;
+    }
+    // the lines as stored, with their display columns and numbering
+    loadLines(pid());
+}
+
+// ---- moving between documents
+
+qint64 GoodsDocument::findPid(Move to) const
+{
+    Params p{{QStringLiteral("t"), m_djtype}};
+    QString sql = QStringLiteral("select pid from djm where djtype=:t") + siteCondition(&p);
+    const qint64 current = pid();
+    switch (to) {
+    case Move::First:
+        sql += QStringLiteral(" order by pid");
+        break;
+    case Move::Prior:
+        sql += QStringLiteral(" and pid<:cur order by pid desc");
+        p.insert(QStringLiteral("cur"), current);
+        break;
+    case Move::Next:
+        sql += QStringLiteral(" and pid>:cur order by pid");
+        p.insert(QStringLiteral("cur"), current);
+        break;
+    case Move::Last:
+        sql += QStringLiteral(" order by pid desc");
+        break;
+    }
+    Query q = db().query(sql + QStringLiteral(" limit 1"), p);
+    if (!q.eof())
+        return q.integer(0);
+    return (to == Move::Prior || to == Move::Next) ? current : 0;
+}
+
+void GoodsDocument::move(Move to)
+{
+    if (editing())
+        return;
+    const qint64 target = findPid(to);
+    loadMaster(target);
+    if (hasMaster())
+        loadLines(target);
+    else
+        resetLines();
+    if (m_state == State::None)
+        m_state = State::Browse;
+}
+
+bool GoodsDocument::locate()
+{
+    if (editing())
+        return false;
+    QString answer;
+    if (!prompt().input(QStringLiteral("定位"), QStringLiteral("请输入单据号或票号！！！"), &answer) || answer.isEmpty())
+        return false;
+    const QString match = locateByInvoice() ? QStringLiteral(" and (djno=:a or fpno=:a)") : QStringLiteral(" and djno=:a");
+    Query q = db().query(QStringLiteral("select pid from djm where djtype=:t") + match + QStringLiteral(" order by pid limit 1"),
+                         {{QStringLiteral("t"), m_djtype}, {QStringLiteral("a"), answer}});
+    if (q.eof()) {
+        prompt().error(QStringLiteral("单据不存在"), QStringLiteral("错误"));
+        return false;
+    }
+    open(q.integer(0));
+    return true;
+}
+
+// ---- voiding, reversing, closing
+
+ActionOutcome GoodsDocument::voidDocument()
+{
+    if (editing() || !hasMaster())
+        return ActionOutcome::Refused;
+    const ActionOutcome done = VoidDocumentAsked(pid());
+    if (done == ActionOutcome::Done)
+        move(Move::Last);
+    return done;
+}
+
+ActionOutcome GoodsDocument::redReverse()
+{
+    if (editing() || !hasMaster())
+        return ActionOutcome::Refused;
+    const ActionOutcome done = RedReverseAsked(pid());
+    if (done == ActionOutcome::Done)
+        move(Move::Last);
+    return done;
+}
+
+bool GoodsDocument::confirmClose()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    if (prompt().question(QStringLiteral("单据已修改，保存吗？"), QStringLiteral("询问"))) {
+        save();
+        return false;
+    }
+    return true;
+}
+
+} // namespace zova
