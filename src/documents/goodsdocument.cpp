@@ -525,6 +525,50 @@ bool GoodsDocument::locate()
     return true;
 }
 
+// ---- printing
+
+QString GoodsDocument::NameOf(const char* table, const char* codeColumn, const char* nameColumn, const QString& code)
+{
+    if (code.isEmpty())
+        return {};
+    return db()
+        .query(QStringLiteral("select %1 from %2 where %3=:c").arg(QLatin1String(nameColumn), QLatin1String(table), QLatin1String(codeColumn)),
+               {{QStringLiteral("c"), code}})
+        .str(0);
+}
+
+QString GoodsDocument::storedText(const QString& column) const
+{
+    const QVariant v = field(column);
+    if (v.isNull())
+        return {};
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return DateText(toDate(v));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FloatToText(v.toDouble());
+    default:
+        return v.toString();
+    }
+}
+
+print::ReportData GoodsDocument::printData() const
+{
+    print::ReportData data;
+    for (const auto& [name, value] : printVariables())
+        data.setText(name, value);
+    data.setDataset(print::ReportDataset::fromRowSet(QStringLiteral("单据明细"), m_lines));
+    return data;
+}
+
+void GoodsDocument::countPrint()
+{
+    if (hasMaster())
+        IncrementDocCounter(pid(), QStringLiteral("prtcs_dj"));
+}
+
 // ---- voiding, reversing, closing
 
 ActionOutcome GoodsDocument::voidDocument()

@@ -2,6 +2,7 @@
 
 #include "data/rowset.h"
 #include "engine/docrules.h"
+#include "print/reportdata.h"
 
 #include <QDate>
 #include <QStringList>
@@ -104,6 +105,15 @@ public:
     /// The stock on hand of the current line's goods in the document's warehouse.
     double currentStock() const;
 
+    /// What "打印" fills into the template rep/<caption>.fr3: the document's variables and its
+    /// lines as "单据明细".
+    print::ReportData printData() const;
+    /// After the preview of "打印" was shown: one more print of the document is counted.
+    void countPrint();
+
+    /// The name of a code in a code table ("buyer", "buyerno", "buyername"); empty when no row has it.
+    static QString NameOf(const char* table, const char* codeColumn, const char* nameColumn, const QString& code);
+
 protected:
     // ---- what each kind of document gives
 
@@ -142,6 +152,8 @@ protected:
     virtual bool stockAndBatchesAccepted() { return true; }
     /// Saving moves the stock (purchase receipts under verification do not).
     virtual bool postsStockOnSave() const { return true; }
+    /// The template variables of the document (" 主表数据"), as texts.
+    virtual QList<QPair<QString, QString>> printVariables() const { return {}; }
     /// The operation-log summary of a save; the common head is "新增单据:" or "修改单据:",
     /// the caption and the number in brackets.
     virtual QString saveSummary() const { return summaryHead(); }
@@ -150,6 +162,8 @@ protected:
     // ---- for the kinds
 
     QString summaryHead() const;
+    /// A master field as its text is stored: dates "yyyy-MM-dd", numbers in their shortest form.
+    QString storedText(const QString& column) const;
     /// Shows a refusal (error icon) and returns false; a refusal during a save aborts it with
     /// this text.
     bool refused(const QString& text, const QString& caption = QStringLiteral("错误"));

@@ -233,6 +233,37 @@ QString SalesDocument::saveSummary() const
         + part("冲返利", "cflje");
 }
 
+QList<QPair<QString, QString>> SalesDocument::printVariables() const
+{
+    auto t = [&](const char* column) { return storedText(QString::fromLatin1(column)); };
+    return {{QStringLiteral("单据标题"), caption()},
+            {QStringLiteral("单据编号"), t("djno")},
+            {QStringLiteral("单据日期"), t("djdate")},
+            {QStringLiteral("客户名称"), NameOf("buyer", "buyerno", "buyername", t("buyerno"))},
+            {QStringLiteral("仓库名称"), NameOf("store", "ckno", "ckname", t("ckno1"))},
+            {QStringLiteral("部门名称"), NameOf("depart", "bmno", "bmname", t("bmno"))},
+            {QStringLiteral("结算方式"), NameOf("jstype", "jstype", "typename", t("jstype"))},
+            {QStringLiteral("收款账户"), t("accno")},
+            {QStringLiteral("发票编号"), t("fpno")},
+            {QStringLiteral("单据备注"), t("mm")},
+            {QStringLiteral("购货单位"), t("sh_buyer")},
+            {QStringLiteral("联系人"), t("sh_psn")},
+            {QStringLiteral("联系电话"), t("sh_tel")},
+            {QStringLiteral("详细地址"), t("sh_addr")},
+            {QStringLiteral("送货时间"), t("sh_shdate")},
+            {QStringLiteral("安装时间"), t("sh_azdate")},
+            {QStringLiteral("送货备注"), t("sh_mm")},
+            {QStringLiteral("合计金额"), t("hjje")},
+            {QStringLiteral("折扣金额"), t("zkje")},
+            {QStringLiteral("应收金额"), t("ysje")},
+            {QStringLiteral("冲预收金额"), t("czje")},
+            {QStringLiteral("冲返利金额"), t("cflje")},
+            {QStringLiteral("制单"), t("psn1")},
+            {QStringLiteral("经办"), t("psn3")},
+            {QStringLiteral("保管"), t("psn2")},
+            {QStringLiteral("提货"), t("psn4")}};
+}
+
 QString SalesDocument::lineLogText(int row) const
 {
     const RowSet& l = lines();

@@ -70,6 +70,7 @@ protected:
     bool masterAccepted() override;
     bool stockAndBatchesAccepted() override;
     QString saveSummary() const override;
+    QList<QPair<QString, QString>> printVariables() const override;
     QString lineLogText(int row) const override;
 
 private:

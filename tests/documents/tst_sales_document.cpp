@@ -438,6 +438,35 @@ private slots:
         QCOMPARE(test::Count(QStringLiteral("select count(*) from djd where sl=0 and je=20 and zhje=20")), 1);
     }
 
+    // What a print passes: names for codes, the account as stored, the lines; each print is counted.
+    void printing()
+    {
+        test::OpenFreshBooks(DbEngine::Sqlite);
+        shopBooks();
+        db().exec(QStringLiteral("insert into depart(bmno,bmname) values('01','销售部')"));
+        db().exec(QStringLiteral("insert into account(accno,accname) values('1001','现金')"));
+        SalesDocument doc;
+        enter(doc, {{"0101001", 2}});
+        doc.setField(QStringLiteral("bmno"), QStringLiteral("01"));
+        doc.setField(QStringLiteral("accno"), QStringLiteral("1001"));
+        doc.setField(QStringLiteral("mm"), QStringLiteral("王'先生"));
+        QVERIFY(doc.save());
+        const print::ReportData data = doc.printData();
+        QCOMPARE(data.variable(QStringLiteral("单据标题")), QStringLiteral("销售单"));
+        QCOMPARE(data.variable(QStringLiteral("客户名称")), QStringLiteral("华联商场"));
+        QCOMPARE(data.variable(QStringLiteral("仓库名称")), QStringLiteral("一号库"));
+        QCOMPARE(data.variable(QStringLiteral("部门名称")), QStringLiteral("销售部"));
+        QCOMPARE(data.variable(QStringLiteral("收款账户")), QStringLiteral("1001"));
+        QCOMPARE(data.variable(QStringLiteral("单据备注")), QStringLiteral("王'先生"));
+        QCOMPARE(data.variable(QStringLiteral("合计金额")), QStringLiteral("200"));
+        QCOMPARE(data.variable(QStringLiteral("单据日期")), DateText(QDate::currentDate()));
+        QCOMPARE(data.dataset().name, QStringLiteral("单据明细"));
+        QCOMPARE(data.dataset().value(0, QStringLiteral("_nje")).toDouble(), 200.0);
+        doc.countPrint();
+        doc.countPrint();
+        QCOMPARE(test::Count(QStringLiteral("select prtcs_dj from djm")), 2);
+    }
+
     // Closing with unsaved work: Yes saves and stays, No discards.
     void closing()
     {
