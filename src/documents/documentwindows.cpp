@@ -1,6 +1,7 @@
 #include "documents/documentwindows.h"
 
 #include "documents/amountdialog.h"
+#include "documents/frmdjxs.h"
 #include "documents/frmselpc.h"
 #include "ui/windowregistry.h"
 
@@ -9,6 +10,7 @@ namespace zova {
 void RegisterDocumentWindows()
 {
     RegisterWindowClass<TfrmSelPc>(QStringLiteral("TfrmSelPc"));
+    RegisterSalesWindow();
     for (const AmountDialogDef& def : AmountDialogs())
         RegisterWindow(def.className, [def](QWidget* parent, const QString&) -> QWidget* { return new AmountDialog(def, parent); });
 }

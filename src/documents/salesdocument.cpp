@@ -76,6 +76,8 @@ void SalesDocument::newLineDefaults(int row)
     writeLine(row, kPrice, 0);
     writeLine(row, kZkd, m_customer.discount);
     writeLine(row, kTax, 0);
+    for (const QString& amount : {kJe, kTaxje, kZhje})
+        writeLine(row, amount, 0);
     for (const char* flag : {"sh_flag", "sh_ysflag", "sh_azflag", "sh_yzflag", "sh_qsflag"})
         writeLine(row, QString::fromLatin1(flag), 0);
 }
@@ -90,7 +92,7 @@ void SalesDocument::refreshCustomer()
     if (q.eof())
         return;
     const PartyBalance b = BuyerBalance(buyerno);
-    m_customer = {b.advance, b.rebate, q.num(0), q.num(1)};
+    m_customer = {b.advance, b.rebate, q.num(0), q.num(1), true};
 }
 
 void SalesDocument::fieldChanged(const QString& column)

@@ -10,6 +10,7 @@ struct CustomerBox {
     double rebate = 0;      ///< "返  利："
     double creditLimit = 0; ///< "信用额度："
     double discount = 0;    ///< the customer's default discount, given to new lines
+    bool found = false;     ///< a customer row has the document's code
 };
 
 /// A sales document ("201" 销售单) or an issue that is no sale ("202" 非销单).

@@ -225,15 +225,27 @@ bool ImportFile(const QString& path, ImportResult* result, QString* error, const
     return true;
 }
 
-QList<QVariantMap> FindByHelpCode(const QString& text)
+namespace {
+QList<QVariantMap> goodsRows(const QString& where, const Params& p)
 {
     QList<QVariantMap> out;
-    Query q = db().query(QStringLiteral("select spno,spname,spmodal,spdw,hlpcode from goods where lower(hlpcode) like :p escape '\\' "
-                                        "order by spno"),
-                         {{QStringLiteral("p"), LikePrefixPattern(text)}});
+    Query q = db().query(QStringLiteral("select spno,spname,spmodal,spdw,hlpcode from goods where ") + where + QStringLiteral(" order by spno"), p);
     for (; !q.eof(); q.next())
         out << QVariantMap{{"spno", q.str(0)}, {"spname", q.str(1)}, {"spmodal", q.str(2)}, {"spdw", q.str(3)}, {"hlpcode", q.str(4)}};
     return out;
+}
+} // namespace
+
+QList<QVariantMap> FindByHelpCode(const QString& text)
+{
+    return goodsRows(QStringLiteral("lower(hlpcode) like :p escape '\\'"), {{QStringLiteral("p"), LikePrefixPattern(text)}});
+}
+
+QList<QVariantMap> FindForLine(const QString& text)
+{
+    return goodsRows(QStringLiteral("spno=:t or lower(hlpcode) like :p escape '\\' or lower(spmodal) like :m escape '\\'"),
+                     {{QStringLiteral("t"), text}, {QStringLiteral("p"), LikePrefixPattern(text)},
+                      {QStringLiteral("m"), u'%' + LikePrefixPattern(text)}});
 }
 
 QList<StockRow> StockByWarehouse(const QString& spno)

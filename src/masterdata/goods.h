@@ -70,6 +70,9 @@ bool ImportFile(const QString& path, ImportResult* result, QString* error, const
 
 /// Goods rows whose help code begins with text (letters in any case): spno, spname, spmodal, spdw.
 QList<QVariantMap> FindByHelpCode(const QString& text);
+/// The goods a text typed into a document line may mean: the code itself, a help code beginning
+/// with it, or a model containing it (any letter case); the same columns, in code order.
+QList<QVariantMap> FindForLine(const QString& text);
 
 
 /// One warehouse's stock of one goods item.

@@ -31,9 +31,10 @@ bool PickGoods(QWidget* parent, GoodsChoice* out)
     return ok;
 }
 
-bool PickGoodsByHelpCode(QWidget* parent, const QString& text, GoodsChoice* out)
+namespace {
+/// One match is taken at once, several are offered in TfrmSelGood2.
+bool pickFrom(QWidget* parent, const QList<QVariantMap>& found, GoodsChoice* out)
 {
-    const QList<QVariantMap> found = Goods::FindByHelpCode(text);
     auto choiceOf = [](const QVariantMap& m) {
         return GoodsChoice{m.value("spno").toString(), m.value("spname").toString(), m.value("spmodal").toString(),
                            m.value("spdw").toString()};
@@ -63,6 +64,17 @@ bool PickGoodsByHelpCode(QWidget* parent, const QString& text, GoodsChoice* out)
     }
     delete p.data();
     return ok;
+}
+} // namespace
+
+bool PickGoodsByHelpCode(QWidget* parent, const QString& text, GoodsChoice* out)
+{
+    return pickFrom(parent, Goods::FindByHelpCode(text), out);
+}
+
+bool PickGoodsForLine(QWidget* parent, const QString& text, GoodsChoice* out)
+{
+    return pickFrom(parent, Goods::FindForLine(text), out);
 }
 
 GoodsBox::GoodsBox(QWidget* parent) : QWidget(parent)

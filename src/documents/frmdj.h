@@ -1,0 +1,148 @@
+#pragma once
+
+#include "documents/goodsdocument.h"
+#include "ui/codebox.h"
+#include "ui/datagrid.h"
+
+#include <QHash>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QAbstractItemDelegate;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace zova {
+
+class DocLinesModel;
+struct GoodsChoice;
+
+/// A master field of a document window.
+struct DocFieldDef {
+    enum class Kind { Text, Date, Code, Person };
+    QString label;
+    QString column;
+    Kind kind = Kind::Text;
+    CodeBoxDef code;   ///< for Kind::Code
+    int span = 1;      ///< how many label-and-box pairs of the row the box takes
+};
+
+/// A column of the line grid.
+struct DocColumnDef {
+    enum class Kind {
+        Goods,    ///< the goods code: typed, looked up on Enter, or chosen in the tree picker
+        Number,   ///< typed number (blue)
+        Shown,    ///< shown, never edited
+        Flag,     ///< yes/no
+        Picked    ///< shown; Enter on an empty cell or its button opens the column's picker
+    };
+    QString title;
+    QString column;
+    Kind kind = Kind::Shown;
+    QString format; ///< "0.00" for amounts
+    bool sum = false;
+};
+
+/// The common document window: toolbar, title with the number, master fields, line buttons,
+/// the line grid, totals, persons and the goods box. It shows a GoodsDocument and hands it what
+/// the operator does; each member window only declares its fields, columns, totals and pickers.
+class TfrmDj : public QWidget {
+    Q_OBJECT
+public:
+    TfrmDj(std::unique_ptr<GoodsDocument> doc, const QString& title, QWidget* parent);
+    ~TfrmDj() override;
+
+    GoodsDocument& document() { return *m_doc; }
+    /// Opens a new document, as "增加" does.
+    void openNew();
+    /// Opens a document for browsing.
+    void openDocument(qint64 pid);
+
+    /// A toolbar button by caption ("保存"), or a line button ("删除行(F2)").
+    QAbstractButton* button(const QString& caption) const;
+    DataGrid* grid() const { return m_grid; }
+    /// The box of a master field or of a person, total or goods-box item (by column or label).
+    QWidget* box(const QString& column) const { return m_boxes.value(column); }
+
+    /// Shows the document again after a change made outside the window's buttons.
+    void refresh();
+
+protected:
+    // ---- what a member window declares
+    void addField(const DocFieldDef& def);
+    /// Starts a new row of master fields.
+    void newFieldRow();
+    void setColumns(const QList<DocColumnDef>& columns);
+    /// A total; typable ones may be typed into while editing ("冲预收").
+    void addTotal(const QString& label, const QString& column, bool typable = false);
+    /// A person box; "制单" is always read-only.
+    void addPerson(const QString& label, const QString& column, bool readOnly = false);
+    /// A button of the row under the master fields, with its function key (Qt::Key_unknown: none).
+    void addLineButton(const QString& caption, int key, std::function<void()> action);
+    /// The window offers "红冲".
+    void setReversible(bool on);
+    /// A box of the bottom panel that the member fills (the sales window's customer balances).
+    QVBoxLayout* extraPanel(const QString& caption);
+    /// Refreshes what only the member shows.
+    virtual void refreshExtras() {}
+    /// Enter on an empty cell of a picked column, or a double click: false when the column has no
+    /// picker now (Enter then goes on as in any cell).
+    virtual bool pickInColumn(int row, const QString& column) { Q_UNUSED(row) Q_UNUSED(column) return false; }
+    /// Delete in a picked column.
+    virtual void clearInColumn(int row, const QString& column) { Q_UNUSED(row) Q_UNUSED(column) }
+    QWidget* dialogParent() { return this; }
+
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolbar();
+    void act(const std::function<void()>& action);
+    void showMaster();
+    void showState();
+    void showGoodsBox();
+    void syncGrid();
+    void appendLine();
+    void goodsEnter(int row);
+    void pickGoods(int row);
+    void takeGoods(int row, const GoodsChoice& c);
+    void onCurrentChanged(const QModelIndex& current);
+    void print();
+
+    std::unique_ptr<GoodsDocument> m_doc;
+    QString m_title;
+    QHash<QString, QToolButton*> m_tools;
+    QList<QPushButton*> m_lineButtons;
+    QHash<QString, QAbstractButton*> m_buttonByCaption;
+    QHash<QString, QWidget*> m_boxes;
+    QList<DocFieldDef> m_fields;
+    QStringList m_typableTotals;
+    QStringList m_personColumns;
+    QLineEdit* m_djno;
+    QLabel* m_titleLabel;
+    QGridLayout* m_masterLayout;
+    int m_fieldRow = 0;
+    int m_fieldCol = 0;
+    QHBoxLayout* m_lineButtonRow;
+    DataGrid* m_grid;
+    DocLinesModel* m_model;
+    QAbstractItemDelegate* m_goodsDelegate;
+    QGridLayout* m_totals;
+    QGridLayout* m_persons;
+    QHBoxLayout* m_bottom;
+    QLabel* m_goodsName;
+    QLabel* m_goodsModel;
+    QLabel* m_goodsStock;
+    bool m_showing = false;
+    bool m_reversible = false;
+    friend class DocLineGrid;
+};
+
+} // namespace zova

@@ -1,0 +1,188 @@
+#include "app/prompt.h"
+#include "app/session.h"
+#include "common/testdb.h"
+#include "common/typing.h"
+#include "documents/documentwindows.h"
+#include "documents/frmdjxs.h"
+#include "masterdata/masterdatawindows.h"
+#include "print/printpreview.h"
+#include "ui/docopeners.h"
+#include "ui/windowregistry.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace zova;
+
+namespace {
+
+Db& db() { return Db::main(); }
+
+QLineEdit* codeEdit(TfrmDj& w, const char* column) { return static_cast<CodeBox*>(w.box(QString::fromLatin1(column)))->edit(); }
+
+int columnOf(DataGrid* g, const QString& title)
+{
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        if (g->model()->headerData(c, Qt::Horizontal).toString() == title)
+            return c;
+    return -1;
+}
+
+/// Types a text into a cell of the grid and presses Enter in its editor.
+void typeInCell(DataGrid* g, int row, const QString& title, const QString& text)
+{
+    const QModelIndex index = g->model()->index(row, columnOf(g, title));
+    g->setFocus();
+    g->setCurrentIndex(index); // the editor opens as the cell becomes current
+    // the open editor (one closed before may linger until it is deleted)
+    QLineEdit* e = nullptr;
+    for (QLineEdit* candidate : g->viewport()->findChildren<QLineEdit*>())
+        if (candidate->isVisible())
+            e = candidate;
+    QVERIFY2(e, qPrintable(title));
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Return);
+    // the editor hands its value over once the event loop runs
+    QCoreApplication::processEvents();
+}
+
+void click(TfrmDj& w, const QString& caption)
+{
+    QAbstractButton* b = w.button(caption);
+    QVERIFY2(b && b->isEnabled(), qPrintable(caption));
+    b->click();
+}
+
+} // namespace
+
+class TestSalesWindow : public QObject {
+    Q_OBJECT
+    ScriptedPrompt* prompt = nullptr;
+    int previews = 0;
+
+private slots:
+    void initTestCase()
+    {
+        RegisterMasterDataWindows();
+        RegisterDocumentWindows();
+        print::SetPreviewHook([this](const print::RenderedReport&) { ++previews; });
+    }
+    void init()
+    {
+        test::OpenFreshBooks(DbEngine::Sqlite);
+        test::LogInAs(QStringLiteral("张三"));
+        QVERIFY(LoadSystemParams());
+        prompt = new ScriptedPrompt;
+        Prompt::install(prompt);
+        db().exec(QStringLiteral("insert into goods(spno,spname,spmodal,spdw,xsprice,hlpcode) values"
+                                 "('0101001','海尔冰箱','BCD-216','台',100,'hebx'),('0101002','美的冰箱','BCD-180','台',50,'mdbx')"));
+        db().exec(QStringLiteral("insert into buyer(buyerno,buyername,buyertype,zkd,xyed,qcje) values('01001','华联商场','01',0,2000,10000)"));
+        db().exec(QStringLiteral("insert into store(ckno,ckname) values('01','一号库')"));
+        db().exec(QStringLiteral("insert into bala(ckno,spno,qcsl) values('01','0101001',10)"));
+    }
+    void cleanup()
+    {
+        SetModalRunner({});
+        Prompt::install(nullptr);
+        delete prompt;
+    }
+
+    // A clerk enters a sale with the keyboard and saves it; the window follows the states.
+    void enterAndSave()
+    {
+        TfrmDjXs w(QStringLiteral("销售单"));
+        w.openNew();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblTitle"))->text(), QStringLiteral("销 售 单"));
+        QVERIFY(!w.button(QStringLiteral("增加"))->isEnabled());
+        QVERIFY(w.button(QStringLiteral("保存"))->isEnabled());
+        QVERIFY(w.button(QStringLiteral("库存"))->isEnabled());
+
+        test::TypeInto(codeEdit(w, "buyerno"), QStringLiteral("01001"));
+        QTest::keyClick(codeEdit(w, "buyerno"), Qt::Key_Return);
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblAdvance"))->text(), QStringLiteral("10000.00"));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblCredit"))->text(), QStringLiteral("2000"));
+        test::TypeInto(codeEdit(w, "ckno1"), QStringLiteral("01"));
+        QTest::keyClick(codeEdit(w, "ckno1"), Qt::Key_Return);
+
+        DataGrid* g = w.grid();
+        typeInCell(g, 0, QStringLiteral("商品编码"), QStringLiteral("hebx"));
+        QCOMPARE(w.document().lines().str(0, QStringLiteral("spno")), QStringLiteral("0101001"));
+        QCOMPARE(w.document().lines().str(0, QStringLiteral("_spname")), QStringLiteral("海尔冰箱"));
+        QCOMPARE(g->currentIndex().column(), columnOf(g, QStringLiteral("商品名称")));
+        QCOMPARE(static_cast<QLabel*>(w.box(QStringLiteral("当前库存：")))->text(), QStringLiteral("10"));
+        typeInCell(g, 0, QStringLiteral("数量"), QStringLiteral("2"));
+        QCOMPARE(g->currentIndex().column(), columnOf(g, QStringLiteral("销售单价")));
+        // Enter on the last cell starts a new line; a new line left untouched is dropped again
+        g->setCurrentIndex(g->model()->index(0, g->model()->columnCount() - 1));
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(g->model()->rowCount(), 2);
+        QCOMPARE(static_cast<QLineEdit*>(w.box(QStringLiteral("hjje")))->text(), QStringLiteral("200.00"));
+        typeInCell(g, 1, QStringLiteral("商品编码"), QStringLiteral("0101002"));
+        typeInCell(g, 1, QStringLiteral("数量"), QStringLiteral("abc"));
+        QCOMPARE(prompt->last(), QStringLiteral("“abc”不是有效的数字"));
+
+        click(w, QStringLiteral("保存"));
+        QCOMPARE(prompt->texts().mid(1), QStringList{"商品：[0101002]美的冰箱 库存不足！"});
+        QCOMPARE(w.document().state(), GoodsDocument::State::Browse);
+        QVERIFY(w.button(QStringLiteral("增加"))->isEnabled());
+        QVERIFY(!w.button(QStringLiteral("保存"))->isEnabled());
+        QVERIFY(!w.button(QStringLiteral("删除行(F2)"))->isEnabled());
+        QVERIFY(codeEdit(w, "buyerno")->isReadOnly());
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from djd")), 2);
+        QCOMPARE(test::Count(QStringLiteral("select hjje from djm")), 250);
+
+        // F2 in browse does nothing; after "修改" it deletes the current line
+        QTest::keyClick(g, Qt::Key_F2);
+        QCOMPARE(w.document().lines().rowCount(), 2);
+        click(w, QStringLiteral("修改"));
+        g->setCurrentIndex(g->model()->index(1, 0));
+        prompt->answer(true);
+        QTest::keyClick(g, Qt::Key_F2);
+        QCOMPARE(w.document().lines().rowCount(), 1);
+        QCOMPARE(static_cast<QLineEdit*>(w.box(QStringLiteral("hjje")))->text(), QStringLiteral("200.00"));
+        click(w, QStringLiteral("保存"));
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from djd")), 1);
+
+        // printing counts each print
+        click(w, QStringLiteral("打印"));
+        QCOMPARE(previews, 1);
+        QCOMPARE(test::Count(QStringLiteral("select prtcs_dj from djm")), 1);
+
+        // closing with unsaved work asks; No discards it
+        click(w, QStringLiteral("修改"));
+        prompt->answer(false);
+        QVERIFY(w.close());
+        QCOMPARE(prompt->last(), QStringLiteral("单据已修改，保存吗？"));
+    }
+
+    // The opener: the type follows the title, and a document opens for browsing.
+    void opener()
+    {
+        QVERIFY(IsDocOpenerRegistered(QStringLiteral("TfrmDjXs")));
+        QWidget page;
+        auto* w = qobject_cast<TfrmDjXs*>(OpenSalesDoc(&page, QStringLiteral("非销单"), 1, 0));
+        QVERIFY(w);
+        QCOMPARE(w->document().djtype(), QStringLiteral("202"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("非销单"));
+        QCOMPARE(w->document().state(), GoodsDocument::State::Append);
+        w->document().setField(QStringLiteral("buyerno"), QStringLiteral("01001"));
+        w->document().setField(QStringLiteral("ckno1"), QStringLiteral("01"));
+        QVERIFY(w->sales().chooseGoods(0, QStringLiteral("0101001"), {}, {}, {}));
+        QVERIFY(w->document().save());
+        const qint64 pid = w->document().pid();
+        auto* again = qobject_cast<TfrmDjXs*>(OpenSalesDoc(&page, QStringLiteral("非销单"), 3, pid));
+        QVERIFY(again);
+        QCOMPARE(again->document().state(), GoodsDocument::State::Browse);
+        QCOMPARE(again->document().pid(), pid);
+        QCOMPARE(static_cast<CodeBox*>(again->box(QStringLiteral("buyerno")))->name(), QStringLiteral("华联商场"));
+    }
+};
+
+QTEST_MAIN(TestSalesWindow)
+#include "tst_sales_window.moc"
