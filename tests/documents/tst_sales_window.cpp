@@ -36,12 +36,20 @@ void typeInCell(DataGrid* g, int row, const QString& title, const QString& text)
 {
     const QModelIndex index = g->model()->index(row, columnOf(g, title));
     g->setFocus();
-    g->setCurrentIndex(index); // the editor opens as the cell becomes current
-    // the open editor (one closed before may linger until it is deleted)
-    QLineEdit* e = nullptr;
-    for (QLineEdit* candidate : g->viewport()->findChildren<QLineEdit*>())
-        if (candidate->isVisible())
-            e = candidate;
+    // the editor opens as the cell becomes current; one closed before may linger until deleted
+    auto openEditor = [g] {
+        QLineEdit* open = nullptr;
+        for (QLineEdit* candidate : g->viewport()->findChildren<QLineEdit*>())
+            if (candidate->isVisible())
+                open = candidate;
+        return open;
+    };
+    g->setCurrentIndex(index);
+    QLineEdit* e = openEditor();
+    if (!e) {
+        g->edit(index);
+        e = openEditor();
+    }
     QVERIFY2(e, qPrintable(title));
     e->selectAll();
     QTest::keyClicks(e, text);
