@@ -415,7 +415,8 @@ bool GoodsDocument::save()
             throw SaveRefused(m_refusal);
         if (!appending && postsStockOnSave())
             PostStock(id, 1);
-        if (m_masterChanged || appending) {
+        // a correction is always checked (who may correct, closed periods), changed master or not
+        if (m_masterChanged || m_state == State::Modify || appending) {
             if (!masterPassesChecks())
                 throw SaveRefused(m_refusal);
             m_master.applyTo(db(), QStringLiteral("djm"), {QStringLiteral("pid")});
@@ -442,6 +443,7 @@ bool GoodsDocument::save()
     m_dateAsRead = toDate(field(QStringLiteral("djdate")));
     m_changes.clear();
     m_state = State::Browse;
+    masterShown(); // balances that follow the document have moved
     return true;
 }
 
@@ -462,6 +464,7 @@ void GoodsDocument::cancel()
     }
     // the lines as stored, with their display columns and numbering
     loadLines(pid());
+    masterShown();
 }
 
 // ---- moving between documents
