@@ -574,24 +574,25 @@ void GoodsDocument::countPrint()
 
 // ---- voiding, reversing, closing
 
-ActionOutcome GoodsDocument::voidDocument()
+ActionOutcome GoodsDocument::onShownDocument(const std::function<ActionOutcome(qint64)>& action)
 {
     if (editing() || !hasMaster())
         return ActionOutcome::Refused;
-    const ActionOutcome done = VoidDocumentAsked(pid());
+    const ActionOutcome done = action(pid());
+    // the document is gone or has a new copy: the window goes to the last one
     if (done == ActionOutcome::Done)
         move(Move::Last);
     return done;
 }
 
+ActionOutcome GoodsDocument::voidDocument()
+{
+    return onShownDocument([](qint64 id) { return VoidDocumentAsked(id); });
+}
+
 ActionOutcome GoodsDocument::redReverse()
 {
-    if (editing() || !hasMaster())
-        return ActionOutcome::Refused;
-    const ActionOutcome done = RedReverseAsked(pid());
-    if (done == ActionOutcome::Done)
-        move(Move::Last);
-    return done;
+    return onShownDocument([](qint64 id) { return RedReverseAsked(id); });
 }
 
 bool GoodsDocument::confirmClose()

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 namespace zova {
 
@@ -221,6 +222,7 @@ private:
     bool masterPassesChecks();
     QString siteCondition(Params* p) const;
     qint64 findPid(Move to) const;
+    ActionOutcome onShownDocument(const std::function<ActionOutcome(qint64)>& action);
 };
 
 } // namespace zova
