@@ -112,7 +112,7 @@ TfrmDjXs::TfrmDjXs(const QString& title, QWidget* parent)
 
 void TfrmDjXs::refreshExtras()
 {
-    const CustomerBox& c = m_sales->customer();
+    const PartyBox& c = m_sales->customer();
     const bool known = c.found;
     m_advance->setText(known ? QString::number(c.advance, 'f', 2) : QStringLiteral("0"));
     m_rebate->setText(known ? QString::number(c.rebate, 'f', 2) : QStringLiteral("0"));

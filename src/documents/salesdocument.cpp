@@ -4,12 +4,10 @@
 #include "app/session.h"
 #include "app/utils.h"
 #include "data/db.h"
-#include "data/params.h"
 #include "data/doctypes.h"
+#include "data/params.h"
 #include "engine/balances.h"
 #include "engine/stock.h"
-
-#include <cmath>
 
 namespace zova {
 
@@ -18,120 +16,47 @@ namespace {
 Db& db() { return Db::main(); }
 Prompt& prompt() { return Prompt::current(); }
 
-/// A quantity of at most a hundredth counts as none (a price-difference line).
-bool hasQuantity(double sl) { return std::fabs(sl) > 0.01; }
-
-/// Whole units, halves to even, as the shortfall checks round.
-double wholeUnits(double v) { return std::nearbyint(v); }
-
 const QString kSpno = QStringLiteral("spno");
 const QString kSl = QStringLiteral("sl");
 const QString kPrice = QStringLiteral("xsprice");
 const QString kZkd = QStringLiteral("zkd");
-const QString kTax = QStringLiteral("tax");
-const QString kJe = QStringLiteral("je");
-const QString kTaxje = QStringLiteral("taxje");
-const QString kZhje = QStringLiteral("zhje");
 
 } // namespace
 
 SalesDocument::SalesDocument(const QString& djtype)
-    : GoodsDocument(djtype, djtype == QLatin1String("202") ? QStringLiteral("非销单") : QStringLiteral("销售单"))
+    : PricedDocument(djtype, djtype == QLatin1String("202") ? QStringLiteral("非销单") : QStringLiteral("销售单"), kPrice,
+                     QStringLiteral("buyerno"))
 {
 }
 
-SalesDocument::LineAmounts SalesDocument::Amounts(double sl, double price, double zkd, double tax, double je, double zhje)
+PartyBox SalesDocument::readParty(const QString& code) const
 {
-    const double g = sl * price;
-    LineAmounts a{je, 0, zhje};
-    if (hasQuantity(sl))
-        a.je = RoundAmount(g);
-    a.taxje = RoundAmount(tax * (g / (1 + tax / 100)) / 100);
-    if (hasQuantity(sl))
-        a.zhje = RoundAmount(g * (1 - zkd / 100) / (1 + tax / 100));
-    return a;
+    if (code.isEmpty())
+        return {};
+    Query q = db().query(QStringLiteral("select xyed,zkd from buyer where buyerno=:b"), {{QStringLiteral("b"), code}});
+    if (q.eof())
+        return {};
+    const PartyBalance b = BuyerBalance(code);
+    return {b.advance, b.rebate, q.num(0), q.num(1), true};
 }
 
-SalesDocument::LineDisplay SalesDocument::Display(double sl, double price, double zkd, double tax, double zhje)
+std::optional<double> SalesDocument::goodsPrice(const QString& spno) const
 {
-    double base = 0;
-    if (hasQuantity(sl))
-        base = sl * price;
-    else if (zkd != 100) // a full discount on a line without quantity has no base to show
-        base = zhje / (1 - zkd / 100);
-    const double z = (base * zkd / 100) / (1 + tax / 100);
-    return {RoundAmount(base / (1 + tax / 100)), RoundAmount(z), RoundAmount(tax * z / 100)};
-}
-
-QStringList SalesDocument::calculatedColumns() const
-{
-    return {QStringLiteral("_nje"), QStringLiteral("_nzkje"), QStringLiteral("_taxzkje")};
+    if (spno.isEmpty())
+        return 0.0;
+    Query q = db().query(QStringLiteral("select xsprice from goods where spno=:sp"), {{QStringLiteral("sp"), spno}});
+    if (q.eof())
+        return std::nullopt;
+    return q.num(0);
 }
 
 void SalesDocument::newMasterDefaults() { writeField(QStringLiteral("sh_shdate"), DateText(QDate::currentDate())); }
 
 void SalesDocument::newLineDefaults(int row)
 {
-    writeLine(row, kSl, 1);
-    writeLine(row, kPrice, 0);
-    writeLine(row, kZkd, m_customer.discount);
-    writeLine(row, kTax, 0);
-    for (const QString& amount : {kJe, kTaxje, kZhje})
-        writeLine(row, amount, 0);
+    PricedDocument::newLineDefaults(row);
     for (const char* flag : {"sh_flag", "sh_ysflag", "sh_azflag", "sh_yzflag", "sh_qsflag"})
         writeLine(row, QString::fromLatin1(flag), 0);
-}
-
-void SalesDocument::refreshCustomer()
-{
-    m_customer = {};
-    const QString buyerno = text(QStringLiteral("buyerno"));
-    if (buyerno.isEmpty())
-        return;
-    Query q = db().query(QStringLiteral("select xyed,zkd from buyer where buyerno=:b"), {{QStringLiteral("b"), buyerno}});
-    if (q.eof())
-        return;
-    const PartyBalance b = BuyerBalance(buyerno);
-    m_customer = {b.advance, b.rebate, q.num(0), q.num(1), true};
-}
-
-void SalesDocument::fieldChanged(const QString& column)
-{
-    if (column == QLatin1String("buyerno"))
-        refreshCustomer();
-}
-
-void SalesDocument::masterShown() { refreshCustomer(); }
-
-void SalesDocument::lineChanged(int row, const QString& column)
-{
-    const RowSet& l = lines();
-    if (column == kSpno) {
-        const QString spno = l.str(row, kSpno);
-        if (spno.isEmpty()) {
-            writeLine(row, kPrice, 0);
-        } else {
-            Query q = db().query(QStringLiteral("select xsprice from goods where spno=:sp"), {{QStringLiteral("sp"), spno}});
-            if (!q.eof())
-                writeLine(row, kPrice, q.num(0));
-        }
-    } else if (column != kSl && column != kPrice && column != kZkd && column != kTax) {
-        return;
-    }
-    const LineAmounts a = Amounts(l.num(row, kSl), l.num(row, kPrice), l.num(row, kZkd), l.num(row, kTax), l.num(row, kJe),
-                                  l.num(row, kZhje));
-    writeLine(row, kJe, a.je);
-    writeLine(row, kTaxje, a.taxje);
-    writeLine(row, kZhje, a.zhje);
-}
-
-void SalesDocument::computeLine(int row)
-{
-    const RowSet& l = lines();
-    const LineDisplay d = Display(l.num(row, kSl), l.num(row, kPrice), l.num(row, kZkd), l.num(row, kTax), l.num(row, kZhje));
-    lineSet().setCalculated(row, QStringLiteral("_nje"), d.nje);
-    lineSet().setCalculated(row, QStringLiteral("_nzkje"), d.nzkje);
-    lineSet().setCalculated(row, QStringLiteral("_taxzkje"), d.taxzkje);
 }
 
 bool SalesDocument::lineAccepted(int row)
@@ -144,27 +69,6 @@ bool SalesDocument::lineAccepted(int row)
     if (const QString r = CheckListPrice(l.str(row, kSpno), l.num(row, kPrice)); !r.isEmpty())
         return refused(r);
     return true;
-}
-
-void SalesDocument::recomputeTotals()
-{
-    const RowSet& l = lines();
-    double hjje = 0;
-    double nzkje = 0;
-    double taxzkje = 0;
-    for (int r : countedLines()) {
-        hjje += l.num(r, kJe);
-        nzkje += l.num(r, QStringLiteral("_nzkje"));
-        taxzkje += l.num(r, QStringLiteral("_taxzkje"));
-    }
-    const double ysje = RoundAmount(hjje - nzkje - taxzkje);
-    const double zkje = RoundAmount(hjje - ysje);
-    writeField(QStringLiteral("hjje"), hjje);
-    writeField(QStringLiteral("ysje"), ysje);
-    writeField(QStringLiteral("zkje"), zkje);
-    writeField(QStringLiteral("cflje"), zkje);
-    writeField(QStringLiteral("skje"), 0.0);
-    writeField(QStringLiteral("czje"), ysje);
 }
 
 QList<QPair<QString, QString>> SalesDocument::requiredFields() const
@@ -181,16 +85,16 @@ bool SalesDocument::masterAccepted()
     const double rebateUsed = added(QStringLiteral("cflje"));
     const double advanceUsed = added(QStringLiteral("czje"));
     const bool strict = SystemParams.StrictPrepay == 1;
-    if (wholeUnits(rebateUsed - m_customer.rebate) > 0) {
+    if (WholeUnits(rebateUsed - customer().rebate) > 0) {
         if (strict)
             return refused(QStringLiteral("返利不足"));
         prompt().error(QStringLiteral("返利不足"), QStringLiteral("错误"));
     }
-    if (wholeUnits(advanceUsed - m_customer.advance - m_customer.creditLimit) > 0) {
+    if (WholeUnits(advanceUsed - customer().advance - customer().creditLimit) > 0) {
         if (strict)
             return refused(QStringLiteral("预收不足"));
         prompt().error(QStringLiteral("预收不足"), QStringLiteral("错误"));
-    } else if (wholeUnits(advanceUsed - m_customer.advance) > 0) {
+    } else if (WholeUnits(advanceUsed - customer().advance) > 0) {
         if (!prompt().question(QStringLiteral("预收不足，需考虑信用额度，继续吗？"), QStringLiteral("询问")))
             return declined(QStringLiteral("预收不足"));
     }
@@ -206,7 +110,7 @@ bool SalesDocument::stockAndBatchesAccepted()
         const double sl = l.num(r, kSl);
         const QString spno = l.str(r, kSpno);
         // a corrected line takes only what it adds; a return never runs short
-        const double q = wholeUnits(lineWasStored(r) ? sl - VariantToFloat(l.originalValue(r, kSl)) : sl);
+        const double q = WholeUnits(lineWasStored(r) ? sl - VariantToFloat(l.originalValue(r, kSl)) : sl);
         if (q > 0 && q > StockQty(ckno, spno)) {
             const QString text = QStringLiteral("商品：[") + spno + u']' + l.str(r, QStringLiteral("_spname")) + QStringLiteral(" 库存不足！");
             if (batches)
@@ -224,15 +128,6 @@ bool SalesDocument::stockAndBatchesAccepted()
         }
     }
     return true;
-}
-
-QString SalesDocument::saveSummary() const
-{
-    auto part = [&](const char* label, const char* column) {
-        return u';' + QString::fromUtf8(label) + FloatToText(amount(QString::fromLatin1(column)));
-    };
-    return summaryHead() + part("合计", "hjje") + part("折扣", "zkje") + part("应收", "ysje") + part("冲预收", "czje")
-        + part("冲返利", "cflje");
 }
 
 QList<QPair<QString, QString>> SalesDocument::printVariables() const
@@ -266,29 +161,6 @@ QList<QPair<QString, QString>> SalesDocument::printVariables() const
             {QStringLiteral("提货"), t("psn4")}};
 }
 
-QString SalesDocument::lineLogText(int row) const
-{
-    const RowSet& l = lines();
-    auto n = [&](const QString& column) { return FloatToText(l.num(row, column)); };
-    return QStringLiteral("商品[") + l.str(row, kSpno) + QStringLiteral("];数量") + n(kSl) + QStringLiteral(";单价") + n(kPrice)
-        + QStringLiteral(";折扣点%") + n(kZkd) + QStringLiteral(";税率%") + n(kTax) + QStringLiteral(";折后金额") + n(kZhje);
-}
-
-// ---- the grid's pickers and the line buttons
-
-bool SalesDocument::chooseGoods(int row, const QString& spno, const QString& name, const QString& model, const QString& unit)
-{
-    return setLineValue(row, kSpno, spno) && setLineValue(row, QStringLiteral("_spname"), name)
-        && setLineValue(row, QStringLiteral("_spmodal"), model) && setLineValue(row, QStringLiteral("_spdw"), unit);
-}
-
-bool SalesDocument::chooseInvoiceType(int row, const QString& code, const QString& name)
-{
-    const QVariant none;
-    return setLineValue(row, QStringLiteral("fptype"), code.isEmpty() ? none : QVariant(code))
-        && setLineValue(row, QStringLiteral("_fptypename"), code.isEmpty() ? none : QVariant(name));
-}
-
 bool SalesDocument::canChooseBatch(int row)
 {
     if (SystemParams.CostMethod != CostBatch || !editing() || row < 0 || row >= lines().rowCount())
@@ -302,64 +174,6 @@ bool SalesDocument::canChooseBatch(int row)
         return false;
     }
     return true;
-}
-
-bool SalesDocument::chooseBatch(int row, const QString& pccode, qint64 pid2, qint64 xh2)
-{
-    return setLineValue(row, QStringLiteral("pccode"), pccode) && setLineValue(row, QStringLiteral("pid2"), pid2)
-        && setLineValue(row, QStringLiteral("xh2"), xh2);
-}
-
-bool SalesDocument::changeDiscount(double x)
-{
-    if (!editing() || lineCount() == 0 || !postLine())
-        return false;
-    const double d = amount(QStringLiteral("hjje"));
-    // nothing to spread over: a negative total, or none at all (the rate would divide by it)
-    if (wholeUnits(d) < 0 || d == 0)
-        return false;
-    const double rate = (1 - (d - x) / d) * 100;
-    double sum = 0;
-    const QList<int> rows = countedLines();
-    for (int r : rows) {
-        if (!setLineValue(r, kZkd, rate) || !postLine())
-            return false;
-        sum += lines().num(r, kZhje);
-    }
-    const int last = rows.last();
-    if (wholeUnits(d - x - sum) != 0) {
-        const double zhje = RoundAmount(lines().num(last, kZhje) + d - x - sum);
-        if (!setLineValue(last, kZhje, zhje))
-            return false;
-        const double je = lines().num(last, kJe);
-        if (wholeUnits(je) > 0 && !setLineValue(last, kZkd, (1 - zhje / je) * 100))
-            return false;
-        return postLine();
-    }
-    return true;
-}
-
-bool SalesDocument::canChangeDifference()
-{
-    const int row = currentLine();
-    if (!editing() || row < 0)
-        return false;
-    if (hasQuantity(lines().num(row, kSl))) {
-        prompt().information(QStringLiteral("商品数量不为0，不能改差价"), QStringLiteral("提示"));
-        return false;
-    }
-    return true;
-}
-
-bool SalesDocument::changeDifference(double v)
-{
-    const int row = currentLine();
-    if (!canChangeDifference())
-        return false;
-    const double zkd = lines().num(row, kZkd);
-    const double tax = lines().num(row, kTax);
-    return setLineValue(row, kJe, v) && setLineValue(row, kZhje, RoundAmount((1 - zkd / 100) * v / (1 + tax / 100)))
-        && setLineValue(row, kTaxje, RoundAmount(tax * (v / (1 + tax / 100)) / 100));
 }
 
 } // namespace zova
