@@ -374,7 +374,7 @@ bool GoodsDocument::masterPassesChecks()
 
 bool GoodsDocument::modify()
 {
-    if (m_state != State::Browse || !hasMaster())
+    if (m_state != State::Browse || !hasMaster() || !modifyAccepted())
         return false;
     m_changes.clear();
     m_state = State::Modify;
@@ -407,6 +407,9 @@ bool GoodsDocument::save()
             m_internal = false;
             writeField(QStringLiteral("pid"), newPid);
             writeField(QStringLiteral("djno"), newNo);
+            m_internal = true;
+            numbered();
+            m_internal = false;
         }
         const qint64 id = pid();
         if (!appending && SystemParams.CostMethod == CostBatch)

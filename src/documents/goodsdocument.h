@@ -151,6 +151,10 @@ protected:
     /// The stock and batch checks over all lines when saving (inside the transaction); draws on
     /// batches as it goes.
     virtual bool stockAndBatchesAccepted() { return true; }
+    /// "修改" may start (a verified receipt may not be corrected); says why not.
+    virtual bool modifyAccepted() { return true; }
+    /// The new id and number were written into the master and the lines, inside the save.
+    virtual void numbered() {}
     /// Saving moves the stock (purchase receipts under verification do not).
     virtual bool postsStockOnSave() const { return true; }
     /// The template variables of the document (" 主表数据"), as texts.

@@ -1,0 +1,178 @@
+#include "documents/purchasedocument.h"
+
+#include "app/prompt.h"
+#include "app/session.h"
+#include "app/utils.h"
+#include "data/db.h"
+#include "data/params.h"
+#include "engine/balances.h"
+#include "engine/stock.h"
+
+namespace zova {
+
+namespace {
+
+Db& db() { return Db::main(); }
+Prompt& prompt() { return Prompt::current(); }
+
+const QString kSl = QStringLiteral("sl");
+const QString kPccode = QStringLiteral("pccode");
+
+bool costHidden() { return IsCostHidden(LoginState.SiteNo); }
+
+} // namespace
+
+PurchaseDocument::PurchaseDocument(const QString& djtype)
+    : PricedDocument(djtype, djtype == QLatin1String("102") ? QStringLiteral("非购单") : QStringLiteral("入库单"),
+                     QStringLiteral("inprice"), QStringLiteral("sellerno"))
+{
+}
+
+bool PurchaseDocument::VerificationUsed() { return SystemParams.VerifyReceipts == 1; }
+
+bool PurchaseDocument::verified() const { return hasMaster() && field(QStringLiteral("verified")).toInt() == 2; }
+
+QString PurchaseDocument::BatchCode(const QString& djtype, const QString& djno, qint64 xh)
+{
+    return djtype + QString::number(StrToIntSafe(djno)) + PadNumber(xh, 2);
+}
+
+PartyBox PurchaseDocument::readParty(const QString& code) const
+{
+    if (code.isEmpty())
+        return {};
+    Query q = db().query(QStringLiteral("select zkd from seller where sellerno=:s"), {{QStringLiteral("s"), code}});
+    if (q.eof())
+        return {};
+    const PartyBalance b = SellerBalance(code);
+    return {b.advance, b.rebate, 0, q.num(0), true};
+}
+
+std::optional<double> PurchaseDocument::goodsPrice(const QString& spno) const
+{
+    // a site that may not see purchase prices gets none
+    if (spno.isEmpty() || costHidden())
+        return 0.0;
+    Query q = db().query(QStringLiteral("select inprice from goods where spno=:sp"), {{QStringLiteral("sp"), spno}});
+    if (q.eof())
+        return std::nullopt;
+    return q.num(0);
+}
+
+bool PurchaseDocument::batchRequired(int row) const
+{
+    // a receipt line makes its own batch; only a return names the batch it goes back from
+    return SystemParams.CostMethod == CostBatch && lines().num(row, kSl) < 0;
+}
+
+bool PurchaseDocument::lineAccepted(int row)
+{
+    const double sl = lines().num(row, kSl);
+    if (sl > 0 && sl - lines().num(row, QStringLiteral("outsl")) < 0)
+        return refused(QStringLiteral("商品已出库"), QStringLiteral("提示"));
+    return true;
+}
+
+QList<QPair<QString, QString>> PurchaseDocument::requiredFields() const
+{
+    QList<QPair<QString, QString>> required;
+    if (!costHidden())
+        required << qMakePair(QStringLiteral("sellerno"), QStringLiteral("请选择厂商"));
+    required << qMakePair(QStringLiteral("ckno1"), QStringLiteral("请选择仓库"));
+    return required;
+}
+
+bool PurchaseDocument::modifyAccepted()
+{
+    if (verified()) {
+        prompt().information(QStringLiteral("单据已审核，不能修改"), QStringLiteral("提示"));
+        return false;
+    }
+    return true;
+}
+
+void PurchaseDocument::numbered()
+{
+    if (SystemParams.CostMethod != CostBatch)
+        return;
+    for (int r : countedLines())
+        if (lines().num(r, kSl) > 0)
+            writeLine(r, kPccode, BatchCode(djtype(), djno(), lines().integer(r, QStringLiteral("xh"))));
+}
+
+bool PurchaseDocument::stockAndBatchesAccepted()
+{
+    if (SystemParams.CostMethod != CostBatch)
+        return true;
+    const bool modifying = state() == State::Modify;
+    for (int r : countedLines()) {
+        const double sl = lines().num(r, kSl);
+        if (sl > 0) {
+            // a line added while correcting becomes a batch under the stored number
+            if (modifying && lines().str(r, kPccode).isEmpty())
+                writeLine(r, kPccode, BatchCode(djtype(), djno(), lines().integer(r, QStringLiteral("xh"))));
+            continue;
+        }
+        if (sl < 0) {
+            const QString refusal = DrawFromBatch(lines().str(r, kPccode), lines().integer(r, QStringLiteral("pid2")),
+                                                  lines().integer(r, QStringLiteral("xh2")), -sl);
+            if (!refusal.isEmpty())
+                return refused(refusal, QStringLiteral("提示"));
+        }
+    }
+    return true;
+}
+
+bool PurchaseDocument::canChooseBatch(int row)
+{
+    if (SystemParams.CostMethod != CostBatch || !editing() || row < 0 || row >= lines().rowCount())
+        return false;
+    if (lines().num(row, kSl) > 0) {
+        prompt().information(QStringLiteral("只有入库为负时才需要选择批号"), QStringLiteral("提示"));
+        return false;
+    }
+    if (text(QStringLiteral("ckno1")).isEmpty()) {
+        prompt().information(QStringLiteral("请选择仓库"), QStringLiteral("提示"));
+        return false;
+    }
+    if (lines().str(row, QStringLiteral("spno")).isEmpty()) {
+        prompt().information(QStringLiteral("请选择商品"), QStringLiteral("提示"));
+        return false;
+    }
+    return true;
+}
+
+ActionOutcome PurchaseDocument::setVerified(int state)
+{
+    if (editing() || !hasMaster())
+        return ActionOutcome::Refused;
+    const qint64 id = pid();
+    const ActionOutcome done = SetVerifiedAsked(id, state, m_roleid);
+    if (done == ActionOutcome::Done)
+        open(id);
+    return done;
+}
+
+QList<QPair<QString, QString>> PurchaseDocument::printVariables() const
+{
+    auto t = [&](const char* column) { return storedText(QString::fromLatin1(column)); };
+    return {{QStringLiteral("单据标题"), caption()},
+            {QStringLiteral("单据编号"), t("djno")},
+            {QStringLiteral("单据日期"), t("djdate")},
+            {QStringLiteral("厂商名称"), NameOf("seller", "sellerno", "sellername", t("sellerno"))},
+            {QStringLiteral("仓库名称"), NameOf("store", "ckno", "ckname", t("ckno1"))},
+            {QStringLiteral("部门名称"), NameOf("depart", "bmno", "bmname", t("bmno"))},
+            {QStringLiteral("发票编号"), t("fpno")},
+            {QStringLiteral("单据备注"), t("mm")},
+            {QStringLiteral("合计金额"), t("hjje")},
+            {QStringLiteral("折扣金额"), t("zkje")},
+            {QStringLiteral("应付金额"), t("ysje")},
+            {QStringLiteral("冲预付金额"), t("czje")},
+            {QStringLiteral("冲返利金额"), t("cflje")},
+            {QStringLiteral("制单"), t("psn1")},
+            {QStringLiteral("经办"), t("psn3")},
+            {QStringLiteral("保管"), t("psn2")},
+            {QStringLiteral("提货"), t("psn4")}};
+}
+
+} // namespace zova
