@@ -1,6 +1,7 @@
 #include "documents/documentwindows.h"
 
 #include "documents/amountdialog.h"
+#include "documents/frmdjcg.h"
 #include "documents/frmdjxs.h"
 #include "documents/frmselpc.h"
 #include "ui/windowregistry.h"
@@ -11,6 +12,7 @@ void RegisterDocumentWindows()
 {
     RegisterWindowClass<TfrmSelPc>(QStringLiteral("TfrmSelPc"));
     RegisterSalesWindow();
+    RegisterPurchaseWindow();
     for (const AmountDialogDef& def : AmountDialogs())
         RegisterWindow(def.className, [def](QWidget* parent, const QString&) -> QWidget* { return new AmountDialog(def, parent); });
 }

@@ -298,7 +298,7 @@ QString spaced(const QString& title)
     return chars.join(u' ');
 }
 
-const char* const kTools[] = {"增加", "修改", "保存", "取消", "作废", "红冲", "打印", "定制",
+const char* const kTools[] = {"增加", "修改", "保存", "取消", "审核", "弃审", "作废", "红冲", "打印", "定制",
                               "开始", "向前", "向后", "最后", "定位", "库存", "退出"};
 
 } // namespace
@@ -432,9 +432,20 @@ void TfrmDj::buildToolbar()
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumWidth(44);
-        const auto action = actions.value(text);
-        connect(b, &QToolButton::clicked, this, [this, action] { act(action); });
-        bar->addWidget(b);
+        if (actions.contains(text)) {
+            const auto action = actions.value(text);
+            connect(b, &QToolButton::clicked, this, [this, action] { act(action); });
+        } else {
+            // a button of some windows only: it waits for setToolAction
+            connect(b, &QToolButton::clicked, this, [this, text] {
+                if (const auto action = m_toolActions.value(text))
+                    act(action);
+            });
+        }
+        QAction* item = bar->addWidget(b);
+        m_toolItems.insert(text, item);
+        // "审核" and "弃审" wait for setToolAction, "红冲" for setReversible
+        item->setVisible(actions.contains(text) && text != QStringLiteral("红冲"));
         m_tools.insert(text, b);
         m_buttonByCaption.insert(text, b);
         if (text == QStringLiteral("定制") || text == QStringLiteral("最后") || text == QStringLiteral("库存"))
@@ -544,7 +555,9 @@ void TfrmDj::addTotal(const QString& label, const QString& column, bool typable)
         e->setFocusPolicy(Qt::NoFocus);
     }
     const int n = m_totals->count() / 2;
-    m_totals->addWidget(new QLabel(label, this), n / 3, (n % 3) * 2, Qt::AlignRight);
+    auto* l = new QLabel(label, this);
+    m_totalLabels.insert(column, l);
+    m_totals->addWidget(l, n / 3, (n % 3) * 2, Qt::AlignRight);
     m_totals->addWidget(e, n / 3, (n % 3) * 2 + 1);
     m_boxes.insert(column, e);
 }
@@ -590,7 +603,22 @@ void TfrmDj::addLineButton(const QString& caption, int key, std::function<void()
 void TfrmDj::setReversible(bool on)
 {
     m_reversible = on;
-    m_tools.value(QStringLiteral("红冲"))->setVisible(on);
+    m_toolItems.value(QStringLiteral("红冲"))->setVisible(on);
+}
+
+void TfrmDj::setToolAction(const QString& caption, std::function<void()> action)
+{
+    m_toolActions.insert(caption, std::move(action));
+    if (QAction* item = m_toolItems.value(caption))
+        item->setVisible(true);
+}
+
+void TfrmDj::setTotalVisible(const QString& column, bool on)
+{
+    if (QWidget* box = m_boxes.value(column))
+        box->setVisible(on);
+    if (QLabel* label = m_totalLabels.value(column))
+        label->setVisible(on);
 }
 
 QVBoxLayout* TfrmDj::extraPanel(const QString& caption)
@@ -680,6 +708,7 @@ void TfrmDj::showState()
             e->setReadOnly(!editing);
     for (QPushButton* b : m_lineButtons)
         b->setEnabled(editing);
+    adjustTools();
 }
 
 void TfrmDj::syncGrid()

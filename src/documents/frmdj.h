@@ -10,6 +10,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QAction;
 class QAbstractItemDelegate;
 class QGridLayout;
 class QHBoxLayout;
@@ -88,6 +89,13 @@ protected:
     void addLineButton(const QString& caption, int key, std::function<void()> action);
     /// The window offers "红冲".
     void setReversible(bool on);
+    /// A toolbar button that only some windows use ("审核", "弃审"): hidden until given an action.
+    void setToolAction(const QString& caption, std::function<void()> action);
+    QToolButton* tool(const QString& caption) const { return m_tools.value(caption); }
+    /// Shows or hides a total with its label.
+    void setTotalVisible(const QString& column, bool on);
+    /// Adjusts the member's own toolbar buttons after the common ones followed the state.
+    virtual void adjustTools() {}
     /// A box of the bottom panel that the member fills (the sales window's customer balances).
     QVBoxLayout* extraPanel(const QString& caption);
     /// Refreshes what only the member shows.
@@ -119,6 +127,9 @@ private:
     std::unique_ptr<GoodsDocument> m_doc;
     QString m_title;
     QHash<QString, QToolButton*> m_tools;
+    QHash<QString, std::function<void()>> m_toolActions;
+    QHash<QString, QAction*> m_toolItems;
+    QHash<QString, QLabel*> m_totalLabels;
     QList<QPushButton*> m_lineButtons;
     QHash<QString, QAbstractButton*> m_buttonByCaption;
     QHash<QString, QWidget*> m_boxes;

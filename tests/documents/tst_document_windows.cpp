@@ -3,6 +3,8 @@
 #include "common/testdb.h"
 #include "common/typing.h"
 #include "documents/documentwindows.h"
+#include "engine/stock.h"
+#include "documents/frmdjcg.h"
 #include "documents/frmdjxs.h"
 #include "masterdata/masterdatawindows.h"
 #include "print/printpreview.h"
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 using namespace zova;
 
@@ -58,6 +61,8 @@ void typeInCell(DataGrid* g, int row, const QString& title, const QString& text)
     QCoreApplication::processEvents();
 }
 
+double StockQtyOf(const char* spno) { return StockQty(QStringLiteral("01"), QString::fromLatin1(spno)); }
+
 void click(TfrmDj& w, const QString& caption)
 {
     QAbstractButton* b = w.button(caption);
@@ -67,7 +72,7 @@ void click(TfrmDj& w, const QString& caption)
 
 } // namespace
 
-class TestSalesWindow : public QObject {
+class TestDocumentWindows : public QObject {
     Q_OBJECT
     ScriptedPrompt* prompt = nullptr;
     int previews = 0;
@@ -91,6 +96,7 @@ private slots:
         db().exec(QStringLiteral("insert into buyer(buyerno,buyername,buyertype,zkd,xyed,qcje) values('01001','华联商场','01',0,2000,10000)"));
         db().exec(QStringLiteral("insert into store(ckno,ckname) values('01','一号库')"));
         db().exec(QStringLiteral("insert into bala(ckno,spno,qcsl) values('01','0101001',10)"));
+        db().exec(QStringLiteral("insert into seller(sellerno,sellername,sellertype,zkd) values('010001','海尔','01',0)"));
     }
     void cleanup()
     {
@@ -169,6 +175,69 @@ private slots:
         QCOMPARE(prompt->last(), QStringLiteral("单据已修改，保存吗？"));
     }
 
+    // The purchase window: verification buttons when receipts wait for it, following the document.
+    void purchaseVerification()
+    {
+        SystemParams.VerifyReceipts = 1;
+        db().exec(QStringLiteral("insert into rolelist2(opername,roleid,roleid2) values('张三',1101,11)"));
+        TfrmDjCg w(QStringLiteral("入库单"), 1101);
+        w.openNew();
+        w.show();
+        QVERIFY(w.button(QStringLiteral("审核"))->isVisible());
+        QVERIFY(!w.button(QStringLiteral("审核"))->isEnabled());
+        test::TypeInto(codeEdit(w, "sellerno"), QStringLiteral("010001"));
+        QTest::keyClick(codeEdit(w, "sellerno"), Qt::Key_Return);
+        test::TypeInto(codeEdit(w, "ckno1"), QStringLiteral("01"));
+        QTest::keyClick(codeEdit(w, "ckno1"), Qt::Key_Return);
+        typeInCell(w.grid(), 0, QStringLiteral("商品编码"), QStringLiteral("0101002"));
+        typeInCell(w.grid(), 0, QStringLiteral("数量"), QStringLiteral("4"));
+        click(w, QStringLiteral("保存"));
+        QCOMPARE(StockQtyOf("0101002"), 0.0);
+        QVERIFY(!w.button(QStringLiteral("弃审"))->isEnabled());
+        click(w, QStringLiteral("审核"));
+        QCOMPARE(prompt->last(), QStringLiteral("审核成功"));
+        QCOMPARE(StockQtyOf("0101002"), 4.0);
+        QVERIFY(!w.button(QStringLiteral("审核"))->isEnabled());
+        QVERIFY(w.button(QStringLiteral("弃审"))->isEnabled());
+        click(w, QStringLiteral("修改"));
+        QCOMPARE(prompt->last(), QStringLiteral("单据已审核，不能修改"));
+        QCOMPARE(w.document().state(), GoodsDocument::State::Browse);
+    }
+
+    // What a window shows: the offsets for purchases only, no prices at a site that hides them.
+    void purchaseLayout_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<QStringList>("totals");
+        QTest::addColumn<bool>("priceShown");
+        QTest::newRow("purchase") << "入库单" << false << QStringList{"hjje", "zkje", "ysje", "czje", "cflje"} << true;
+        QTest::newRow("other receipt") << "非购单" << false << QStringList{"hjje", "zkje", "ysje"} << true;
+        QTest::newRow("purchase, prices hidden") << "入库单" << true << QStringList{"czje", "cflje"} << false;
+        QTest::newRow("other receipt, prices hidden") << "非购单" << true << QStringList{} << false;
+    }
+    void purchaseLayout()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, hidden);
+        QFETCH(QStringList, totals);
+        QFETCH(bool, priceShown);
+        db().exec(QStringLiteral("insert into sites(siteno,sitename,inprice_hide) values('002','二店',1)"));
+        if (hidden)
+            test::LogInAs(QStringLiteral("王五"), QStringLiteral("操作员"), QStringLiteral("002"));
+        TfrmDjCg w(title, 1101);
+        w.openNew();
+        w.show();
+        QStringList shown;
+        for (const char* column : {"hjje", "zkje", "ysje", "czje", "cflje"})
+            if (w.box(QString::fromLatin1(column))->isVisible())
+                shown << QString::fromLatin1(column);
+        QCOMPARE(shown, totals);
+        QCOMPARE(w.grid()->isColumnHidden(columnOf(w.grid(), QStringLiteral("进货单价"))), !priceShown);
+        QCOMPARE(w.grid()->isColumnHidden(columnOf(w.grid(), QStringLiteral("数量"))), false);
+        QVERIFY(!w.button(QStringLiteral("审核"))->isVisible());
+    }
+
     // The opener: the type follows the title, and a document opens for browsing.
     void opener()
     {
@@ -192,5 +261,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSalesWindow)
-#include "tst_sales_window.moc"
+QTEST_MAIN(TestDocumentWindows)
+#include "tst_document_windows.moc"

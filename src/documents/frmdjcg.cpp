@@ -1,0 +1,92 @@
+#include "documents/frmdjcg.h"
+
+#include "app/session.h"
+#include "data/params.h"
+#include "documents/frmselpc.h"
+#include "engine/balances.h"
+#include "masterdata/masterdatawindows.h"
+#include "ui/docopeners.h"
+
+#include <QToolButton>
+
+namespace zova {
+
+namespace {
+QString typeOf(const QString& title) { return title == QStringLiteral("非购单") ? QStringLiteral("102") : QStringLiteral("101"); }
+} // namespace
+
+TfrmDjCg::TfrmDjCg(const QString& title, int roleid, QWidget* parent)
+    : TfrmDjPriced(std::make_unique<PurchaseDocument>(typeOf(title)), title, parent)
+{
+    setObjectName(QStringLiteral("TfrmDjCg"));
+    purchase().setRoleId(roleid);
+    using F = DocFieldDef::Kind;
+    addField({QStringLiteral("单据日期"), QStringLiteral("djdate"), F::Date});
+    addField({QStringLiteral("厂商名称"), QStringLiteral("sellerno"), F::Code, SellerCodeBox()});
+    addField({QStringLiteral("仓    库"), QStringLiteral("ckno1"), F::Code, StoreCodeBox()});
+    addField({QStringLiteral("采购部门"), QStringLiteral("bmno"), F::Code, DepartCodeBox()});
+    addField({QStringLiteral("发票编号"), QStringLiteral("fpno"), F::Text});
+    addField({QStringLiteral("单据备注"), QStringLiteral("mm"), F::Text});
+    setPricedColumns(QStringLiteral("进货单价"), false);
+    addTotal(QStringLiteral("合计"), QStringLiteral("hjje"));
+    addTotal(QStringLiteral("折扣"), QStringLiteral("zkje"));
+    addTotal(QStringLiteral("应付"), QStringLiteral("ysje"));
+    addTotal(QStringLiteral("冲预付"), QStringLiteral("czje"), true);
+    addTotal(QStringLiteral("冲返利"), QStringLiteral("cflje"));
+    addPerson(QStringLiteral("制单"), QStringLiteral("psn1"), true);
+    addPerson(QStringLiteral("经办"), QStringLiteral("psn3"));
+    addPerson(QStringLiteral("保管"), QStringLiteral("psn2"));
+    addPerson(QStringLiteral("交货"), QStringLiteral("psn4"));
+    setReversible(true);
+    addPartyBox(QStringLiteral("厂商余额"), QStringLiteral("预  付："), false);
+
+    // a site that may not see purchase prices sees no prices or amounts at all
+    if (IsCostHidden(LoginState.SiteNo)) {
+        for (const char* title : {"进货单价", "折扣点%", "税率%", "金额(不含税)", "税额", "折扣额(不含税)", "折扣税额", "折后金额"})
+            for (int c = 0; c < grid()->model()->columnCount(); ++c)
+                if (grid()->model()->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8(title))
+                    grid()->setColumnHidden(c, true);
+        for (const char* column : {"hjje", "zkje", "ysje", "czje", "cflje"})
+            setTotalVisible(QString::fromLatin1(column), false);
+    }
+    // the offsets belong to purchases only
+    const bool isPurchase = typeOf(title) == QLatin1String("101");
+    setTotalVisible(QStringLiteral("czje"), isPurchase);
+    setTotalVisible(QStringLiteral("cflje"), isPurchase);
+
+    // verification, where receipts wait for it (not under batches)
+    if (PurchaseDocument::VerificationUsed() && SystemParams.CostMethod != CostBatch) {
+        setToolAction(QStringLiteral("审核"), [this] { purchase().setVerified(2); });
+        setToolAction(QStringLiteral("弃审"), [this] { purchase().setVerified(1); });
+    }
+}
+
+void TfrmDjCg::adjustTools()
+{
+    const bool browse = purchase().state() == GoodsDocument::State::Browse && purchase().hasMaster();
+    tool(QStringLiteral("审核"))->setEnabled(browse && !purchase().verified());
+    tool(QStringLiteral("弃审"))->setEnabled(browse && purchase().verified());
+}
+
+void TfrmDjCg::setUpBatchPicker(TfrmSelPc* p, int row)
+{
+    p->setWarehouse(purchase().text(QStringLiteral("ckno1")));
+    p->setGoods(purchase().lines().str(row, QStringLiteral("spno")));
+    p->setRequired(-purchase().lines().num(row, QStringLiteral("sl")));
+    p->setIncludeUsedUp(false);
+    p->setDocType(QStringLiteral("101"));
+}
+
+void RegisterPurchaseWindow()
+{
+    RegisterDocOpener(QStringLiteral("TfrmDjCg"), [](const DocOpenRequest& r) -> QWidget* {
+        auto* w = new TfrmDjCg(r.title, r.roleid ? r.roleid : 1101, r.page);
+        if (r.mode == 1)
+            w->openNew();
+        else
+            w->openDocument(r.pid);
+        return w;
+    });
+}
+
+} // namespace zova
