@@ -20,24 +20,9 @@ TfrmDjCg::TfrmDjCg(const QString& title, int roleid, QWidget* parent)
 {
     setObjectName(QStringLiteral("TfrmDjCg"));
     purchase().setRoleId(roleid);
-    using F = DocFieldDef::Kind;
-    addField({QStringLiteral("单据日期"), QStringLiteral("djdate"), F::Date});
-    addField({QStringLiteral("厂商名称"), QStringLiteral("sellerno"), F::Code, SellerCodeBox()});
-    addField({QStringLiteral("仓    库"), QStringLiteral("ckno1"), F::Code, StoreCodeBox()});
-    addField({QStringLiteral("采购部门"), QStringLiteral("bmno"), F::Code, DepartCodeBox()});
-    addField({QStringLiteral("发票编号"), QStringLiteral("fpno"), F::Text});
-    addField({QStringLiteral("单据备注"), QStringLiteral("mm"), F::Text});
+    addPricedFields(QStringLiteral("厂商名称"), SellerCodeBox(), QStringLiteral("采购部门"));
     setPricedColumns(QStringLiteral("进货单价"), false);
-    addTotal(QStringLiteral("合计"), QStringLiteral("hjje"));
-    addTotal(QStringLiteral("折扣"), QStringLiteral("zkje"));
-    addTotal(QStringLiteral("应付"), QStringLiteral("ysje"));
-    addTotal(QStringLiteral("冲预付"), QStringLiteral("czje"), true);
-    addTotal(QStringLiteral("冲返利"), QStringLiteral("cflje"));
-    addPerson(QStringLiteral("制单"), QStringLiteral("psn1"), true);
-    addPerson(QStringLiteral("经办"), QStringLiteral("psn3"));
-    addPerson(QStringLiteral("保管"), QStringLiteral("psn2"));
-    addPerson(QStringLiteral("交货"), QStringLiteral("psn4"));
-    setReversible(true);
+    addPricedTotalsAndPersons(QStringLiteral("应付"), QStringLiteral("冲预付"), QStringLiteral("交货"));
     addPartyBox(QStringLiteral("厂商余额"), QStringLiteral("预  付："), false);
 
     // a site that may not see purchase prices sees no prices or amounts at all

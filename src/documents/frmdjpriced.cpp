@@ -5,6 +5,7 @@
 #include "data/params.h"
 #include "documents/amountdialog.h"
 #include "documents/frmselpc.h"
+#include "masterdata/masterdatawindows.h"
 #include "ui/pickerdialog.h"
 #include "ui/windowregistry.h"
 
@@ -43,6 +44,31 @@ TfrmDjPriced::TfrmDjPriced(std::unique_ptr<PricedDocument> doc, const QString& t
     m_priced = static_cast<PricedDocument*>(&document());
     addLineButton(QStringLiteral("改折扣(F3)"), Qt::Key_F3, [this] { changeDiscount(); });
     addLineButton(QStringLiteral("改差价(F4)"), Qt::Key_F4, [this] { changeDifference(); });
+}
+
+void TfrmDjPriced::addPricedFields(const QString& partyLabel, const CodeBoxDef& partyBox, const QString& departLabel)
+{
+    using F = DocFieldDef::Kind;
+    addField({QStringLiteral("单据日期"), QStringLiteral("djdate"), F::Date});
+    addField({partyLabel, m_priced->partyColumn(), F::Code, partyBox});
+    addField({QStringLiteral("仓    库"), QStringLiteral("ckno1"), F::Code, StoreCodeBox()});
+    addField({departLabel, QStringLiteral("bmno"), F::Code, DepartCodeBox()});
+    addField({QStringLiteral("发票编号"), QStringLiteral("fpno"), F::Text});
+    addField({QStringLiteral("单据备注"), QStringLiteral("mm"), F::Text});
+}
+
+void TfrmDjPriced::addPricedTotalsAndPersons(const QString& payable, const QString& advanceOffset, const QString& carrier)
+{
+    addTotal(QStringLiteral("合计"), QStringLiteral("hjje"));
+    addTotal(QStringLiteral("折扣"), QStringLiteral("zkje"));
+    addTotal(payable, QStringLiteral("ysje"));
+    addTotal(advanceOffset, QStringLiteral("czje"), true);
+    addTotal(QStringLiteral("冲返利"), QStringLiteral("cflje"));
+    addPerson(QStringLiteral("制单"), QStringLiteral("psn1"), true);
+    addPerson(QStringLiteral("经办"), QStringLiteral("psn3"));
+    addPerson(QStringLiteral("保管"), QStringLiteral("psn2"));
+    addPerson(carrier, QStringLiteral("psn4"));
+    setReversible(true);
 }
 
 void TfrmDjPriced::setPricedColumns(const QString& priceTitle, bool deliveryFlags)

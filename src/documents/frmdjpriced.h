@@ -20,6 +20,11 @@ public:
 protected:
     TfrmDjPriced(std::unique_ptr<PricedDocument> doc, const QString& title, QWidget* parent);
 
+    /// The first master fields: date, the party's code box, warehouse, department, invoice, remark.
+    void addPricedFields(const QString& partyLabel, const CodeBoxDef& partyBox, const QString& departLabel);
+    /// The totals ("合计", "折扣", the payable or receivable, its advance offset, "冲返利") and the
+    /// persons ("制单", "经办", "保管", and the one who takes or delivers the goods).
+    void addPricedTotalsAndPersons(const QString& payable, const QString& advanceOffset, const QString& carrier);
     /// The line columns with the price column's title; the sales window adds the delivery flags.
     void setPricedColumns(const QString& priceTitle, bool deliveryFlags);
     /// The balances box: its caption and the labels of advance, rebate and (customers) credit limit.

@@ -60,6 +60,8 @@ public:
 
     /// The price column of the lines ("xsprice", "inprice").
     const QString& priceColumn() const { return m_price; }
+    /// The master column of the customer or supplier ("buyerno", "sellerno").
+    const QString& partyColumn() const { return m_partyColumn; }
 
 protected:
     PricedDocument(QString djtype, QString caption, QString priceColumn, QString partyColumn);
