@@ -5,6 +5,7 @@
 #include "data/db.h"
 #include "masterdata/goodsbox.h"
 #include "print/printpreview.h"
+#include "ui/docopeners.h"
 #include "ui/formhelpers.h"
 #include "ui/pickerdialog.h"
 #include "ui/windowregistry.h"
@@ -638,6 +639,15 @@ void TfrmDj::openNew()
 void TfrmDj::openDocument(qint64 pid)
 {
     act([this, pid] { m_doc->open(pid); });
+}
+
+QWidget* TfrmDj::Start(TfrmDj* window, const DocOpenRequest& request)
+{
+    if (request.mode == 1)
+        window->openNew();
+    else
+        window->openDocument(request.pid);
+    return window;
 }
 
 // ---- showing the document

@@ -23,6 +23,7 @@ class QVBoxLayout;
 namespace zova {
 
 class DocLinesModel;
+struct DocOpenRequest;
 struct GoodsChoice;
 
 /// A master field of a document window.
@@ -65,6 +66,8 @@ public:
     void openNew();
     /// Opens a document for browsing.
     void openDocument(qint64 pid);
+    /// What an opener does with its new window: a new document (mode 1) or the one asked for.
+    static QWidget* Start(TfrmDj* window, const DocOpenRequest& request);
 
     /// A toolbar button by caption ("保存"), or a line button ("删除行(F2)").
     QAbstractButton* button(const QString& caption) const;

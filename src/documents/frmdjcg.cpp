@@ -64,13 +64,8 @@ void TfrmDjCg::setUpBatchPicker(TfrmSelPc* p, int row)
 
 void RegisterPurchaseWindow()
 {
-    RegisterDocOpener(QStringLiteral("TfrmDjCg"), [](const DocOpenRequest& r) -> QWidget* {
-        auto* w = new TfrmDjCg(r.title, r.roleid ? r.roleid : 1101, r.page);
-        if (r.mode == 1)
-            w->openNew();
-        else
-            w->openDocument(r.pid);
-        return w;
+    RegisterDocOpener(QStringLiteral("TfrmDjCg"), [](const DocOpenRequest& r) {
+        return TfrmDj::Start(new TfrmDjCg(r.title, r.roleid ? r.roleid : 1101, r.page), r);
     });
 }
 

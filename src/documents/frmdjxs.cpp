@@ -39,14 +39,7 @@ void TfrmDjXs::setUpBatchPicker(TfrmSelPc* p, int row)
 
 void RegisterSalesWindow()
 {
-    RegisterDocOpener(QStringLiteral("TfrmDjXs"), [](const DocOpenRequest& r) -> QWidget* {
-        auto* w = new TfrmDjXs(r.title, r.page);
-        if (r.mode == 1)
-            w->openNew();
-        else
-            w->openDocument(r.pid);
-        return w;
-    });
+    RegisterDocOpener(QStringLiteral("TfrmDjXs"), [](const DocOpenRequest& r) { return TfrmDj::Start(new TfrmDjXs(r.title, r.page), r); });
 }
 
 } // namespace zova
