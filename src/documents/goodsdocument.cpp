@@ -333,6 +333,48 @@ QString GoodsDocument::lineLogText(int row) const
         + FloatToText(m_lines.num(row, QStringLiteral("sl")));
 }
 
+// ---- batches of a document's own lines
+
+QString GoodsDocument::BatchCode(const QString& djtype, const QString& djno, qint64 xh)
+{
+    return djtype + QString::number(StrToIntSafe(djno)) + PadNumber(xh, 2);
+}
+
+void GoodsDocument::nameOwnBatches(bool all)
+{
+    if (SystemParams.CostMethod != CostBatch)
+        return;
+    for (int r : countedLines())
+        if (m_lines.num(r, QStringLiteral("sl")) > 0 && (all || m_lines.str(r, QStringLiteral("pccode")).isEmpty()))
+            m_lines.setValue(r, QStringLiteral("pccode"), BatchCode(m_djtype, djno(), m_lines.integer(r, QStringLiteral("xh"))));
+}
+
+bool GoodsDocument::receiptBatchesAccepted()
+{
+    if (SystemParams.CostMethod != CostBatch)
+        return true;
+    // a gain line added while correcting becomes a batch under the stored number
+    nameOwnBatches(false);
+    for (int r : countedLines()) {
+        const double sl = m_lines.num(r, QStringLiteral("sl"));
+        if (sl >= 0)
+            continue;
+        const QString refusal = DrawFromBatch(m_lines.str(r, QStringLiteral("pccode")), m_lines.integer(r, QStringLiteral("pid2")),
+                                              m_lines.integer(r, QStringLiteral("xh2")), -sl);
+        if (!refusal.isEmpty())
+            return refused(refusal, QStringLiteral("提示"));
+    }
+    return true;
+}
+
+bool GoodsDocument::notBelowIssued(int row)
+{
+    const double sl = m_lines.num(row, QStringLiteral("sl"));
+    if (sl > 0 && sl - m_lines.num(row, QStringLiteral("outsl")) < 0)
+        return refused(QStringLiteral("商品已出库"), QStringLiteral("提示"));
+    return true;
+}
+
 // ---- checks and the save
 
 bool GoodsDocument::refused(const QString& text, const QString& caption)

@@ -186,6 +186,22 @@ protected:
     QList<int> countedLines() const;
     /// The line was read from the books (a corrected document), not added since.
     bool lineWasStored(int row) const;
+    // ---- receipts, stocktake gains and transfers make batches of their own lines
+
+    /// The batch code of a line that makes a batch: type, the number as an integer, the line
+    /// number in two digits ("101" "12" "03").
+    static QString BatchCode(const QString& djtype, const QString& djno, qint64 xh);
+    /// Under the batch method the lines of positive quantity are named batches after the
+    /// document's number: all of them (a new document, numbered anew at each try), or those
+    /// without a code (lines added while correcting).
+    void nameOwnBatches(bool all);
+    /// The save's batch work of a document whose gains are batches: its new gain lines are
+    /// named, its losses drawn from the batches they name. False when a batch runs short.
+    bool receiptBatchesAccepted();
+    /// A line of positive quantity may not go below what was already issued from it as a batch
+    /// ("商品已出库").
+    bool notBelowIssued(int row);
+
     /// True while the document itself rewrites lines: checks, change list and totals wait.
     bool internalUpdate() const { return m_internal; }
 

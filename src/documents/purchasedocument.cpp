@@ -32,11 +32,6 @@ bool PurchaseDocument::VerificationUsed() { return SystemParams.VerifyReceipts =
 
 bool PurchaseDocument::verified() const { return hasMaster() && field(QStringLiteral("verified")).toInt() == 2; }
 
-QString PurchaseDocument::BatchCode(const QString& djtype, const QString& djno, qint64 xh)
-{
-    return djtype + QString::number(StrToIntSafe(djno)) + PadNumber(xh, 2);
-}
-
 PartyBox PurchaseDocument::readParty(const QString& code) const
 {
     if (code.isEmpty())
@@ -65,14 +60,6 @@ bool PurchaseDocument::batchRequired(int row) const
     return SystemParams.CostMethod == CostBatch && lines().num(row, kSl) < 0;
 }
 
-bool PurchaseDocument::lineAccepted(int row)
-{
-    const double sl = lines().num(row, kSl);
-    if (sl > 0 && sl - lines().num(row, QStringLiteral("outsl")) < 0)
-        return refused(QStringLiteral("商品已出库"), QStringLiteral("提示"));
-    return true;
-}
-
 QList<QPair<QString, QString>> PurchaseDocument::requiredFields() const
 {
     QList<QPair<QString, QString>> required;
@@ -87,38 +74,6 @@ bool PurchaseDocument::modifyAccepted()
     if (verified()) {
         prompt().information(QStringLiteral("单据已审核，不能修改"), QStringLiteral("提示"));
         return false;
-    }
-    return true;
-}
-
-void PurchaseDocument::numbered()
-{
-    if (SystemParams.CostMethod != CostBatch)
-        return;
-    for (int r : countedLines())
-        if (lines().num(r, kSl) > 0)
-            writeLine(r, kPccode, BatchCode(djtype(), djno(), lines().integer(r, QStringLiteral("xh"))));
-}
-
-bool PurchaseDocument::stockAndBatchesAccepted()
-{
-    if (SystemParams.CostMethod != CostBatch)
-        return true;
-    const bool modifying = state() == State::Modify;
-    for (int r : countedLines()) {
-        const double sl = lines().num(r, kSl);
-        if (sl > 0) {
-            // a line added while correcting becomes a batch under the stored number
-            if (modifying && lines().str(r, kPccode).isEmpty())
-                writeLine(r, kPccode, BatchCode(djtype(), djno(), lines().integer(r, QStringLiteral("xh"))));
-            continue;
-        }
-        if (sl < 0) {
-            const QString refusal = DrawFromBatch(lines().str(r, kPccode), lines().integer(r, QStringLiteral("pid2")),
-                                                  lines().integer(r, QStringLiteral("xh2")), -sl);
-            if (!refusal.isEmpty())
-                return refused(refusal, QStringLiteral("提示"));
-        }
     }
     return true;
 }

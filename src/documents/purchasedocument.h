@@ -26,19 +26,17 @@ public:
 
     bool canChooseBatch(int row) override;
 
-    /// The batch code of a receipt line: type, the number as an integer, the line number in two digits.
-    static QString BatchCode(const QString& djtype, const QString& djno, qint64 xh);
 
 protected:
     PartyBox readParty(const QString& code) const override;
     std::optional<double> goodsPrice(const QString& spno) const override;
     bool siteRestricted() const override { return true; }
     bool batchRequired(int row) const override;
-    bool lineAccepted(int row) override;
+    bool lineAccepted(int row) override { return notBelowIssued(row); }
     QList<QPair<QString, QString>> requiredFields() const override;
     bool modifyAccepted() override;
-    void numbered() override;
-    bool stockAndBatchesAccepted() override;
+    void numbered() override { nameOwnBatches(true); }
+    bool stockAndBatchesAccepted() override { return receiptBatchesAccepted(); }
     bool postsStockOnSave() const override { return !VerificationUsed(); }
     QString saveSummary() const override { return summaryWith("应付", "冲预付"); }
     QList<QPair<QString, QString>> printVariables() const override;
