@@ -4,10 +4,13 @@
 #include "app/session.h"
 #include "app/utils.h"
 #include "data/db.h"
+#include "data/doctypes.h"
 #include "data/params.h"
 #include "engine/balances.h"
 #include "engine/numbering.h"
 #include "engine/stock.h"
+
+#include <cmath>
 
 namespace zova {
 
@@ -355,16 +358,20 @@ bool GoodsDocument::receiptBatchesAccepted()
         return true;
     // a gain line added while correcting becomes a batch under the stored number
     nameOwnBatches(false);
-    for (int r : countedLines()) {
-        const double sl = m_lines.num(r, QStringLiteral("sl"));
-        if (sl >= 0)
-            continue;
-        const QString refusal = DrawFromBatch(m_lines.str(r, QStringLiteral("pccode")), m_lines.integer(r, QStringLiteral("pid2")),
-                                              m_lines.integer(r, QStringLiteral("xh2")), -sl);
-        if (!refusal.isEmpty())
-            return refused(refusal, QStringLiteral("提示"));
-    }
+    for (int r : countedLines())
+        if (!drawFromLineBatch(r))
+            return false;
     return true;
+}
+
+bool GoodsDocument::drawFromLineBatch(int row)
+{
+    const double sl = m_lines.num(row, QStringLiteral("sl"));
+    if (SystemParams.CostMethod != CostBatch || !IsBatchOutflow(m_djtype, sl))
+        return true;
+    const QString refusal = DrawFromBatch(m_lines.str(row, QStringLiteral("pccode")), m_lines.integer(row, QStringLiteral("pid2")),
+                                          m_lines.integer(row, QStringLiteral("xh2")), std::fabs(sl));
+    return refusal.isEmpty() || refused(refusal, QStringLiteral("提示"));
 }
 
 bool GoodsDocument::notBelowIssued(int row)
@@ -372,6 +379,22 @@ bool GoodsDocument::notBelowIssued(int row)
     const double sl = m_lines.num(row, QStringLiteral("sl"));
     if (sl > 0 && sl - m_lines.num(row, QStringLiteral("outsl")) < 0)
         return refused(QStringLiteral("商品已出库"), QStringLiteral("提示"));
+    return true;
+}
+
+double GoodsDocument::addedUnits(int row) const
+{
+    const double sl = m_lines.num(row, QStringLiteral("sl"));
+    return std::nearbyint(lineWasStored(row) ? sl - VariantToFloat(m_lines.originalValue(row, QStringLiteral("sl"))) : sl);
+}
+
+bool GoodsDocument::stockShort(int row)
+{
+    const QString text = QStringLiteral("商品：[") + m_lines.str(row, QStringLiteral("spno")) + u']'
+        + m_lines.str(row, QStringLiteral("_spname")) + QStringLiteral(" 库存不足！");
+    if (SystemParams.CostMethod == CostBatch)
+        return refused(text);
+    prompt().error(text, QStringLiteral("错误"));
     return true;
 }
 
@@ -404,6 +427,8 @@ bool GoodsDocument::masterPassesChecks()
     for (const auto& [column, message] : requiredFields())
         if (text(column).trimmed().isEmpty())
             return refused(message);
+    if (!fieldsAccepted())
+        return false;
     if (m_state == State::Modify && SystemParams.EditAfterSave != 1)
         return refused(QStringLiteral("不能修改单据"));
     if (text(QStringLiteral("psn1")) != LoginState.OperName && LoginState.OperName.toLower() != QLatin1String("chief"))

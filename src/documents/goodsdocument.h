@@ -146,6 +146,8 @@ protected:
     virtual void recomputeTotals() {}
     /// The required master fields in the order they are checked: field and message.
     virtual QList<QPair<QString, QString>> requiredFields() const { return {}; }
+    /// Checks of the fields themselves, right after the required ones (two warehouses that must differ).
+    virtual bool fieldsAccepted() { return true; }
     /// The document's own master checks, after the common ones.
     virtual bool masterAccepted() { return true; }
     /// The stock and batch checks over all lines when saving (inside the transaction); draws on
@@ -198,9 +200,19 @@ protected:
     /// The save's batch work of a document whose gains are batches: its new gain lines are
     /// named, its losses drawn from the batches they name. False when a batch runs short.
     bool receiptBatchesAccepted();
+    /// Under the batch method an issuing line draws its quantity from the batch it names, the
+    /// same lines that releasing the document gives back. False when the batch runs short.
+    bool drawFromLineBatch(int row);
     /// A line of positive quantity may not go below what was already issued from it as a batch
     /// ("商品已出库").
     bool notBelowIssued(int row);
+
+    /// What a line adds to its movement, in whole units (halves to even): its quantity, or for a
+    /// line read from the books the change of it.
+    double addedUnits(int row) const;
+    /// A line's goods are short in the warehouse: "商品：[code]name 库存不足！". Refuses (false)
+    /// under the batch method, otherwise only warns.
+    bool stockShort(int row);
 
     /// True while the document itself rewrites lines: checks, change list and totals wait.
     bool internalUpdate() const { return m_internal; }

@@ -103,29 +103,14 @@ bool SalesDocument::masterAccepted()
 
 bool SalesDocument::stockAndBatchesAccepted()
 {
-    const RowSet& l = lines();
-    const bool batches = SystemParams.CostMethod == CostBatch;
     const QString ckno = text(QStringLiteral("ckno1"));
     for (int r : countedLines()) {
-        const double sl = l.num(r, kSl);
-        const QString spno = l.str(r, kSpno);
         // a corrected line takes only what it adds; a return never runs short
-        const double q = WholeUnits(lineWasStored(r) ? sl - VariantToFloat(l.originalValue(r, kSl)) : sl);
-        if (q > 0 && q > StockQty(ckno, spno)) {
-            const QString text = QStringLiteral("商品：[") + spno + u']' + l.str(r, QStringLiteral("_spname")) + QStringLiteral(" 库存不足！");
-            if (batches)
-                return refused(text);
-            prompt().error(text, QStringLiteral("错误"));
-        }
-        // a batch gives what the lines draw and takes back what releasing them returns: the
-        // same lines both ways
-        if (batches && IsBatchOutflow(djtype(), sl)) {
-            const QString pccode = l.str(r, QStringLiteral("pccode"));
-            const qint64 pid2 = l.integer(r, QStringLiteral("pid2"));
-            const qint64 xh2 = l.integer(r, QStringLiteral("xh2"));
-            if (const QString refusal = DrawFromBatch(pccode, pid2, xh2, sl); !refusal.isEmpty())
-                return refused(refusal, QStringLiteral("提示"));
-        }
+        const double q = addedUnits(r);
+        if (q > 0 && q > StockQty(ckno, lines().str(r, kSpno)) && !stockShort(r))
+            return false;
+        if (!drawFromLineBatch(r))
+            return false;
     }
     return true;
 }
