@@ -37,18 +37,6 @@ bool warehouseAndGoods(const GoodsDocument& doc, int row, const QString& noWareh
 
 // ---- at cost
 
-bool CostedDocument::chooseGoods(int row, const QString& spno, const QString& name, const QString& model, const QString& unit)
-{
-    return setLineValue(row, kSpno, spno) && setLineValue(row, QStringLiteral("_spname"), name)
-        && setLineValue(row, QStringLiteral("_spmodal"), model) && setLineValue(row, QStringLiteral("_spdw"), unit);
-}
-
-bool CostedDocument::chooseBatch(int row, const QString& pccode, qint64 pid2, qint64 xh2)
-{
-    return setLineValue(row, QStringLiteral("pccode"), pccode) && setLineValue(row, QStringLiteral("pid2"), pid2)
-        && setLineValue(row, QStringLiteral("xh2"), xh2);
-}
-
 void CostedDocument::newLineDefaults(int row)
 {
     writeLine(row, kSl, 1);

@@ -7,12 +7,6 @@ namespace zova {
 /// A document that moves goods at their cost, with no customer or supplier: the transfer and the
 /// stocktake. Each line carries a unit cost (the goods' purchase price) and its amount.
 class CostedDocument : public GoodsDocument {
-public:
-    /// The goods of a line chosen in a picker: the code and its texts (the cost follows).
-    bool chooseGoods(int row, const QString& spno, const QString& name, const QString& model, const QString& unit);
-    /// The batch chosen in the batch picker for a line.
-    bool chooseBatch(int row, const QString& pccode, qint64 pid2, qint64 xh2);
-
 protected:
     using GoodsDocument::GoodsDocument;
 
@@ -31,8 +25,7 @@ protected:
 class TransferDocument : public CostedDocument {
 public:
     TransferDocument();
-    /// Whether the batch of a line may be chosen now; says why not.
-    bool canChooseBatch(int row);
+    bool canChooseBatch(int row) override;
 
 protected:
     bool locateByInvoice() const override { return false; }
@@ -47,8 +40,7 @@ protected:
 class StocktakeDocument : public CostedDocument {
 public:
     StocktakeDocument();
-    /// Whether the batch of a line may be chosen now; says why not.
-    bool canChooseBatch(int row);
+    bool canChooseBatch(int row) override;
 
 protected:
     bool batchRequired(int row) const override;

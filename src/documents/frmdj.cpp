@@ -5,6 +5,9 @@
 #include "data/db.h"
 #include "masterdata/goodsbox.h"
 #include "print/printpreview.h"
+#include "app/session.h"
+#include "data/params.h"
+#include "documents/frmselpc.h"
 #include "ui/docopeners.h"
 #include "ui/formhelpers.h"
 #include "ui/pickerdialog.h"
@@ -205,7 +208,7 @@ public:
             if (c.kind == DocColumnDef::Kind::Goods) {
                 m_window->pickGoods(index.row());
             } else if (c.kind == DocColumnDef::Kind::Picked) {
-                m_window->pickInColumn(index.row(), c.column);
+                m_window->pickInColumn(index.row(), c.column, false);
                 m_window->refresh();
             }
         });
@@ -266,7 +269,7 @@ private:
             if (doc.lines().str(cur.row(), c.column).isEmpty())
                 return;
         } else if (c.kind == DocColumnDef::Kind::Picked && doc.lines().str(cur.row(), c.column).isEmpty()
-                   && m_window->pickInColumn(cur.row(), c.column)) {
+                   && m_window->pickInColumn(cur.row(), c.column, true)) {
             m_window->refresh();
             return;
         }
@@ -595,6 +598,7 @@ void TfrmDj::addLineButton(const QString& caption, int key, std::function<void()
     if (key != Qt::Key_unknown) {
         auto* s = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         connect(s, &QShortcut::activated, this, run);
+        m_lineKeys << s;
     }
     m_lineButtonRow->insertWidget(m_lineButtonRow->count() - 1, b);
     m_lineButtons << b;
@@ -605,6 +609,36 @@ void TfrmDj::setReversible(bool on)
 {
     m_reversible = on;
     m_toolItems.value(QStringLiteral("红冲"))->setVisible(on);
+}
+
+void TfrmDj::setLineKeys(bool on)
+{
+    for (QShortcut* s : m_lineKeys)
+        s->setEnabled(on);
+}
+
+void TfrmDj::hideTool(const QString& caption)
+{
+    if (QAction* item = m_toolItems.value(caption))
+        item->setVisible(false);
+}
+
+bool TfrmDj::pickInColumn(int row, const QString& column, bool byEnter)
+{
+    // batches are chosen only when they are kept
+    if (column != QLatin1String("pccode") || SystemParams.CostMethod != CostBatch)
+        return false;
+    if (byEnter && !enterOpensBatch(row))
+        return false;
+    if (!m_doc->canChooseBatch(row))
+        return true;
+    QPointer<TfrmSelPc> p = new TfrmSelPc(this);
+    setUpBatchPicker(p, row);
+    RunModal(p);
+    if (p && p->result() == QDialog::Accepted)
+        m_doc->chooseBatch(row, p->code(), p->pid2(), p->xh2());
+    delete p.data();
+    return true;
 }
 
 void TfrmDj::setToolAction(const QString& caption, std::function<void()> action)
@@ -779,10 +813,7 @@ void TfrmDj::appendLine()
 
 void TfrmDj::takeGoods(int row, const GoodsChoice& c)
 {
-    for (const auto& [column, value] : QList<QPair<QString, QString>>{
-             {QStringLiteral("spno"), c.spno}, {QStringLiteral("_spname"), c.spname}, {QStringLiteral("_spmodal"), c.spmodal},
-             {QStringLiteral("_spdw"), c.spdw}})
-        m_doc->setLineValue(row, column, value);
+    m_doc->chooseGoods(row, c.spno, c.spname, c.spmodal, c.spdw);
 }
 
 void TfrmDj::goodsEnter(int row)

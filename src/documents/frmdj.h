@@ -17,12 +17,14 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
 class QToolButton;
 class QVBoxLayout;
 
 namespace zova {
 
 class DocLinesModel;
+class TfrmSelPc;
 struct DocOpenRequest;
 struct GoodsChoice;
 
@@ -103,9 +105,19 @@ protected:
     QVBoxLayout* extraPanel(const QString& caption);
     /// Refreshes what only the member shows.
     virtual void refreshExtras() {}
-    /// Enter on an empty cell of a picked column, or a double click: false when the column has no
-    /// picker now (Enter then goes on as in any cell).
-    virtual bool pickInColumn(int row, const QString& column) { Q_UNUSED(row) Q_UNUSED(column) return false; }
+    /// Enter on an empty cell of a picked column (byEnter), or a double click: false when the
+    /// column has no picker now (Enter then goes on as in any cell). The batch column ("pccode")
+    /// is served here: the batch picker under the batch method, as the document allows.
+    virtual bool pickInColumn(int row, const QString& column, bool byEnter);
+    /// Enter in an empty batch cell opens the picker (receipts, stocktakes and transfers: only on
+    /// a line of negative quantity).
+    virtual bool enterOpensBatch(int row) { Q_UNUSED(row) return true; }
+    /// Sets up the batch picker for a line (warehouse, goods, quantity, used-up batches, type).
+    virtual void setUpBatchPicker(TfrmSelPc* picker, int row) { Q_UNUSED(picker) Q_UNUSED(row) }
+    /// Line buttons run from their function keys (the transfer and stocktake windows have none).
+    void setLineKeys(bool on);
+    /// Hides a toolbar button the window does not offer ("定位" of the stocktake window).
+    void hideTool(const QString& caption);
     /// Delete in a picked column.
     virtual void clearInColumn(int row, const QString& column) { Q_UNUSED(row) Q_UNUSED(column) }
     QWidget* dialogParent() { return this; }
@@ -134,6 +146,7 @@ private:
     QHash<QString, QAction*> m_toolItems;
     QHash<QString, QLabel*> m_totalLabels;
     QList<QPushButton*> m_lineButtons;
+    QList<QShortcut*> m_lineKeys;
     QHash<QString, QAbstractButton*> m_buttonByCaption;
     QHash<QString, QWidget*> m_boxes;
     QList<DocFieldDef> m_fields;

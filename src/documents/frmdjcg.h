@@ -18,6 +18,7 @@ public:
 
 protected:
     void setUpBatchPicker(TfrmSelPc* picker, int row) override;
+    bool enterOpensBatch(int row) override { return purchase().lines().num(row, QStringLiteral("sl")) < 0; }
     void adjustTools() override;
 };
 

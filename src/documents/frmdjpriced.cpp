@@ -128,33 +128,18 @@ void TfrmDjPriced::refreshExtras()
         m_credit->setText(p.found ? FloatToText(p.creditLimit) : QStringLiteral("0"));
 }
 
-bool TfrmDjPriced::pickInColumn(int row, const QString& column)
+bool TfrmDjPriced::pickInColumn(int row, const QString& column, bool byEnter)
 {
-    if (column == QLatin1String("_fptypename")) {
-        QPointer<PickerDialog> p = CreatePicker(QStringLiteral("TfrmSelFpType"), this);
-        if (!p)
-            return false;
-        RunModal(p);
-        if (p && p->result() == QDialog::Accepted)
-            m_priced->chooseInvoiceType(row, p->code(), p->name());
-        delete p.data();
-        return true;
-    }
-    if (column == QLatin1String("pccode")) {
-        // batches are chosen only when they are kept
-        if (SystemParams.CostMethod != CostBatch)
-            return false;
-        if (!m_priced->canChooseBatch(row))
-            return true;
-        QPointer<TfrmSelPc> p = new TfrmSelPc(this);
-        setUpBatchPicker(p, row);
-        RunModal(p);
-        if (p && p->result() == QDialog::Accepted)
-            m_priced->chooseBatch(row, p->code(), p->pid2(), p->xh2());
-        delete p.data();
-        return true;
-    }
-    return false;
+    if (column != QLatin1String("_fptypename"))
+        return TfrmDj::pickInColumn(row, column, byEnter);
+    QPointer<PickerDialog> p = CreatePicker(QStringLiteral("TfrmSelFpType"), this);
+    if (!p)
+        return false;
+    RunModal(p);
+    if (p && p->result() == QDialog::Accepted)
+        m_priced->chooseInvoiceType(row, p->code(), p->name());
+    delete p.data();
+    return true;
 }
 
 void TfrmDjPriced::clearInColumn(int row, const QString& column)

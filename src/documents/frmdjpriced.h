@@ -7,7 +7,6 @@ class QLabel;
 
 namespace zova {
 
-class TfrmSelPc;
 
 /// What the sales and purchase windows share: the priced line columns, "改折扣(F3)" and
 /// "改差价(F4)", the invoice-type and batch pickers of the grid, and the balances box of the
@@ -29,11 +28,9 @@ protected:
     void setPricedColumns(const QString& priceTitle, bool deliveryFlags);
     /// The balances box: its caption and the labels of advance, rebate and (customers) credit limit.
     void addPartyBox(const QString& caption, const QString& advanceLabel, bool creditLimit);
-    /// Sets up the batch picker for a line (warehouse, goods, quantity, used-up batches, type).
-    virtual void setUpBatchPicker(TfrmSelPc* picker, int row) = 0;
 
     void refreshExtras() override;
-    bool pickInColumn(int row, const QString& column) override;
+    bool pickInColumn(int row, const QString& column, bool byEnter) override;
     void clearInColumn(int row, const QString& column) override;
 
 private:

@@ -241,6 +241,18 @@ bool GoodsDocument::setLineValue(int row, const QString& column, const QVariant&
     return true;
 }
 
+bool GoodsDocument::chooseGoods(int row, const QString& spno, const QString& name, const QString& model, const QString& unit)
+{
+    return setLineValue(row, QStringLiteral("spno"), spno) && setLineValue(row, QStringLiteral("_spname"), name)
+        && setLineValue(row, QStringLiteral("_spmodal"), model) && setLineValue(row, QStringLiteral("_spdw"), unit);
+}
+
+bool GoodsDocument::chooseBatch(int row, const QString& pccode, qint64 pid2, qint64 xh2)
+{
+    return setLineValue(row, QStringLiteral("pccode"), pccode) && setLineValue(row, QStringLiteral("pid2"), pid2)
+        && setLineValue(row, QStringLiteral("xh2"), xh2);
+}
+
 bool GoodsDocument::batchRequired(int row) const
 {
     Q_UNUSED(row)

@@ -68,6 +68,13 @@ public:
     bool postLine();
     /// Calls off the current line's unposted changes (a new line goes away).
     void cancelLine();
+    /// The goods of a line chosen in a picker: the code and its texts (the price follows).
+    bool chooseGoods(int row, const QString& spno, const QString& name, const QString& model, const QString& unit);
+    /// Whether the batch of a line may be chosen now; says why not. Silently false when batches
+    /// are not kept or the document takes none.
+    virtual bool canChooseBatch(int row) { Q_UNUSED(row) return false; }
+    /// The batch chosen in the batch picker for a line.
+    bool chooseBatch(int row, const QString& pccode, qint64 pid2, qint64 xh2);
     /// "删除行(F2)": asks, then deletes the current line.
     bool deleteLine();
     /// The next line number.

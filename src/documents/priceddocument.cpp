@@ -143,23 +143,11 @@ QString PricedDocument::lineLogText(int row) const
 
 // ---- the grid's pickers and the line buttons
 
-bool PricedDocument::chooseGoods(int row, const QString& spno, const QString& name, const QString& model, const QString& unit)
-{
-    return setLineValue(row, kSpno, spno) && setLineValue(row, QStringLiteral("_spname"), name)
-        && setLineValue(row, QStringLiteral("_spmodal"), model) && setLineValue(row, QStringLiteral("_spdw"), unit);
-}
-
 bool PricedDocument::chooseInvoiceType(int row, const QString& code, const QString& name)
 {
     const QVariant none;
     return setLineValue(row, QStringLiteral("fptype"), code.isEmpty() ? none : QVariant(code))
         && setLineValue(row, QStringLiteral("_fptypename"), code.isEmpty() ? none : QVariant(name));
-}
-
-bool PricedDocument::chooseBatch(int row, const QString& pccode, qint64 pid2, qint64 xh2)
-{
-    return setLineValue(row, QStringLiteral("pccode"), pccode) && setLineValue(row, QStringLiteral("pid2"), pid2)
-        && setLineValue(row, QStringLiteral("xh2"), xh2);
 }
 
 bool PricedDocument::changeDiscount(double x)

@@ -23,15 +23,8 @@ class PricedDocument : public GoodsDocument {
 public:
     const PartyBox& party() const { return m_party; }
 
-    /// The goods of a line chosen in a picker: the code and its texts (the price follows).
-    bool chooseGoods(int row, const QString& spno, const QString& name, const QString& model, const QString& unit);
     /// The invoice type of a line ("票据类型"); an empty code clears it.
     bool chooseInvoiceType(int row, const QString& code, const QString& name);
-    /// Whether the batch of a line may be chosen now; says why not. Silently false when batches
-    /// are not kept.
-    virtual bool canChooseBatch(int row) = 0;
-    /// The batch chosen in the batch picker for a line.
-    bool chooseBatch(int row, const QString& pccode, qint64 pid2, qint64 xh2);
 
     /// "改折扣(F3)": spreads a discount of x over all lines as one rate; the rest of at least half
     /// a unit goes on the last line. False when nothing was changed or a line was refused.
