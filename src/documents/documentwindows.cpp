@@ -2,6 +2,8 @@
 
 #include "documents/amountdialog.h"
 #include "documents/frmdjcg.h"
+#include "documents/frmdjdb.h"
+#include "documents/frmdjpd.h"
 #include "documents/frmdjxs.h"
 #include "documents/frmselpc.h"
 #include "ui/windowregistry.h"
@@ -13,6 +15,8 @@ void RegisterDocumentWindows()
     RegisterWindowClass<TfrmSelPc>(QStringLiteral("TfrmSelPc"));
     RegisterSalesWindow();
     RegisterPurchaseWindow();
+    RegisterTransferWindow();
+    RegisterStocktakeWindow();
     for (const AmountDialogDef& def : AmountDialogs())
         RegisterWindow(def.className, [def](QWidget* parent, const QString&) -> QWidget* { return new AmountDialog(def, parent); });
 }

@@ -238,6 +238,37 @@ private slots:
         QVERIFY(!w.button(QStringLiteral("审核"))->isVisible());
     }
 
+    // Transfer and stocktake: their warehouses, "删除行(F2)" as a button only, no "定位" on a stocktake.
+    void costedWindows()
+    {
+        QWidget page;
+        page.resize(1200, 700);
+        page.show();
+        auto* db = qobject_cast<TfrmDj*>(OpenTransferDoc(&page, 1, 0));
+        QVERIFY(db);
+        QCOMPARE(db->document().djtype(), QStringLiteral("301"));
+        QVERIFY(qobject_cast<CodeBox*>(db->box(QStringLiteral("ckno2"))));
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(!db->button(QStringLiteral("红冲"))->isVisible());
+        QVERIFY(db->button(QStringLiteral("定位"))->isVisible());
+        QVERIFY(db->document().chooseGoods(0, QStringLiteral("0101001"), {}, {}, {}));
+        QVERIFY(db->document().postLine());
+        QCOMPARE(db->document().lines().num(0, QStringLiteral("inprice")), 0.0);
+        prompt->answer(true);
+        QTest::keyClick(db->grid(), Qt::Key_F2);
+        QCOMPARE(db->document().lineCount(), 1);
+        prompt->answer(true);
+        click(*db, QStringLiteral("删除行(F2)"));
+        QCOMPARE(db->document().lineCount(), 0);
+
+        auto* pd = qobject_cast<TfrmDj*>(OpenStocktakeDoc(&page, 1, 0));
+        QVERIFY(pd);
+        QCoreApplication::processEvents();
+        QCOMPARE(pd->document().djtype(), QStringLiteral("302"));
+        QVERIFY(!pd->button(QStringLiteral("定位"))->isVisible());
+        QVERIFY(pd->button(QStringLiteral("开始"))->isVisible());
+    }
+
     // The opener: the type follows the title, and a document opens for browsing.
     void opener()
     {

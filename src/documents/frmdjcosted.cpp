@@ -1,0 +1,48 @@
+#include "documents/frmdjcosted.h"
+
+#include "documents/frmselpc.h"
+#include "masterdata/masterdatawindows.h"
+
+namespace zova {
+
+TfrmDjCosted::TfrmDjCosted(std::unique_ptr<CostedDocument> doc, const QString& title, QWidget* parent)
+    : TfrmDj(std::move(doc), title, parent)
+{
+    using C = DocColumnDef::Kind;
+    const QString money = QStringLiteral("0.00");
+    setColumns({
+        {QStringLiteral("商品编码"), QStringLiteral("spno"), C::Goods},
+        {QStringLiteral("商品名称"), QStringLiteral("_spname"), C::Shown},
+        {QStringLiteral("商品型号"), QStringLiteral("_spmodal"), C::Shown},
+        {QStringLiteral("计量单位"), QStringLiteral("_spdw"), C::Shown},
+        {QStringLiteral("数量"), QStringLiteral("sl"), C::Number, money, true},
+        {QStringLiteral("进货单价"), QStringLiteral("inprice"), C::Number, money},
+        {QStringLiteral("金额"), QStringLiteral("je"), C::Shown, money, true},
+        {QStringLiteral("商品批号"), QStringLiteral("pccode"), C::Picked},
+    });
+    addTotal(QStringLiteral("合计"), QStringLiteral("hjje"));
+    addPerson(QStringLiteral("制单"), QStringLiteral("psn1"), true);
+    addPerson(QStringLiteral("经办"), QStringLiteral("psn3"));
+    addPerson(QStringLiteral("保管"), QStringLiteral("psn2"));
+    setLineKeys(false);
+}
+
+void TfrmDjCosted::addCostedFields(const QList<QPair<QString, QString>>& warehouses)
+{
+    using F = DocFieldDef::Kind;
+    addField({QStringLiteral("单据日期"), QStringLiteral("djdate"), F::Date});
+    for (const auto& [label, column] : warehouses)
+        addField({label, column, F::Code, StoreCodeBox()});
+    addField({QStringLiteral("备    注"), QStringLiteral("mm"), F::Text});
+}
+
+void TfrmDjCosted::setUpCostedBatchPicker(TfrmSelPc* p, int row, bool includeUsedUp)
+{
+    const double sl = document().lines().num(row, QStringLiteral("sl"));
+    p->setWarehouse(document().text(QStringLiteral("ckno1")));
+    p->setGoods(document().lines().str(row, QStringLiteral("spno")));
+    p->setRequired(sl);
+    p->setIncludeUsedUp(includeUsedUp && sl < 0);
+}
+
+} // namespace zova
