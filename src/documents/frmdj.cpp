@@ -625,6 +625,16 @@ void TfrmDj::hideTool(const QString& caption)
 
 bool TfrmDj::pickInColumn(int row, const QString& column, bool byEnter)
 {
+    if (column == QLatin1String("_fptypename")) {
+        QPointer<PickerDialog> p = CreatePicker(QStringLiteral("TfrmSelFpType"), this);
+        if (!p)
+            return false;
+        RunModal(p);
+        if (p && p->result() == QDialog::Accepted)
+            m_doc->chooseInvoiceType(row, p->code(), p->name());
+        delete p.data();
+        return true;
+    }
     // batches are chosen only when they are kept
     if (column != QLatin1String("pccode") || SystemParams.CostMethod != CostBatch)
         return false;
@@ -841,6 +851,12 @@ void TfrmDj::pickGoods(int row)
 }
 
 // ---- keys, printing, closing
+
+void TfrmDj::clearInColumn(int row, const QString& column)
+{
+    if (column == QLatin1String("_fptypename"))
+        m_doc->chooseInvoiceType(row, QString(), QString());
+}
 
 bool TfrmDj::eventFilter(QObject* watched, QEvent* event)
 {

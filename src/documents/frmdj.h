@@ -118,9 +118,8 @@ protected:
     void setLineKeys(bool on);
     /// Hides a toolbar button the window does not offer ("定位" of the stocktake window).
     void hideTool(const QString& caption);
-    /// Delete in a picked column.
-    virtual void clearInColumn(int row, const QString& column) { Q_UNUSED(row) Q_UNUSED(column) }
-    QWidget* dialogParent() { return this; }
+    /// Delete in a picked column: the invoice type is cleared.
+    virtual void clearInColumn(int row, const QString& column);
 
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -128,26 +128,6 @@ void TfrmDjPriced::refreshExtras()
         m_credit->setText(p.found ? FloatToText(p.creditLimit) : QStringLiteral("0"));
 }
 
-bool TfrmDjPriced::pickInColumn(int row, const QString& column, bool byEnter)
-{
-    if (column != QLatin1String("_fptypename"))
-        return TfrmDj::pickInColumn(row, column, byEnter);
-    QPointer<PickerDialog> p = CreatePicker(QStringLiteral("TfrmSelFpType"), this);
-    if (!p)
-        return false;
-    RunModal(p);
-    if (p && p->result() == QDialog::Accepted)
-        m_priced->chooseInvoiceType(row, p->code(), p->name());
-    delete p.data();
-    return true;
-}
-
-void TfrmDjPriced::clearInColumn(int row, const QString& column)
-{
-    if (column == QLatin1String("_fptypename"))
-        m_priced->chooseInvoiceType(row, QString(), QString());
-}
-
 void TfrmDjPriced::changeDiscount()
 {
     if (m_priced->lineCount() == 0)

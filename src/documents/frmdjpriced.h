@@ -9,8 +9,7 @@ namespace zova {
 
 
 /// What the sales and purchase windows share: the priced line columns, "改折扣(F3)" and
-/// "改差价(F4)", the invoice-type and batch pickers of the grid, and the balances box of the
-/// document's customer or supplier.
+/// "改差价(F4)", and the balances box of the document's customer or supplier.
 class TfrmDjPriced : public TfrmDj {
     Q_OBJECT
 public:
@@ -30,8 +29,6 @@ protected:
     void addPartyBox(const QString& caption, const QString& advanceLabel, bool creditLimit);
 
     void refreshExtras() override;
-    bool pickInColumn(int row, const QString& column, bool byEnter) override;
-    void clearInColumn(int row, const QString& column) override;
 
 private:
     void changeDiscount();

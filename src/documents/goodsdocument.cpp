@@ -247,6 +247,13 @@ bool GoodsDocument::chooseGoods(int row, const QString& spno, const QString& nam
         && setLineValue(row, QStringLiteral("_spmodal"), model) && setLineValue(row, QStringLiteral("_spdw"), unit);
 }
 
+bool GoodsDocument::chooseInvoiceType(int row, const QString& code, const QString& name)
+{
+    const QVariant none;
+    return setLineValue(row, QStringLiteral("fptype"), code.isEmpty() ? none : QVariant(code))
+        && setLineValue(row, QStringLiteral("_fptypename"), code.isEmpty() ? none : QVariant(name));
+}
+
 bool GoodsDocument::chooseBatch(int row, const QString& pccode, qint64 pid2, qint64 xh2)
 {
     return setLineValue(row, QStringLiteral("pccode"), pccode) && setLineValue(row, QStringLiteral("pid2"), pid2)

@@ -73,6 +73,8 @@ public:
     /// Whether the batch of a line may be chosen now; says why not. Silently false when batches
     /// are not kept or the document takes none.
     virtual bool canChooseBatch(int row) { Q_UNUSED(row) return false; }
+    /// The invoice type of a line ("票据类型"); an empty code clears it.
+    bool chooseInvoiceType(int row, const QString& code, const QString& name);
     /// The batch chosen in the batch picker for a line.
     bool chooseBatch(int row, const QString& pccode, qint64 pid2, qint64 xh2);
     /// "删除行(F2)": asks, then deletes the current line.

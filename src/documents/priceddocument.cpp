@@ -143,13 +143,6 @@ QString PricedDocument::lineLogText(int row) const
 
 // ---- the grid's pickers and the line buttons
 
-bool PricedDocument::chooseInvoiceType(int row, const QString& code, const QString& name)
-{
-    const QVariant none;
-    return setLineValue(row, QStringLiteral("fptype"), code.isEmpty() ? none : QVariant(code))
-        && setLineValue(row, QStringLiteral("_fptypename"), code.isEmpty() ? none : QVariant(name));
-}
-
 bool PricedDocument::changeDiscount(double x)
 {
     if (!editing() || lineCount() == 0 || !postLine())

@@ -23,8 +23,6 @@ class PricedDocument : public GoodsDocument {
 public:
     const PartyBox& party() const { return m_party; }
 
-    /// The invoice type of a line ("票据类型"); an empty code clears it.
-    bool chooseInvoiceType(int row, const QString& code, const QString& name);
 
     /// "改折扣(F3)": spreads a discount of x over all lines as one rate; the rest of at least half
     /// a unit goes on the last line. False when nothing was changed or a line was refused.
