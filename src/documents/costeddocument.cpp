@@ -19,20 +19,6 @@ const QString kSl = QStringLiteral("sl");
 const QString kPrice = QStringLiteral("inprice");
 const QString kJe = QStringLiteral("je");
 
-/// Whether a batch may be chosen for a line: a warehouse and goods are needed first.
-bool warehouseAndGoods(const GoodsDocument& doc, int row, const QString& noWarehouse)
-{
-    if (doc.text(QStringLiteral("ckno1")).isEmpty()) {
-        prompt().information(noWarehouse, QStringLiteral("提示"));
-        return false;
-    }
-    if (doc.lines().str(row, kSpno).isEmpty()) {
-        prompt().information(QStringLiteral("请选择商品"), QStringLiteral("提示"));
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 // ---- at cost
@@ -114,12 +100,7 @@ bool TransferDocument::stockAndBatchesAccepted()
     return true;
 }
 
-bool TransferDocument::canChooseBatch(int row)
-{
-    if (SystemParams.CostMethod != CostBatch || !editing() || row < 0 || row >= lines().rowCount())
-        return false;
-    return warehouseAndGoods(*this, row, QStringLiteral("请选择调出仓库"));
-}
+bool TransferDocument::canChooseBatch(int row) { return batchPickable(row, QStringLiteral("请选择调出仓库")); }
 
 QList<QPair<QString, QString>> TransferDocument::printVariables() const
 {
@@ -155,13 +136,11 @@ bool StocktakeDocument::stockAndBatchesAccepted()
 
 bool StocktakeDocument::canChooseBatch(int row)
 {
-    if (SystemParams.CostMethod != CostBatch || !editing() || row < 0 || row >= lines().rowCount())
-        return false;
-    if (lines().num(row, kSl) > 0) {
+    if (SystemParams.CostMethod == CostBatch && row >= 0 && row < lines().rowCount() && lines().num(row, kSl) > 0) {
         prompt().information(QStringLiteral("只有盘亏时才需要选择批号"), QStringLiteral("提示"));
         return false;
     }
-    return warehouseAndGoods(*this, row, QStringLiteral("请选择仓库"));
+    return batchPickable(row);
 }
 
 QList<QPair<QString, QString>> StocktakeDocument::printVariables() const

@@ -260,6 +260,21 @@ bool GoodsDocument::chooseBatch(int row, const QString& pccode, qint64 pid2, qin
         && setLineValue(row, QStringLiteral("xh2"), xh2);
 }
 
+bool GoodsDocument::batchPickable(int row, const QString& noWarehouse)
+{
+    if (SystemParams.CostMethod != CostBatch || !editing() || row < 0 || row >= m_lines.rowCount())
+        return false;
+    if (text(QStringLiteral("ckno1")).isEmpty()) {
+        prompt().information(noWarehouse, QStringLiteral("提示"));
+        return false;
+    }
+    if (m_lines.str(row, QStringLiteral("spno")).isEmpty()) {
+        prompt().information(QStringLiteral("请选择商品"), QStringLiteral("提示"));
+        return false;
+    }
+    return true;
+}
+
 bool GoodsDocument::batchRequired(int row) const
 {
     Q_UNUSED(row)

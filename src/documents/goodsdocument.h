@@ -197,6 +197,10 @@ protected:
     QList<int> countedLines() const;
     /// The line was read from the books (a corrected document), not added since.
     bool lineWasStored(int row) const;
+    /// A batch may be chosen for a line: batches are kept, the document is being edited, and the
+    /// warehouse and the goods are known (else "请选择仓库" or "请选择商品").
+    bool batchPickable(int row, const QString& noWarehouse = QStringLiteral("请选择仓库"));
+
     // ---- receipts, stocktake gains and transfers make batches of their own lines
 
     /// The batch code of a line that makes a batch: type, the number as an integer, the line

@@ -80,21 +80,11 @@ bool PurchaseDocument::modifyAccepted()
 
 bool PurchaseDocument::canChooseBatch(int row)
 {
-    if (SystemParams.CostMethod != CostBatch || !editing() || row < 0 || row >= lines().rowCount())
-        return false;
-    if (lines().num(row, kSl) > 0) {
+    if (SystemParams.CostMethod == CostBatch && row >= 0 && row < lines().rowCount() && lines().num(row, kSl) > 0) {
         prompt().information(QStringLiteral("只有入库为负时才需要选择批号"), QStringLiteral("提示"));
         return false;
     }
-    if (text(QStringLiteral("ckno1")).isEmpty()) {
-        prompt().information(QStringLiteral("请选择仓库"), QStringLiteral("提示"));
-        return false;
-    }
-    if (lines().str(row, QStringLiteral("spno")).isEmpty()) {
-        prompt().information(QStringLiteral("请选择商品"), QStringLiteral("提示"));
-        return false;
-    }
-    return true;
+    return batchPickable(row);
 }
 
 ActionOutcome PurchaseDocument::setVerified(int state)

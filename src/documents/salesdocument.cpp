@@ -146,19 +146,4 @@ QList<QPair<QString, QString>> SalesDocument::printVariables() const
             {QStringLiteral("提货"), t("psn4")}};
 }
 
-bool SalesDocument::canChooseBatch(int row)
-{
-    if (SystemParams.CostMethod != CostBatch || !editing() || row < 0 || row >= lines().rowCount())
-        return false;
-    if (text(QStringLiteral("ckno1")).isEmpty()) {
-        prompt().information(QStringLiteral("请选择仓库"), QStringLiteral("提示"));
-        return false;
-    }
-    if (lines().str(row, kSpno).isEmpty()) {
-        prompt().information(QStringLiteral("请选择商品"), QStringLiteral("提示"));
-        return false;
-    }
-    return true;
-}
-
 } // namespace zova

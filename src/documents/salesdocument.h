@@ -13,7 +13,7 @@ public:
     /// The customer box ("客户余额").
     const PartyBox& customer() const { return party(); }
 
-    bool canChooseBatch(int row) override;
+    bool canChooseBatch(int row) override { return batchPickable(row); }
 
 protected:
     PartyBox readParty(const QString& code) const override;
