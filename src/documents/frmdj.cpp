@@ -651,6 +651,29 @@ bool TfrmDj::pickInColumn(int row, const QString& column, bool byEnter)
     return true;
 }
 
+void TfrmDj::setUpBatchPicker(TfrmSelPc* p, int row)
+{
+    const double sl = m_doc->lines().num(row, QStringLiteral("sl"));
+    p->setWarehouse(m_doc->text(QStringLiteral("ckno1")));
+    p->setGoods(m_doc->lines().str(row, QStringLiteral("spno")));
+    p->setRequired(sl);
+    p->setIncludeUsedUp(sl < 0);
+}
+
+void TfrmDj::addDeliveryFields()
+{
+    using F = DocFieldDef::Kind;
+    addField({QStringLiteral("购货单位"), QStringLiteral("sh_buyer"), F::Text});
+    addField({QStringLiteral("联系人"), QStringLiteral("sh_psn"), F::Text});
+    addField({QStringLiteral("联系电话"), QStringLiteral("sh_tel"), F::Text});
+    addField({QStringLiteral("详细地址"), QStringLiteral("sh_addr"), F::Text, {}, 3});
+    addField({QStringLiteral("送货时间"), QStringLiteral("sh_shdate"), F::Text});
+    addField({QStringLiteral("安装时间"), QStringLiteral("sh_azdate"), F::Text});
+    addField({QStringLiteral("送货备注"), QStringLiteral("sh_mm"), F::Text});
+}
+
+QString TfrmDj::totalText(const QString& column) { return QString::number(m_doc->amount(column), 'f', 2); }
+
 void TfrmDj::setToolAction(const QString& caption, std::function<void()> action)
 {
     m_toolActions.insert(caption, std::move(action));
@@ -729,7 +752,7 @@ void TfrmDj::showMaster()
             e->setText(m_doc->text(column));
     for (int i = 0; i < m_totals->count(); ++i)
         if (auto* e = qobject_cast<QLineEdit*>(m_totals->itemAt(i)->widget()); e && !e->hasFocus())
-            e->setText(QString::number(m_doc->amount(e->objectName()), 'f', 2));
+            e->setText(totalText(e->objectName()));
 }
 
 void TfrmDj::showState()

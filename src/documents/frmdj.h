@@ -112,8 +112,13 @@ protected:
     /// Enter in an empty batch cell opens the picker (receipts, stocktakes and transfers: only on
     /// a line of negative quantity).
     virtual bool enterOpensBatch(int row) { Q_UNUSED(row) return true; }
-    /// Sets up the batch picker for a line (warehouse, goods, quantity, used-up batches, type).
-    virtual void setUpBatchPicker(TfrmSelPc* picker, int row) { Q_UNUSED(picker) Q_UNUSED(row) }
+    /// Sets up the batch picker for a line: the first warehouse, the goods, the line's quantity
+    /// as required, used-up batches for a negative quantity (an issuing document's picker).
+    virtual void setUpBatchPicker(TfrmSelPc* picker, int row);
+    /// The delivery fields of sales and retail documents.
+    void addDeliveryFields();
+    /// What a total shows: the document's amount with two decimals.
+    virtual QString totalText(const QString& column);
     /// Line buttons run from their function keys (the transfer and stocktake windows have none).
     void setLineKeys(bool on);
     /// Hides a toolbar button the window does not offer ("定位" of the stocktake window).

@@ -1,6 +1,5 @@
 #include "documents/frmdjcosted.h"
 
-#include "documents/frmselpc.h"
 #include "masterdata/masterdatawindows.h"
 
 namespace zova {
@@ -34,15 +33,6 @@ void TfrmDjCosted::addCostedFields(const QList<QPair<QString, QString>>& warehou
     for (const auto& [label, column] : warehouses)
         addField({label, column, F::Code, StoreCodeBox()});
     addField({QStringLiteral("备    注"), QStringLiteral("mm"), F::Text});
-}
-
-void TfrmDjCosted::setUpCostedBatchPicker(TfrmSelPc* p, int row, bool includeUsedUp)
-{
-    const double sl = document().lines().num(row, QStringLiteral("sl"));
-    p->setWarehouse(document().text(QStringLiteral("ckno1")));
-    p->setGoods(document().lines().str(row, QStringLiteral("spno")));
-    p->setRequired(sl);
-    p->setIncludeUsedUp(includeUsedUp && sl < 0);
 }
 
 } // namespace zova

@@ -16,9 +16,6 @@ protected:
     void addCostedFields(const QList<QPair<QString, QString>>& warehouses);
     /// Enter in an empty batch cell opens the picker only on a line of negative quantity.
     bool enterOpensBatch(int row) override { return document().lines().num(row, QStringLiteral("sl")) < 0; }
-    /// The picker on the first warehouse, for the line's quantity; used-up batches for negative
-    /// quantities when includeUsedUp says so.
-    void setUpCostedBatchPicker(TfrmSelPc* picker, int row, bool includeUsedUp);
 };
 
 } // namespace zova

@@ -9,9 +9,6 @@ class TfrmDjDb : public TfrmDjCosted {
     Q_OBJECT
 public:
     explicit TfrmDjDb(QWidget* parent = nullptr);
-
-protected:
-    void setUpBatchPicker(TfrmSelPc* picker, int row) override { setUpCostedBatchPicker(picker, row, true); }
 };
 
 /// Registers the transfer window's opener.

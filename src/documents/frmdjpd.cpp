@@ -1,5 +1,6 @@
 #include "documents/frmdjpd.h"
 
+#include "documents/frmselpc.h"
 #include "ui/docopeners.h"
 
 namespace zova {
@@ -9,6 +10,12 @@ TfrmDjPd::TfrmDjPd(QWidget* parent) : TfrmDjCosted(std::make_unique<StocktakeDoc
     setObjectName(QStringLiteral("TfrmDjPd"));
     addCostedFields({{QStringLiteral("仓    库"), QStringLiteral("ckno1")}});
     hideTool(QStringLiteral("定位"));
+}
+
+void TfrmDjPd::setUpBatchPicker(TfrmSelPc* p, int row)
+{
+    TfrmDj::setUpBatchPicker(p, row);
+    p->setIncludeUsedUp(false);
 }
 
 void RegisterStocktakeWindow()

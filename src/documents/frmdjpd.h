@@ -11,7 +11,8 @@ public:
     explicit TfrmDjPd(QWidget* parent = nullptr);
 
 protected:
-    void setUpBatchPicker(TfrmSelPc* picker, int row) override { setUpCostedBatchPicker(picker, row, false); }
+    /// Losses are taken from batches that still hold goods.
+    void setUpBatchPicker(TfrmSelPc* picker, int row) override;
 };
 
 /// Registers the stocktake window's opener.

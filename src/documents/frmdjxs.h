@@ -13,9 +13,6 @@ public:
     explicit TfrmDjXs(const QString& title, QWidget* parent = nullptr);
 
     SalesDocument& sales() { return static_cast<SalesDocument&>(priced()); }
-
-protected:
-    void setUpBatchPicker(TfrmSelPc* picker, int row) override;
 };
 
 /// Registers the sales window's opener.
