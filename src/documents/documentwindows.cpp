@@ -3,6 +3,7 @@
 #include "documents/amountdialog.h"
 #include "documents/frmdjcg.h"
 #include "documents/frmdjdb.h"
+#include "documents/frmdjls.h"
 #include "documents/frmdjpd.h"
 #include "documents/frmdjxs.h"
 #include "documents/frmselpc.h"
@@ -17,6 +18,7 @@ void RegisterDocumentWindows()
     RegisterPurchaseWindow();
     RegisterTransferWindow();
     RegisterStocktakeWindow();
+    RegisterRetailWindow();
     for (const AmountDialogDef& def : AmountDialogs())
         RegisterWindow(def.className, [def](QWidget* parent, const QString&) -> QWidget* { return new AmountDialog(def, parent); });
 }

@@ -14,6 +14,7 @@
 #include "ui/windowregistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -152,6 +153,11 @@ public:
         } else if (c.kind == DocColumnDef::Kind::Goods) {
             v = value.toString().trimmed();
         }
+        // an editor handing back what the cell holds changes nothing
+        const QVariant now = m_doc->lines().value(index.row(), c.column);
+        if (c.kind == DocColumnDef::Kind::Goods ? now.toString() == v.toString()
+                                                 : !now.isNull() && now.toDouble() == v.toDouble())
+            return true;
         const bool done = m_doc->setLineValue(index.row(), c.column, v);
         sync();
         if (afterEdit)
@@ -181,6 +187,8 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         auto* e = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
+        if (auto* grid = qobject_cast<DataGrid*>(parent->parentWidget()))
+            grid->noteEditor(e);
         if (e) {
             QAction* a = e->addAction(e->style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
             a->setToolTip(QStringLiteral("选择商品"));
@@ -369,6 +377,17 @@ TfrmDj::TfrmDj(std::unique_ptr<GoodsDocument> doc, const QString& title, QWidget
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { onCurrentChanged(current); });
     outer->addWidget(m_grid, 1);
+    // leaving the grid posts the line being edited
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        auto inGrid = [this](QWidget* w) { return w && (w == m_grid || m_grid->isAncestorOf(w)); };
+        if (inGrid(old) && !inGrid(now) && now && isAncestorOf(now) && m_doc->editing())
+            QTimer::singleShot(0, this, [this] {
+                m_grid->commitEdit();
+                if (m_doc->lineModified())
+                    m_doc->postLine();
+                refresh();
+            });
+    });
 
     auto* bottom = new QWidget(this);
     m_bottom = new QHBoxLayout(bottom);

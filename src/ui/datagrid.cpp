@@ -132,6 +132,13 @@ class FormatDelegate : public QStyledItemDelegate {
 public:
     explicit FormatDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* e = QStyledItemDelegate::createEditor(parent, option, index);
+        m_grid->noteEditor(e);
+        return e;
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
@@ -386,12 +393,10 @@ void DataGrid::commitEdit()
 {
     if (state() != EditingState)
         return;
-    for (QWidget* w : viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (w->isVisible()) {
-            commitData(w);
-            closeEditor(w, QAbstractItemDelegate::NoHint);
-            return;
-        }
+    // the editor opened last (one closed before may linger until it is deleted)
+    if (QWidget* w = m_editor.data(); w && w->isVisible()) {
+        commitData(w);
+        closeEditor(w, QAbstractItemDelegate::NoHint);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QTableView>
 
 class QMenu;
@@ -50,6 +51,8 @@ public:
 
     /// Takes the value of an open cell editor into the model and closes it.
     void commitEdit();
+    /// Delegates tell the grid of each editor they make (the one commitEdit takes).
+    void noteEditor(QWidget* editor) { m_editor = editor; }
 
     /// Moves the current cell to the next visible column, or the first one of the next row.
     void moveToNextCell();
@@ -72,6 +75,7 @@ private:
     bool m_footerOn = false;
     bool m_inGeometry = false;
     FooterBar* m_footer;
+    QPointer<QWidget> m_editor;
     QMenu* m_menu;
     friend class FooterBar;
 };

@@ -269,6 +269,38 @@ private slots:
         QVERIFY(pd->button(QStringLiteral("开始"))->isVisible());
     }
 
+    // The retail window: the operator's shop, the amount received typed in, what is left owing.
+    void retailWindow()
+    {
+        db().exec(QStringLiteral("update goods set lsprice=99.5 where spno='0101001'"));
+        db().exec(QStringLiteral("insert into jstype(jstype,typename) values('01','现金')"));
+        db().exec(QStringLiteral("update operator set buyerno='01001' where operno='001'"));
+        LoginState.OperCode = QStringLiteral("001");
+        QWidget page;
+        page.resize(1200, 700);
+        page.show();
+        auto* w = qobject_cast<TfrmDj*>(OpenRetailDoc(&page, 1, 0));
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(static_cast<CodeBox*>(w->box(QStringLiteral("buyerno")))->name(), QStringLiteral("华联商场"));
+        QVERIFY(!w->button(QStringLiteral("改折扣(F3)")));
+        test::TypeInto(codeEdit(*w, "ckno1"), QStringLiteral("01"));
+        QTest::keyClick(codeEdit(*w, "ckno1"), Qt::Key_Return);
+        test::TypeInto(codeEdit(*w, "jstype"), QStringLiteral("01"));
+        QTest::keyClick(codeEdit(*w, "jstype"), Qt::Key_Return);
+        typeInCell(w->grid(), 0, QStringLiteral("商品编码"), QStringLiteral("0101001"));
+        typeInCell(w->grid(), 0, QStringLiteral("数量"), QStringLiteral("2"));
+        QVERIFY(w->document().postLine());
+        w->refresh();
+        auto* received = static_cast<QLineEdit*>(w->box(QStringLiteral("skje")));
+        QCOMPARE(received->text(), QStringLiteral("199.00"));
+        test::TypeInto(received, QStringLiteral("100"));
+        click(*w, QStringLiteral("保存"));
+        QCOMPARE(w->document().state(), GoodsDocument::State::Browse);
+        QCOMPARE(static_cast<QLineEdit*>(w->box(QStringLiteral("qkje")))->text(), QStringLiteral("99"));
+        QVERIFY(received->isReadOnly());
+    }
+
     // The opener: the type follows the title, and a document opens for browsing.
     void opener()
     {
