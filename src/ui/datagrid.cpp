@@ -393,10 +393,17 @@ void DataGrid::commitEdit()
 {
     if (state() != EditingState)
         return;
-    // the editor opened last (one closed before may linger until it is deleted)
-    if (QWidget* w = m_editor.data(); w && w->isVisible()) {
-        commitData(w);
-        closeEditor(w, QAbstractItemDelegate::NoHint);
+    // the editor opened last when its delegate told; else the visible editor in the viewport
+    QWidget* editor = m_editor.data();
+    if (!editor || !editor->isVisible()) {
+        editor = nullptr;
+        for (QWidget* w : viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                editor = w;
+    }
+    if (editor) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 }
 
