@@ -3,6 +3,7 @@
 #include "app/prompt.h"
 #include "app/utils.h"
 #include "data/db.h"
+#include "documents/doccolumns.h"
 #include "data/params.h"
 #include "app/session.h"
 #include "engine/stock.h"
@@ -14,10 +15,6 @@ namespace {
 Db& db() { return Db::main(); }
 Prompt& prompt() { return Prompt::current(); }
 
-const QString kSpno = QStringLiteral("spno");
-const QString kSl = QStringLiteral("sl");
-const QString kPrice = QStringLiteral("inprice");
-const QString kJe = QStringLiteral("je");
 
 } // namespace
 
@@ -25,34 +22,34 @@ const QString kJe = QStringLiteral("je");
 
 void CostedDocument::newLineDefaults(int row)
 {
-    writeLine(row, kSl, 1);
-    writeLine(row, kPrice, 0);
-    writeLine(row, kJe, 0);
+    writeLine(row, col::sl, 1);
+    writeLine(row, col::inprice, 0);
+    writeLine(row, col::je, 0);
 }
 
 void CostedDocument::lineChanged(int row, const QString& column)
 {
     const RowSet& l = lines();
-    if (column == kSpno) {
-        const QString spno = l.str(row, kSpno);
+    if (column == col::spno) {
+        const QString spno = l.str(row, col::spno);
         if (spno.isEmpty()) {
-            writeLine(row, kPrice, 0);
+            writeLine(row, col::inprice, 0);
         } else {
             Query q = db().query(QStringLiteral("select inprice from goods where spno=:sp"), {{QStringLiteral("sp"), spno}});
             if (!q.eof())
-                writeLine(row, kPrice, q.num(0));
+                writeLine(row, col::inprice, q.num(0));
         }
-    } else if (column != kSl && column != kPrice) {
+    } else if (column != col::sl && column != col::inprice) {
         return;
     }
-    writeLine(row, kJe, RoundAmount(l.num(row, kPrice) * l.num(row, kSl)));
+    writeLine(row, col::je, RoundAmount(l.num(row, col::inprice) * l.num(row, col::sl)));
 }
 
 void CostedDocument::recomputeTotals()
 {
     double hjje = 0;
     for (int r : countedLines())
-        hjje += lines().num(r, kJe);
+        hjje += lines().num(r, col::je);
     writeField(QStringLiteral("hjje"), hjje);
 }
 
@@ -61,16 +58,14 @@ QString CostedDocument::saveSummary() const { return summaryHead() + QStringLite
 QString CostedDocument::lineLogText(int row) const
 {
     const RowSet& l = lines();
-    return QStringLiteral("商品[") + l.str(row, kSpno) + QStringLiteral("];数量") + FloatToText(l.num(row, kSl)) + QStringLiteral(";单价")
-        + FloatToText(l.num(row, kPrice)) + QStringLiteral(";金额") + FloatToText(l.num(row, kJe));
+    return QStringLiteral("商品[") + l.str(row, col::spno) + QStringLiteral("];数量") + FloatToText(l.num(row, col::sl)) + QStringLiteral(";单价")
+        + FloatToText(l.num(row, col::inprice)) + QStringLiteral(";金额") + FloatToText(l.num(row, col::je));
 }
 
 QList<QPair<QString, QString>> CostedDocument::commonPrintVariables() const
 {
-    auto t = [&](const char* column) { return storedText(QString::fromLatin1(column)); };
-    return {{QStringLiteral("单据编号"), t("djno")}, {QStringLiteral("单据日期"), t("djdate")}, {QStringLiteral("单据备注"), t("mm")},
-            {QStringLiteral("合计金额"), t("hjje")}, {QStringLiteral("制单"), t("psn1")},    {QStringLiteral("经办"), t("psn3")},
-            {QStringLiteral("保管"), t("psn2")}};
+    return printFields({{"单据编号", "djno"}, {"单据日期", "djdate"}, {"单据备注", "mm"}, {"合计金额", "hjje"},
+                        {"制单", "psn1"},     {"经办", "psn3"},       {"保管", "psn2"}});
 }
 
 // ---- transfer
@@ -92,7 +87,7 @@ bool TransferDocument::stockAndBatchesAccepted()
     const QString ckno = text(QStringLiteral("ckno1"));
     for (int r : countedLines()) {
         const double q = addedUnits(r);
-        if (q > 0 && q > StockQty(ckno, lines().str(r, kSpno)) && !stockShort(r))
+        if (q > 0 && q > StockQty(ckno, lines().str(r, col::spno)) && !stockShort(r))
             return false;
         if (!drawFromLineBatch(r))
             return false;
@@ -104,10 +99,7 @@ bool TransferDocument::canChooseBatch(int row) { return batchPickable(row, QStri
 
 QList<QPair<QString, QString>> TransferDocument::printVariables() const
 {
-    auto t = [&](const char* column) { return storedText(QString::fromLatin1(column)); };
-    return commonPrintVariables()
-        + QList<QPair<QString, QString>>{{QStringLiteral("调出仓库"), NameOf("store", "ckno", "ckname", t("ckno1"))},
-                                         {QStringLiteral("调入仓库"), NameOf("store", "ckno", "ckname", t("ckno2"))}};
+    return commonPrintVariables() + printFields({{"调出仓库", "ckno1", "store"}, {"调入仓库", "ckno2", "store"}});
 }
 
 // ---- stocktake
@@ -117,7 +109,7 @@ StocktakeDocument::StocktakeDocument() : CostedDocument(QStringLiteral("302"), Q
 bool StocktakeDocument::batchRequired(int row) const
 {
     // a gain makes its own batch; only a loss names the batch it is taken from
-    return SystemParams.CostMethod == CostBatch && lines().num(row, kSl) < 0;
+    return SystemParams.CostMethod == CostBatch && lines().num(row, col::sl) < 0;
 }
 
 QList<QPair<QString, QString>> StocktakeDocument::requiredFields() const
@@ -129,14 +121,14 @@ bool StocktakeDocument::stockAndBatchesAccepted()
 {
     const QString ckno = text(QStringLiteral("ckno1"));
     for (int r : countedLines())
-        if (StockQty(ckno, lines().str(r, kSpno)) + addedUnits(r) < 0 && !stockShort(r))
+        if (StockQty(ckno, lines().str(r, col::spno)) + addedUnits(r) < 0 && !stockShort(r))
             return false;
     return receiptBatchesAccepted();
 }
 
 bool StocktakeDocument::canChooseBatch(int row)
 {
-    if (SystemParams.CostMethod == CostBatch && row >= 0 && row < lines().rowCount() && lines().num(row, kSl) > 0) {
+    if (SystemParams.CostMethod == CostBatch && row >= 0 && row < lines().rowCount() && lines().num(row, col::sl) > 0) {
         prompt().information(QStringLiteral("只有盘亏时才需要选择批号"), QStringLiteral("提示"));
         return false;
     }
@@ -145,9 +137,7 @@ bool StocktakeDocument::canChooseBatch(int row)
 
 QList<QPair<QString, QString>> StocktakeDocument::printVariables() const
 {
-    return commonPrintVariables()
-        + QList<QPair<QString, QString>>{
-            {QStringLiteral("仓库名称"), NameOf("store", "ckno", "ckname", storedText(QStringLiteral("ckno1")))}};
+    return commonPrintVariables() + printFields({{"仓库名称", "ckno1", "store"}});
 }
 
 } // namespace zova

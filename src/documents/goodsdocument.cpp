@@ -10,6 +10,8 @@
 #include "engine/numbering.h"
 #include "engine/stock.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace zova {
@@ -659,6 +661,26 @@ QString GoodsDocument::storedText(const QString& column) const
     default:
         return v.toString();
     }
+}
+
+QList<QPair<QString, QString>> GoodsDocument::printFields(std::initializer_list<PrintField> fields) const
+{
+    // the code and name columns of each code table
+    static const QHash<QString, QPair<const char*, const char*>> names{
+        {QStringLiteral("buyer"), {"buyerno", "buyername"}},  {QStringLiteral("seller"), {"sellerno", "sellername"}},
+        {QStringLiteral("store"), {"ckno", "ckname"}},        {QStringLiteral("depart"), {"bmno", "bmname"}},
+        {QStringLiteral("jstype"), {"jstype", "typename"}},   {QStringLiteral("account"), {"accno", "accname"}}};
+    QList<QPair<QString, QString>> vars;
+    for (const PrintField& f : fields) {
+        const QString value = storedText(QString::fromLatin1(f.column));
+        if (!f.table) {
+            vars << qMakePair(QString::fromUtf8(f.variable), value);
+            continue;
+        }
+        const auto [code, name] = names.value(QString::fromLatin1(f.table));
+        vars << qMakePair(QString::fromUtf8(f.variable), NameOf(f.table, code, name, value));
+    }
+    return vars;
 }
 
 print::ReportData GoodsDocument::printData() const

@@ -180,6 +180,14 @@ protected:
     QString summaryHead() const;
     /// A master field as its text is stored: dates "yyyy-MM-dd", numbers in their shortest form.
     QString storedText(const QString& column) const;
+    /// A print variable: the stored text of a master column, or, given a code table ("buyer",
+    /// "seller", "store", "depart", "jstype", "account"), the name of the column's code there.
+    struct PrintField {
+        const char* variable;
+        const char* column;
+        const char* table = nullptr;
+    };
+    QList<QPair<QString, QString>> printFields(std::initializer_list<PrintField> fields) const;
     /// Shows a refusal (error icon) and returns false; a refusal during a save aborts it with
     /// this text.
     bool refused(const QString& text, const QString& caption = QStringLiteral("错误"));

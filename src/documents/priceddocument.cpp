@@ -3,6 +3,7 @@
 #include "app/prompt.h"
 #include "app/utils.h"
 #include "data/db.h"
+#include "documents/doccolumns.h"
 
 #include <cmath>
 
@@ -15,13 +16,6 @@ Prompt& prompt() { return Prompt::current(); }
 /// A quantity of at most a hundredth counts as none (a price-difference line).
 bool hasQuantity(double sl) { return std::fabs(sl) > 0.01; }
 
-const QString kSpno = QStringLiteral("spno");
-const QString kSl = QStringLiteral("sl");
-const QString kZkd = QStringLiteral("zkd");
-const QString kTax = QStringLiteral("tax");
-const QString kJe = QStringLiteral("je");
-const QString kTaxje = QStringLiteral("taxje");
-const QString kZhje = QStringLiteral("zhje");
 
 } // namespace
 
@@ -62,11 +56,11 @@ QStringList PricedDocument::calculatedColumns() const
 
 void PricedDocument::newLineDefaults(int row)
 {
-    writeLine(row, kSl, 1);
+    writeLine(row, col::sl, 1);
     writeLine(row, m_price, 0);
-    writeLine(row, kZkd, m_party.discount);
-    writeLine(row, kTax, 0);
-    for (const QString& amount : {kJe, kTaxje, kZhje})
+    writeLine(row, col::zkd, m_party.discount);
+    writeLine(row, col::tax, 0);
+    for (const QString& amount : {col::je, col::taxje, col::zhje})
         writeLine(row, amount, 0);
 }
 
@@ -81,23 +75,23 @@ void PricedDocument::masterShown() { m_party = readParty(text(m_partyColumn)); }
 void PricedDocument::lineChanged(int row, const QString& column)
 {
     const RowSet& l = lines();
-    if (column == kSpno) {
-        if (const std::optional<double> price = goodsPrice(l.str(row, kSpno)))
+    if (column == col::spno) {
+        if (const std::optional<double> price = goodsPrice(l.str(row, col::spno)))
             writeLine(row, m_price, *price);
-    } else if (column != kSl && column != m_price && column != kZkd && column != kTax) {
+    } else if (column != col::sl && column != m_price && column != col::zkd && column != col::tax) {
         return;
     }
-    const LineAmounts a = Amounts(l.num(row, kSl), l.num(row, m_price), l.num(row, kZkd), l.num(row, kTax), l.num(row, kJe),
-                                  l.num(row, kZhje));
-    writeLine(row, kJe, a.je);
-    writeLine(row, kTaxje, a.taxje);
-    writeLine(row, kZhje, a.zhje);
+    const LineAmounts a = Amounts(l.num(row, col::sl), l.num(row, m_price), l.num(row, col::zkd), l.num(row, col::tax), l.num(row, col::je),
+                                  l.num(row, col::zhje));
+    writeLine(row, col::je, a.je);
+    writeLine(row, col::taxje, a.taxje);
+    writeLine(row, col::zhje, a.zhje);
 }
 
 void PricedDocument::computeLine(int row)
 {
     const RowSet& l = lines();
-    const LineDisplay d = Display(l.num(row, kSl), l.num(row, m_price), l.num(row, kZkd), l.num(row, kTax), l.num(row, kZhje));
+    const LineDisplay d = Display(l.num(row, col::sl), l.num(row, m_price), l.num(row, col::zkd), l.num(row, col::tax), l.num(row, col::zhje));
     lineSet().setCalculated(row, QStringLiteral("_nje"), d.nje);
     lineSet().setCalculated(row, QStringLiteral("_nzkje"), d.nzkje);
     lineSet().setCalculated(row, QStringLiteral("_taxzkje"), d.taxzkje);
@@ -110,7 +104,7 @@ void PricedDocument::recomputeTotals()
     double nzkje = 0;
     double taxzkje = 0;
     for (int r : countedLines()) {
-        hjje += l.num(r, kJe);
+        hjje += l.num(r, col::je);
         nzkje += l.num(r, QStringLiteral("_nzkje"));
         taxzkje += l.num(r, QStringLiteral("_taxzkje"));
     }
@@ -137,8 +131,8 @@ QString PricedDocument::lineLogText(int row) const
 {
     const RowSet& l = lines();
     auto n = [&](const QString& column) { return FloatToText(l.num(row, column)); };
-    return QStringLiteral("商品[") + l.str(row, kSpno) + QStringLiteral("];数量") + n(kSl) + QStringLiteral(";单价") + n(m_price)
-        + QStringLiteral(";折扣点%") + n(kZkd) + QStringLiteral(";税率%") + n(kTax) + QStringLiteral(";折后金额") + n(kZhje);
+    return QStringLiteral("商品[") + l.str(row, col::spno) + QStringLiteral("];数量") + n(col::sl) + QStringLiteral(";单价") + n(m_price)
+        + QStringLiteral(";折扣点%") + n(col::zkd) + QStringLiteral(";税率%") + n(col::tax) + QStringLiteral(";折后金额") + n(col::zhje);
 }
 
 // ---- the grid's pickers and the line buttons
@@ -155,17 +149,17 @@ bool PricedDocument::changeDiscount(double x)
     double sum = 0;
     const QList<int> rows = countedLines();
     for (int r : rows) {
-        if (!setLineValue(r, kZkd, rate) || !postLine())
+        if (!setLineValue(r, col::zkd, rate) || !postLine())
             return false;
-        sum += lines().num(r, kZhje);
+        sum += lines().num(r, col::zhje);
     }
     const int last = rows.last();
     if (WholeUnits(d - x - sum) != 0) {
-        const double zhje = RoundAmount(lines().num(last, kZhje) + d - x - sum);
-        if (!setLineValue(last, kZhje, zhje))
+        const double zhje = RoundAmount(lines().num(last, col::zhje) + d - x - sum);
+        if (!setLineValue(last, col::zhje, zhje))
             return false;
-        const double je = lines().num(last, kJe);
-        if (WholeUnits(je) > 0 && !setLineValue(last, kZkd, (1 - zhje / je) * 100))
+        const double je = lines().num(last, col::je);
+        if (WholeUnits(je) > 0 && !setLineValue(last, col::zkd, (1 - zhje / je) * 100))
             return false;
         return postLine();
     }
@@ -177,7 +171,7 @@ bool PricedDocument::canChangeDifference()
     const int row = currentLine();
     if (!editing() || row < 0)
         return false;
-    if (hasQuantity(lines().num(row, kSl))) {
+    if (hasQuantity(lines().num(row, col::sl))) {
         prompt().information(QStringLiteral("商品数量不为0，不能改差价"), QStringLiteral("提示"));
         return false;
     }
@@ -189,10 +183,10 @@ bool PricedDocument::changeDifference(double v)
     const int row = currentLine();
     if (!canChangeDifference())
         return false;
-    const double zkd = lines().num(row, kZkd);
-    const double tax = lines().num(row, kTax);
-    return setLineValue(row, kJe, v) && setLineValue(row, kZhje, RoundAmount((1 - zkd / 100) * v / (1 + tax / 100)))
-        && setLineValue(row, kTaxje, RoundAmount(tax * (v / (1 + tax / 100)) / 100));
+    const double zkd = lines().num(row, col::zkd);
+    const double tax = lines().num(row, col::tax);
+    return setLineValue(row, col::je, v) && setLineValue(row, col::zhje, RoundAmount((1 - zkd / 100) * v / (1 + tax / 100)))
+        && setLineValue(row, col::taxje, RoundAmount(tax * (v / (1 + tax / 100)) / 100));
 }
 
 } // namespace zova

@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "app/utils.h"
 #include "data/db.h"
+#include "documents/doccolumns.h"
 #include "data/params.h"
 #include "engine/balances.h"
 #include "engine/stock.h"
@@ -15,8 +16,6 @@ namespace {
 Db& db() { return Db::main(); }
 Prompt& prompt() { return Prompt::current(); }
 
-const QString kSl = QStringLiteral("sl");
-const QString kPccode = QStringLiteral("pccode");
 
 bool costHidden() { return IsCostHidden(LoginState.SiteNo); }
 
@@ -57,7 +56,7 @@ std::optional<double> PurchaseDocument::goodsPrice(const QString& spno) const
 bool PurchaseDocument::batchRequired(int row) const
 {
     // a receipt line makes its own batch; only a return names the batch it goes back from
-    return SystemParams.CostMethod == CostBatch && lines().num(row, kSl) < 0;
+    return SystemParams.CostMethod == CostBatch && lines().num(row, col::sl) < 0;
 }
 
 QList<QPair<QString, QString>> PurchaseDocument::requiredFields() const
@@ -80,7 +79,7 @@ bool PurchaseDocument::modifyAccepted()
 
 bool PurchaseDocument::canChooseBatch(int row)
 {
-    if (SystemParams.CostMethod == CostBatch && row >= 0 && row < lines().rowCount() && lines().num(row, kSl) > 0) {
+    if (SystemParams.CostMethod == CostBatch && row >= 0 && row < lines().rowCount() && lines().num(row, col::sl) > 0) {
         prompt().information(QStringLiteral("只有入库为负时才需要选择批号"), QStringLiteral("提示"));
         return false;
     }
@@ -100,24 +99,13 @@ ActionOutcome PurchaseDocument::setVerified(int state)
 
 QList<QPair<QString, QString>> PurchaseDocument::printVariables() const
 {
-    auto t = [&](const char* column) { return storedText(QString::fromLatin1(column)); };
-    return {{QStringLiteral("单据标题"), caption()},
-            {QStringLiteral("单据编号"), t("djno")},
-            {QStringLiteral("单据日期"), t("djdate")},
-            {QStringLiteral("厂商名称"), NameOf("seller", "sellerno", "sellername", t("sellerno"))},
-            {QStringLiteral("仓库名称"), NameOf("store", "ckno", "ckname", t("ckno1"))},
-            {QStringLiteral("部门名称"), NameOf("depart", "bmno", "bmname", t("bmno"))},
-            {QStringLiteral("发票编号"), t("fpno")},
-            {QStringLiteral("单据备注"), t("mm")},
-            {QStringLiteral("合计金额"), t("hjje")},
-            {QStringLiteral("折扣金额"), t("zkje")},
-            {QStringLiteral("应付金额"), t("ysje")},
-            {QStringLiteral("冲预付金额"), t("czje")},
-            {QStringLiteral("冲返利金额"), t("cflje")},
-            {QStringLiteral("制单"), t("psn1")},
-            {QStringLiteral("经办"), t("psn3")},
-            {QStringLiteral("保管"), t("psn2")},
-            {QStringLiteral("提货"), t("psn4")}};
+    return QList<QPair<QString, QString>>{{QStringLiteral("单据标题"), caption()}}
+        + printFields({{"单据编号", "djno"},           {"单据日期", "djdate"},        {"厂商名称", "sellerno", "seller"},
+                       {"仓库名称", "ckno1", "store"}, {"部门名称", "bmno", "depart"}, {"发票编号", "fpno"},
+                       {"单据备注", "mm"},             {"合计金额", "hjje"},          {"折扣金额", "zkje"},
+                       {"应付金额", "ysje"},           {"冲预付金额", "czje"},        {"冲返利金额", "cflje"},
+                       {"制单", "psn1"},               {"经办", "psn3"},              {"保管", "psn2"},
+                       {"提货", "psn4"}});
 }
 
 } // namespace zova

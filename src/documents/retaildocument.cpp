@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "app/utils.h"
 #include "data/db.h"
+#include "documents/doccolumns.h"
 #include "data/params.h"
 #include "engine/balances.h"
 #include "engine/stock.h"
@@ -17,12 +18,6 @@ namespace {
 Db& db() { return Db::main(); }
 Prompt& prompt() { return Prompt::current(); }
 
-const QString kSpno = QStringLiteral("spno");
-const QString kSl = QStringLiteral("sl");
-const QString kPrice = QStringLiteral("xsprice");
-const QString kZkd = QStringLiteral("zkd");
-const QString kTax = QStringLiteral("tax");
-const QString kJe = QStringLiteral("je");
 
 } // namespace
 
@@ -65,10 +60,10 @@ void RetailDocument::newMasterDefaults()
 
 void RetailDocument::newLineDefaults(int row)
 {
-    writeLine(row, kSl, 1);
-    writeLine(row, kPrice, 0);
-    writeLine(row, kZkd, m_discount);
-    writeLine(row, kTax, 0);
+    writeLine(row, col::sl, 1);
+    writeLine(row, col::xsprice, 0);
+    writeLine(row, col::zkd, m_discount);
+    writeLine(row, col::tax, 0);
     for (const char* column : {"je", "taxje", "zhje", "sh_flag", "sh_ysflag", "sh_azflag", "sh_yzflag", "sh_qsflag"})
         writeLine(row, QString::fromLatin1(column), 0);
 }
@@ -76,36 +71,36 @@ void RetailDocument::newLineDefaults(int row)
 void RetailDocument::lineChanged(int row, const QString& column)
 {
     const RowSet& l = lines();
-    if (column == kSpno) {
-        const QString spno = l.str(row, kSpno);
+    if (column == col::spno) {
+        const QString spno = l.str(row, col::spno);
         if (spno.isEmpty()) {
-            writeLine(row, kPrice, 0);
+            writeLine(row, col::xsprice, 0);
         } else {
             Query q = db().query(QStringLiteral("select lsprice from goods where spno=:sp"), {{QStringLiteral("sp"), spno}});
             if (!q.eof())
-                writeLine(row, kPrice, q.num(0));
+                writeLine(row, col::xsprice, q.num(0));
         }
-    } else if (column != kSl && column != kPrice && column != kZkd && column != kTax) {
+    } else if (column != col::sl && column != col::xsprice && column != col::zkd && column != col::tax) {
         return;
     }
-    const double g = l.num(row, kSl) * l.num(row, kPrice);
-    const double tax = l.num(row, kTax);
-    writeLine(row, kJe, RoundAmount(g));
+    const double g = l.num(row, col::sl) * l.num(row, col::xsprice);
+    const double tax = l.num(row, col::tax);
+    writeLine(row, col::je, RoundAmount(g));
     writeLine(row, QStringLiteral("taxje"), RoundAmount(tax * (g / (1 + tax / 100)) / 100));
-    writeLine(row, QStringLiteral("zhje"), RoundAmount(g * (1 - l.num(row, kZkd) / 100) / (1 + tax / 100)));
+    writeLine(row, QStringLiteral("zhje"), RoundAmount(g * (1 - l.num(row, col::zkd) / 100) / (1 + tax / 100)));
 }
 
 void RetailDocument::computeLine(int row)
 {
-    const double g = lines().num(row, kSl) * lines().num(row, kPrice);
-    lineSet().setCalculated(row, QStringLiteral("_nje"), RoundAmount(g / (1 + lines().num(row, kTax) / 100)));
+    const double g = lines().num(row, col::sl) * lines().num(row, col::xsprice);
+    lineSet().setCalculated(row, QStringLiteral("_nje"), RoundAmount(g / (1 + lines().num(row, col::tax) / 100)));
 }
 
 bool RetailDocument::lineAccepted(int row)
 {
     if (lines().num(row, QStringLiteral("sh_ysflag")) != 0)
         return refused(QStringLiteral("送货后不能修改"));
-    if (const QString r = CheckMinPrice(LoginState.SiteNo, lines().str(row, kSpno), lines().num(row, kPrice)); !r.isEmpty())
+    if (const QString r = CheckMinPrice(LoginState.SiteNo, lines().str(row, col::spno), lines().num(row, col::xsprice)); !r.isEmpty())
         return refused(r);
     return true;
 }
@@ -114,7 +109,7 @@ void RetailDocument::recomputeTotals()
 {
     double hjje = 0;
     for (int r : countedLines())
-        hjje += lines().num(r, kJe);
+        hjje += lines().num(r, col::je);
     writeField(QStringLiteral("hjje"), hjje);
     writeField(QStringLiteral("ysje"), hjje);
     writeField(QStringLiteral("zkje"), 0.0);
@@ -154,10 +149,10 @@ bool RetailDocument::stockAndBatchesAccepted()
     const QString ckno = text(QStringLiteral("ckno1"));
     for (int r : countedLines()) {
         const double q = addedUnits(r);
-        if (q > 0 && q > StockQty(ckno, lines().str(r, kSpno))) {
+        if (q > 0 && q > StockQty(ckno, lines().str(r, col::spno))) {
             // a shop may forbid selling beyond its stock
             if (SystemParams.RetailStockCheck == 1) {
-                if (!refused(QStringLiteral("商品：[") + lines().str(r, kSpno) + u']' + lines().str(r, QStringLiteral("_spname"))
+                if (!refused(QStringLiteral("商品：[") + lines().str(r, col::spno) + u']' + lines().str(r, QStringLiteral("_spname"))
                              + QStringLiteral(" 库存不足！")))
                     return false;
             } else if (!stockShort(r)) {
@@ -179,37 +174,22 @@ QString RetailDocument::saveSummary() const
 QString RetailDocument::lineLogText(int row) const
 {
     const RowSet& l = lines();
-    return QStringLiteral("商品[") + l.str(row, kSpno) + QStringLiteral("];数量") + FloatToText(l.num(row, kSl)) + QStringLiteral(";单价")
-        + FloatToText(l.num(row, kPrice)) + QStringLiteral(";税率%") + FloatToText(l.num(row, kTax)) + QStringLiteral(";金额")
-        + FloatToText(l.num(row, kJe));
+    return QStringLiteral("商品[") + l.str(row, col::spno) + QStringLiteral("];数量") + FloatToText(l.num(row, col::sl)) + QStringLiteral(";单价")
+        + FloatToText(l.num(row, col::xsprice)) + QStringLiteral(";税率%") + FloatToText(l.num(row, col::tax)) + QStringLiteral(";金额")
+        + FloatToText(l.num(row, col::je));
 }
 
 QList<QPair<QString, QString>> RetailDocument::printVariables() const
 {
-    auto t = [&](const char* column) { return storedText(QString::fromLatin1(column)); };
-    return {{QStringLiteral("单据编号"), t("djno")},
-            {QStringLiteral("单据日期"), t("djdate")},
-            {QStringLiteral("客户名称"), NameOf("buyer", "buyerno", "buyername", t("buyerno"))},
-            {QStringLiteral("仓库名称"), NameOf("store", "ckno", "ckname", t("ckno1"))},
-            {QStringLiteral("部门名称"), NameOf("depart", "bmno", "bmname", t("bmno"))},
-            {QStringLiteral("结算方式"), NameOf("jstype", "jstype", "typename", t("jstype"))},
-            {QStringLiteral("收款账户"), NameOf("account", "accno", "accname", t("accno"))},
-            {QStringLiteral("发票编号"), t("fpno")},
-            {QStringLiteral("单据备注"), t("mm")},
-            {QStringLiteral("购货单位"), t("sh_buyer")},
-            {QStringLiteral("联系人"), t("sh_psn")},
-            {QStringLiteral("联系电话"), t("sh_tel")},
-            {QStringLiteral("详细地址"), t("sh_addr")},
-            {QStringLiteral("送货时间"), t("sh_shdate")},
-            {QStringLiteral("安装时间"), t("sh_azdate")},
-            {QStringLiteral("送货备注"), t("sh_mm")},
-            {QStringLiteral("合计金额"), t("hjje")},
-            {QStringLiteral("收款金额"), t("skje")},
-            {QStringLiteral("欠款金额"), FloatToText(m_outstanding)},
-            {QStringLiteral("制单"), t("psn1")},
-            {QStringLiteral("经办"), t("psn3")},
-            {QStringLiteral("保管"), t("psn2")},
-            {QStringLiteral("提货"), t("psn4")}};
+    return printFields({{"单据编号", "djno"},           {"单据日期", "djdate"},         {"客户名称", "buyerno", "buyer"},
+                        {"仓库名称", "ckno1", "store"}, {"部门名称", "bmno", "depart"},  {"结算方式", "jstype", "jstype"},
+                        {"收款账户", "accno", "account"}, {"发票编号", "fpno"},         {"单据备注", "mm"},
+                        {"购货单位", "sh_buyer"},       {"联系人", "sh_psn"},           {"联系电话", "sh_tel"},
+                        {"详细地址", "sh_addr"},        {"送货时间", "sh_shdate"},      {"安装时间", "sh_azdate"},
+                        {"送货备注", "sh_mm"},          {"合计金额", "hjje"},           {"收款金额", "skje"},
+                        {"制单", "psn1"},               {"经办", "psn3"},               {"保管", "psn2"},
+                        {"提货", "psn4"}})
+        + QList<QPair<QString, QString>>{{QStringLiteral("欠款金额"), FloatToText(m_outstanding)}};
 }
 
 } // namespace zova

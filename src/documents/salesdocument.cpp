@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "app/utils.h"
 #include "data/db.h"
+#include "documents/doccolumns.h"
 #include "data/doctypes.h"
 #include "data/params.h"
 #include "engine/balances.h"
@@ -16,15 +17,11 @@ namespace {
 Db& db() { return Db::main(); }
 Prompt& prompt() { return Prompt::current(); }
 
-const QString kSpno = QStringLiteral("spno");
-const QString kSl = QStringLiteral("sl");
-const QString kPrice = QStringLiteral("xsprice");
-const QString kZkd = QStringLiteral("zkd");
 
 } // namespace
 
 SalesDocument::SalesDocument(const QString& djtype)
-    : PricedDocument(djtype, djtype == QLatin1String("202") ? QStringLiteral("非销单") : QStringLiteral("销售单"), kPrice,
+    : PricedDocument(djtype, djtype == QLatin1String("202") ? QStringLiteral("非销单") : QStringLiteral("销售单"), col::xsprice,
                      QStringLiteral("buyerno"))
 {
 }
@@ -64,9 +61,9 @@ bool SalesDocument::lineAccepted(int row)
     if (djtype() != QLatin1String("201"))
         return true;
     const RowSet& l = lines();
-    if (l.num(row, kZkd) > SystemParams.MaxDiscount)
+    if (l.num(row, col::zkd) > SystemParams.MaxDiscount)
         return refused(QStringLiteral("折扣不能大于") + FloatToText(SystemParams.MaxDiscount) + u'%');
-    if (const QString r = CheckListPrice(l.str(row, kSpno), l.num(row, kPrice)); !r.isEmpty())
+    if (const QString r = CheckListPrice(l.str(row, col::spno), l.num(row, col::xsprice)); !r.isEmpty())
         return refused(r);
     return true;
 }
@@ -107,7 +104,7 @@ bool SalesDocument::stockAndBatchesAccepted()
     for (int r : countedLines()) {
         // a corrected line takes only what it adds; a return never runs short
         const double q = addedUnits(r);
-        if (q > 0 && q > StockQty(ckno, lines().str(r, kSpno)) && !stockShort(r))
+        if (q > 0 && q > StockQty(ckno, lines().str(r, col::spno)) && !stockShort(r))
             return false;
         if (!drawFromLineBatch(r))
             return false;
@@ -117,33 +114,16 @@ bool SalesDocument::stockAndBatchesAccepted()
 
 QList<QPair<QString, QString>> SalesDocument::printVariables() const
 {
-    auto t = [&](const char* column) { return storedText(QString::fromLatin1(column)); };
-    return {{QStringLiteral("单据标题"), caption()},
-            {QStringLiteral("单据编号"), t("djno")},
-            {QStringLiteral("单据日期"), t("djdate")},
-            {QStringLiteral("客户名称"), NameOf("buyer", "buyerno", "buyername", t("buyerno"))},
-            {QStringLiteral("仓库名称"), NameOf("store", "ckno", "ckname", t("ckno1"))},
-            {QStringLiteral("部门名称"), NameOf("depart", "bmno", "bmname", t("bmno"))},
-            {QStringLiteral("结算方式"), NameOf("jstype", "jstype", "typename", t("jstype"))},
-            {QStringLiteral("收款账户"), t("accno")},
-            {QStringLiteral("发票编号"), t("fpno")},
-            {QStringLiteral("单据备注"), t("mm")},
-            {QStringLiteral("购货单位"), t("sh_buyer")},
-            {QStringLiteral("联系人"), t("sh_psn")},
-            {QStringLiteral("联系电话"), t("sh_tel")},
-            {QStringLiteral("详细地址"), t("sh_addr")},
-            {QStringLiteral("送货时间"), t("sh_shdate")},
-            {QStringLiteral("安装时间"), t("sh_azdate")},
-            {QStringLiteral("送货备注"), t("sh_mm")},
-            {QStringLiteral("合计金额"), t("hjje")},
-            {QStringLiteral("折扣金额"), t("zkje")},
-            {QStringLiteral("应收金额"), t("ysje")},
-            {QStringLiteral("冲预收金额"), t("czje")},
-            {QStringLiteral("冲返利金额"), t("cflje")},
-            {QStringLiteral("制单"), t("psn1")},
-            {QStringLiteral("经办"), t("psn3")},
-            {QStringLiteral("保管"), t("psn2")},
-            {QStringLiteral("提货"), t("psn4")}};
+    return QList<QPair<QString, QString>>{{QStringLiteral("单据标题"), caption()}}
+        + printFields({{"单据编号", "djno"},         {"单据日期", "djdate"},         {"客户名称", "buyerno", "buyer"},
+                       {"仓库名称", "ckno1", "store"}, {"部门名称", "bmno", "depart"},  {"结算方式", "jstype", "jstype"},
+                       {"收款账户", "accno"},          {"发票编号", "fpno"},           {"单据备注", "mm"},
+                       {"购货单位", "sh_buyer"},       {"联系人", "sh_psn"},           {"联系电话", "sh_tel"},
+                       {"详细地址", "sh_addr"},        {"送货时间", "sh_shdate"},      {"安装时间", "sh_azdate"},
+                       {"送货备注", "sh_mm"},          {"合计金额", "hjje"},           {"折扣金额", "zkje"},
+                       {"应收金额", "ysje"},           {"冲预收金额", "czje"},         {"冲返利金额", "cflje"},
+                       {"制单", "psn1"},               {"经办", "psn3"},               {"保管", "psn2"},
+                       {"提货", "psn4"}});
 }
 
 } // namespace zova
