@@ -1,6 +1,7 @@
 #include "app/prompt.h"
 #include "app/session.h"
 #include "common/testdb.h"
+#include "docfixture.h"
 #include "data/params.h"
 #include "documents/purchasedocument.h"
 #include "engine/stock.h"
@@ -50,12 +51,7 @@ class TestPurchaseDocument : public QObject {
 private slots:
     void init()
     {
-        prompt = ScriptedPrompt{};
-        Prompt::install(&prompt);
-        SystemParams = SystemParamsData{};
-        SystemParams.DocNoWidth = 4;
-        SystemParams.EditAfterSave = 1;
-        test::LogInAs(QStringLiteral("张三"));
+        test::StartDocumentTest(prompt, 4);
     }
     void cleanup() { Prompt::install(nullptr); }
 

@@ -1,6 +1,7 @@
 #include "app/prompt.h"
 #include "app/session.h"
 #include "common/testdb.h"
+#include "docfixture.h"
 #include "data/params.h"
 #include "documents/retaildocument.h"
 #include "engine/stock.h"
@@ -47,12 +48,7 @@ class TestRetailDocument : public QObject {
 private slots:
     void init()
     {
-        prompt = ScriptedPrompt{};
-        Prompt::install(&prompt);
-        SystemParams = SystemParamsData{};
-        SystemParams.DocNoWidth = 4;
-        SystemParams.EditAfterSave = 1;
-        test::LogInAs(QStringLiteral("chief"));
+        test::StartDocumentTest(prompt, 4, QStringLiteral("chief"));
         LoginState.OperCode = QStringLiteral("001");
     }
     void cleanup() { Prompt::install(nullptr); }

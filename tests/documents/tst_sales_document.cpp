@@ -1,6 +1,7 @@
 #include "app/prompt.h"
 #include "app/session.h"
 #include "common/testdb.h"
+#include "docfixture.h"
 #include "data/params.h"
 #include "documents/salesdocument.h"
 #include "engine/stock.h"
@@ -64,17 +65,12 @@ class TestSalesDocument : public QObject {
 private slots:
     void init()
     {
-        prompt = ScriptedPrompt{};
-        Prompt::install(&prompt);
-        SystemParams = SystemParamsData{};
-        SystemParams.DocNoWidth = 6;
+        test::StartDocumentTest(prompt, 6);
         SystemParams.MaxDiscount = 50;
-        SystemParams.EditAfterSave = 1;
         SystemParams.GoodsLevelCount = 3;
         SystemParams.GoodsLevelLen[1] = 2;
         SystemParams.GoodsLevelLen[2] = 2;
         SystemParams.GoodsLevelLen[3] = 3;
-        test::LogInAs(QStringLiteral("张三"));
     }
     void cleanup() { Prompt::install(nullptr); }
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/prompt.h"
+#include "app/session.h"
+#include "common/testdb.h"
+
+namespace zova::test {
+
+/// Before each document test: a fresh scripted prompt, parameters with numbers of the given width
+/// and corrections allowed, and the clerk logged in.
+inline void StartDocumentTest(ScriptedPrompt& prompt, int docNoWidth, const QString& clerk = QStringLiteral("张三"))
+{
+    prompt = ScriptedPrompt{};
+    Prompt::install(&prompt);
+    SystemParams = SystemParamsData{};
+    SystemParams.DocNoWidth = docNoWidth;
+    SystemParams.EditAfterSave = 1;
+    LogInAs(clerk);
+}
+
+} // namespace zova::test
