@@ -82,19 +82,6 @@ bool TransferDocument::fieldsAccepted()
     return text(QStringLiteral("ckno1")) != text(QStringLiteral("ckno2")) || refused(QStringLiteral("调入调出仓库不能相同"));
 }
 
-bool TransferDocument::stockAndBatchesAccepted()
-{
-    const QString ckno = text(QStringLiteral("ckno1"));
-    for (int r : countedLines()) {
-        const double q = addedUnits(r);
-        if (q > 0 && q > StockQty(ckno, lines().str(r, col::spno)) && !stockShort(r))
-            return false;
-        if (!drawFromLineBatch(r))
-            return false;
-    }
-    return true;
-}
-
 bool TransferDocument::canChooseBatch(int row) { return batchPickable(row, QStringLiteral("请选择调出仓库")); }
 
 QList<QPair<QString, QString>> TransferDocument::printVariables() const

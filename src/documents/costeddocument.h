@@ -32,7 +32,7 @@ protected:
     bool lineAccepted(int row) override { return notBelowIssued(row); }
     QList<QPair<QString, QString>> requiredFields() const override;
     bool fieldsAccepted() override;
-    bool stockAndBatchesAccepted() override;
+    bool stockAndBatchesAccepted() override { return issuesAccepted(); }
     QList<QPair<QString, QString>> printVariables() const override;
 };
 

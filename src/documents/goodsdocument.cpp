@@ -424,13 +424,27 @@ double GoodsDocument::addedUnits(int row) const
     return std::nearbyint(lineWasStored(row) ? sl - VariantToFloat(m_lines.originalValue(row, QStringLiteral("sl"))) : sl);
 }
 
-bool GoodsDocument::stockShort(int row)
+bool GoodsDocument::stockShort(int row, bool strict)
 {
     const QString text = QStringLiteral("商品：[") + m_lines.str(row, QStringLiteral("spno")) + u']'
         + m_lines.str(row, QStringLiteral("_spname")) + QStringLiteral(" 库存不足！");
-    if (SystemParams.CostMethod == CostBatch)
+    if (strict || SystemParams.CostMethod == CostBatch)
         return refused(text);
     prompt().error(text, QStringLiteral("错误"));
+    return true;
+}
+
+bool GoodsDocument::issuesAccepted(bool strict)
+{
+    const QString ckno = text(QStringLiteral("ckno1"));
+    for (int r : countedLines()) {
+        // a corrected line takes only what it adds
+        const double q = addedUnits(r);
+        if (q > 0 && q > StockQty(ckno, m_lines.str(r, QStringLiteral("spno"))) && !stockShort(r, strict))
+            return false;
+        if (!drawFromLineBatch(r))
+            return false;
+    }
     return true;
 }
 

@@ -232,8 +232,12 @@ protected:
     /// line read from the books the change of it.
     double addedUnits(int row) const;
     /// A line's goods are short in the warehouse: "商品：[code]name 库存不足！". Refuses (false)
-    /// under the batch method, otherwise only warns.
-    bool stockShort(int row);
+    /// under the batch method or when strict, otherwise only warns.
+    bool stockShort(int row, bool strict = false);
+    /// The save's stock and batch checks of a document that issues goods from its first
+    /// warehouse: a line taking more than the stock is short (a return never is), and each
+    /// issuing line draws on its batch.
+    bool issuesAccepted(bool strict = false);
 
     /// True while the document itself rewrites lines: checks, change list and totals wait.
     bool internalUpdate() const { return m_internal; }

@@ -144,27 +144,6 @@ bool RetailDocument::masterAccepted()
     return true;
 }
 
-bool RetailDocument::stockAndBatchesAccepted()
-{
-    const QString ckno = text(QStringLiteral("ckno1"));
-    for (int r : countedLines()) {
-        const double q = addedUnits(r);
-        if (q > 0 && q > StockQty(ckno, lines().str(r, col::spno))) {
-            // a shop may forbid selling beyond its stock
-            if (SystemParams.RetailStockCheck == 1) {
-                if (!refused(QStringLiteral("商品：[") + lines().str(r, col::spno) + u']' + lines().str(r, QStringLiteral("_spname"))
-                             + QStringLiteral(" 库存不足！")))
-                    return false;
-            } else if (!stockShort(r)) {
-                return false;
-            }
-        }
-        if (!drawFromLineBatch(r))
-            return false;
-    }
-    return true;
-}
-
 QString RetailDocument::saveSummary() const
 {
     return summaryHead() + QStringLiteral(";合计") + FloatToText(amount(QStringLiteral("hjje"))) + u';'

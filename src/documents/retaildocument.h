@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/session.h"
 #include "documents/goodsdocument.h"
 
 namespace zova {
@@ -30,7 +31,8 @@ protected:
     void recomputeTotals() override;
     QList<QPair<QString, QString>> requiredFields() const override;
     bool masterAccepted() override;
-    bool stockAndBatchesAccepted() override;
+    /// A shop may forbid selling beyond its stock (RetailStockCheck).
+    bool stockAndBatchesAccepted() override { return issuesAccepted(SystemParams.RetailStockCheck == 1); }
     QString saveSummary() const override;
     QString lineLogText(int row) const override;
     QList<QPair<QString, QString>> printVariables() const override;

@@ -98,20 +98,6 @@ bool SalesDocument::masterAccepted()
     return true;
 }
 
-bool SalesDocument::stockAndBatchesAccepted()
-{
-    const QString ckno = text(QStringLiteral("ckno1"));
-    for (int r : countedLines()) {
-        // a corrected line takes only what it adds; a return never runs short
-        const double q = addedUnits(r);
-        if (q > 0 && q > StockQty(ckno, lines().str(r, col::spno)) && !stockShort(r))
-            return false;
-        if (!drawFromLineBatch(r))
-            return false;
-    }
-    return true;
-}
-
 QList<QPair<QString, QString>> SalesDocument::printVariables() const
 {
     return QList<QPair<QString, QString>>{{QStringLiteral("单据标题"), caption()}}

@@ -24,7 +24,7 @@ protected:
     bool lineAccepted(int row) override;
     QList<QPair<QString, QString>> requiredFields() const override;
     bool masterAccepted() override;
-    bool stockAndBatchesAccepted() override;
+    bool stockAndBatchesAccepted() override { return issuesAccepted(); }
     QString saveSummary() const override { return summaryWith("应收", "冲预收"); }
     QList<QPair<QString, QString>> printVariables() const override;
 };
