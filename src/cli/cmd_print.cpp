@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "documents/documentkinds.h"
 #include "cli/commands.h"
 
 #include "print/doctemplates.h"
@@ -191,6 +192,48 @@ int print(const Args& a)
     return Done;
 }
 
+/// Prints a saved goods document to PDF through its window's template, as "打印" does, and counts
+/// the print.
+int printDocument(const Args& a)
+{
+    qint64 pid = 0;
+    bool ok = a.words.size() == 1;
+    if (ok)
+        pid = a.words.first().toLongLong(&ok);
+    if (!ok || a.option(QStringLiteral("pdf")).isEmpty()) {
+        Err(QStringLiteral("用法: zova-cli print doc 单据ID [--db 路径] --pdf 输出.pdf"));
+        return Usage;
+    }
+    if (!OpenBooks(a))
+        return Refused;
+    std::unique_ptr<GoodsDocument> doc = OpenGoodsDocument(pid);
+    if (!doc) {
+        Err(QStringLiteral("单据不存在"));
+        return Refused;
+    }
+    ReportTemplate t;
+    QString error;
+    const QString path = TemplatePath(doc->caption());
+    // a missing template prints an empty page, as the preview shows one
+    if (QFileInfo::exists(path) && LoadTemplate(path, &t, &error) != LoadResult::Loaded) {
+        Err(error);
+        return Refused;
+    }
+    ReportData data = doc->printData();
+    data.addSystemVariables();
+    const RenderedReport r = RenderReport(t, data);
+    for (const QString& w : r.warnings)
+        Err(w);
+    const QString out = a.option(QStringLiteral("pdf"));
+    if (!WritePdf(r, out, &error)) {
+        Err(error);
+        return Refused;
+    }
+    doc->countPrint();
+    Out(QStringLiteral("已生成 %1（%2 页）").arg(QDir::toNativeSeparators(out)).arg(r.pages.size()));
+    return Done;
+}
+
 /// Writes the shipped layout of every document's template into a folder (for the source tree's rep/).
 int makeTemplates(const Args& a)
 {
@@ -222,6 +265,8 @@ void RegisterPrintCommands()
 {
     Commands() << Command{{QStringLiteral("print")},
                           QStringLiteral("print 模板 [--vars 变量.json] [--data 明细.csv] [--sample] [--db 路径] --pdf 输出.pdf"), print};
+    Commands() << Command{{QStringLiteral("print"), QStringLiteral("doc")},
+                          QStringLiteral("print doc 单据ID [--db 路径] --pdf 输出.pdf"), printDocument};
     Commands() << Command{{QStringLiteral("print"), QStringLiteral("make-templates")},
                           QStringLiteral("print make-templates 文件夹"), makeTemplates};
 }

@@ -6,6 +6,8 @@
 #include "documents/salesdocument.h"
 #include "engine/stock.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace zova;
@@ -461,6 +463,39 @@ private slots:
         doc.countPrint();
         doc.countPrint();
         QCOMPARE(test::Count(QStringLiteral("select prtcs_dj from djm")), 2);
+    }
+
+    // zova-cli prints a saved document through its window's template into a PDF, and counts it.
+    void printFromCommandLine()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const QString books = test::FreshSqliteFile();
+        DbConfig c;
+        c.path = books;
+        db().open(c);
+        shopBooks();
+        SalesDocument doc;
+        enter(doc, {{"0101001", 2}});
+        QVERIFY(doc.save());
+        const QString pdf = test::ScratchDir() + QStringLiteral("/sale.pdf");
+        auto run = [](const QString& program, const QStringList& args, int* code) {
+            QProcess p;
+            p.start(program, args);
+            p.waitForFinished(120000);
+            *code = p.exitCode();
+            return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        };
+        int code = 0;
+        const QString said = run(QStringLiteral(ZOVA_CLI),
+                                 {"print", "doc", QString::number(doc.pid()), "--db", books, "--pdf", pdf}, &code);
+        QVERIFY2(code == 0, qPrintable(said));
+        const QString text = run(QStringLiteral("pdftotext"), {"-layout", pdf, "-"}, &code);
+        for (const char* expected : {"销售单", "000001", "华联商场", "一号库", "名称0101001"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+        QCOMPARE(test::Count(QStringLiteral("select prtcs_dj from djm")), 1);
+        run(QStringLiteral(ZOVA_CLI), {"print", "doc", "999", "--db", books, "--pdf", pdf}, &code);
+        QCOMPARE(code, 1);
     }
 
     // Closing with unsaved work: Yes saves and stays, No discards.
