@@ -381,7 +381,10 @@ TfrmDj::TfrmDj(std::unique_ptr<GoodsDocument> doc, const QString& title, QWidget
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         auto inGrid = [this](QWidget* w) { return w && (w == m_grid || m_grid->isAncestorOf(w)); };
         if (inGrid(old) && !inGrid(now) && now && isAncestorOf(now) && m_doc->editing())
-            QTimer::singleShot(0, this, [this] {
+            QTimer::singleShot(0, this, [this, inGrid] {
+                // a closing cell editor hands the focus on for a moment; only a real departure counts
+                if (inGrid(QApplication::focusWidget()) || !m_doc->editing())
+                    return;
                 m_grid->commitEdit();
                 if (m_doc->lineModified())
                     m_doc->postLine();

@@ -290,6 +290,9 @@ bool GoodsDocument::linePassesChecks(int row)
         return refused(QStringLiteral("请选择商品"));
     if (CategoryHasGoods(spno))
         return refused(QStringLiteral("请选择末级商品"));
+    // a code the catalogue does not know would put stock on goods that do not exist
+    if (db().query(QStringLiteral("select spno from goods where spno=:sp"), {{QStringLiteral("sp"), spno}}).eof())
+        return refused(QStringLiteral("编号不存在"));
     if (!lineAccepted(row))
         return false;
     if (batchRequired(row) && m_lines.str(row, QStringLiteral("pccode")).trimmed().isEmpty())
@@ -334,15 +337,15 @@ bool GoodsDocument::deleteLine()
         return false;
     if (!prompt().question(QStringLiteral("要删除当前行吗？"), QStringLiteral("询问")))
         return false;
-    if (m_edit.row == m_current && m_edit.isNew && !m_edit.modified) {
-        // an empty new line leaves nothing to tell
+    // a line going away is not checked first: its pending changes are dropped, so that a line
+    // the checks refuse can still be deleted
+    const bool pendingNew = m_edit.row == m_current && m_edit.isNew;
+    if (m_edit.row == m_current)
         cancelLine();
-    } else {
-        if (!postLine())
-            return false;
+    if (!pendingNew) {
+        // a line never posted leaves nothing to tell
         m_changes << QStringLiteral("删除明细:") + lineLogText(m_current);
         m_lines.remove(m_current);
-        m_edit = {};
     }
     afterLineChange();
     m_current = m_lines.rowCount() - 1;

@@ -140,6 +140,7 @@ private slots:
         QTest::newRow("no lines") << "no lines" << QStringList{"请输入分录"};
         QTest::newRow("line without goods") << "no goods" << QStringList{"请选择商品"};
         QTest::newRow("category as goods") << "category" << QStringList{"请选择末级商品"};
+        QTest::newRow("goods the catalogue does not know") << "unknown" << QStringList{"编号不存在"};
         QTest::newRow("discount above the largest") << "discount" << QStringList{"折扣不能大于50%"};
         QTest::newRow("no customer") << "no customer" << QStringList{"请选择客户", "单据保存失败(请选择客户)"};
         QTest::newRow("closed period") << "closed" << QStringList{"2026-01-31以前的单据已结帐，不允许修改", "单据保存失败(2026-01-31以前的单据已结帐，不允许修改)"};
@@ -160,7 +161,10 @@ private slots:
         if (what == QLatin1String("no goods")) {
             doc.setLineValue(row, QStringLiteral("sl"), 3);
         } else if (what != QLatin1String("no lines")) {
-            doc.chooseGoods(row, what == QLatin1String("category") ? QStringLiteral("0102") : QStringLiteral("0101001"), {}, {}, {});
+            const QString spno = what == QLatin1String("category") ? QStringLiteral("0102")
+                : what == QLatin1String("unknown")                  ? QStringLiteral("hebx")
+                                                                    : QStringLiteral("0101001");
+            doc.chooseGoods(row, spno, {}, {}, {});
             doc.setLineValue(row, QStringLiteral("zkd"), what == QLatin1String("discount") ? 50.5 : 0);
         }
         if (what == QLatin1String("closed")) {
@@ -183,6 +187,25 @@ private slots:
         QCOMPARE(test::Count(QStringLiteral("select count(*) from xlog")), logs);
         QCOMPARE(test::Count(QStringLiteral("select maxno from djparams where djtype='201'")), 0);
         QCOMPARE(test::Count(QStringLiteral("select coalesce(sum(outsl),0) from bala")), 0);
+    }
+
+    // A line its checks refuse can still be deleted; a line never posted leaves no log entry.
+    void deletingARefusedLine()
+    {
+        test::OpenFreshBooks(DbEngine::Sqlite);
+        shopBooks();
+        SalesDocument doc;
+        enter(doc, {{"0101001", 1}});
+        const int row = doc.appendLine();
+        QVERIFY(doc.chooseGoods(row, QStringLiteral("nosuch"), {}, {}, {}));
+        QVERIFY(!doc.setCurrentLine(0));
+        QCOMPARE(prompt.last(), QStringLiteral("编号不存在"));
+        prompt.answer(true);
+        QVERIFY(doc.deleteLine());
+        QCOMPARE(doc.lineCount(), 1);
+        QVERIFY(doc.changeList().filter(QStringLiteral("删除明细")).isEmpty());
+        QVERIFY(doc.save());
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from djd")), 1);
     }
 
     // A 202 document takes any discount and any price.
