@@ -3,6 +3,8 @@
 #include "documents/amountdialog.h"
 #include "documents/frmdjcg.h"
 #include "documents/frmdjdb.h"
+#include "documents/frmdjbuyerjs.h"
+#include "documents/frmdjsellerjs.h"
 #include "documents/frmdjls.h"
 #include "documents/frmdjpd.h"
 #include "documents/frmdjxs.h"
@@ -19,6 +21,8 @@ void RegisterDocumentWindows()
     RegisterTransferWindow();
     RegisterStocktakeWindow();
     RegisterRetailWindow();
+    RegisterWindowClass<TfrmDjBuyerJs>(QStringLiteral("TfrmDjBuyerJs"));
+    RegisterWindowClass<TfrmDjSellerJs>(QStringLiteral("TfrmDjSellerJs"));
     for (const AmountDialogDef& def : AmountDialogs())
         RegisterWindow(def.className, [def](QWidget* parent, const QString&) -> QWidget* { return new AmountDialog(def, parent); });
 }

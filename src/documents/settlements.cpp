@@ -34,14 +34,14 @@ QString nameOf(const QString& table, const QString& code, const QString& name, c
 const SettlementSide& CustomerSettlement()
 {
     static const SettlementSide s{QStringLiteral("401"), QStringLiteral("客户结算单"), QStringLiteral("buyerno"), QStringLiteral("buyer"),
-                                  QStringLiteral("buyername"), QStringLiteral("201"), true, QStringLiteral("客户名称"), QStringLiteral("收款账户")};
+                                  QStringLiteral("buyername"), QStringLiteral("201"), true, true, QStringLiteral("客户名称"), QStringLiteral("收款账户")};
     return s;
 }
 
 const SettlementSide& SupplierSettlement()
 {
     static const SettlementSide s{QStringLiteral("402"), QStringLiteral("厂商结算单"), QStringLiteral("sellerno"), QStringLiteral("seller"),
-                                  QStringLiteral("sellername"), QStringLiteral("101"), false, QStringLiteral("厂商名称"), QStringLiteral("付款账户")};
+                                  QStringLiteral("sellername"), QStringLiteral("101"), false, false, QStringLiteral("厂商名称"), QStringLiteral("付款账户")};
     return s;
 }
 
@@ -101,7 +101,7 @@ int SettlementList::append()
     return row;
 }
 
-bool SettlementList::setValue(int row, const QString& column, const QVariant& value)
+bool SettlementList::edit(int row)
 {
     if (row < 0 || row >= m_rows.rowCount() || (editing() && row != m_edit))
         return false;
@@ -110,6 +110,13 @@ bool SettlementList::setValue(int row, const QString& column, const QVariant& va
         m_editNew = false;
         m_dateAsRead = toDate(m_rows.value(row, QStringLiteral("djdate")));
     }
+    return true;
+}
+
+bool SettlementList::setValue(int row, const QString& column, const QVariant& value)
+{
+    if (!edit(row))
+        return false;
     m_rows.setValue(row, column, value);
     nameCodes(row);
     return true;

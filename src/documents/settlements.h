@@ -17,6 +17,7 @@ struct SettlementSide {
     QString partyNameColumn; ///< "buyername" or "sellername"
     QString chargeType;   ///< the documents that draw on the balances: "201" or "101"
     bool siteFiltered;    ///< the list keeps to the operator's sites
+    bool showsPrintCount; ///< the list shows how often each was printed (and is read again after a print)
     QString partyVariable;   ///< "客户名称" or "厂商名称"
     QString accountVariable; ///< "收款账户" or "付款账户"
 };
@@ -46,6 +47,8 @@ public:
     bool editing() const { return m_edit >= 0; }
     /// "增加": a new row with its defaults; -1 while another row is being edited or no party.
     int append();
+    /// "修改": the row goes into edit; false while another row is being edited.
+    bool edit(int row);
     /// Changes a value of a row (the row goes into edit); false while another row is being edited.
     bool setValue(int row, const QString& column, const QVariant& value);
     /// "保存": checks and writes the row being edited, with its log line; false when refused.

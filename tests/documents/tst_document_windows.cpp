@@ -5,6 +5,7 @@
 #include "documents/documentwindows.h"
 #include "engine/stock.h"
 #include "documents/frmdjcg.h"
+#include "documents/frmdjjs.h"
 #include "documents/frmdjxs.h"
 #include "masterdata/masterdatawindows.h"
 #include "print/printpreview.h"
@@ -17,6 +18,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QPushButton>
+#include <QTreeWidget>
+#include "ui/pickerdialog.h"
 
 using namespace zova;
 
@@ -63,7 +67,8 @@ void typeInCell(DataGrid* g, int row, const QString& title, const QString& text)
 
 double StockQtyOf(const char* spno) { return StockQty(QStringLiteral("01"), QString::fromLatin1(spno)); }
 
-void click(TfrmDj& w, const QString& caption)
+template <class W>
+void click(W& w, const QString& caption)
 {
     QAbstractButton* b = w.button(caption);
     QVERIFY2(b && b->isEnabled(), qPrintable(caption));
@@ -299,6 +304,45 @@ private slots:
         QCOMPARE(w->document().state(), GoodsDocument::State::Browse);
         QCOMPARE(static_cast<QLineEdit*>(w->box(QStringLiteral("qkje")))->text(), QStringLiteral("99"));
         QVERIFY(received->isReadOnly());
+    }
+
+    // The customer settlement window: nothing until a customer is chosen, a row added and saved
+    // with its method from the picker, the balances of the range.
+    void settlementWindow()
+    {
+        db().exec(QStringLiteral("insert into jstype(jstype,typename) values('01','现金')"));
+        auto* w = qobject_cast<TfrmDjJs*>(CreateRegisteredWindow(QStringLiteral("TfrmDjBuyerJs"), nullptr));
+        QVERIFY(w);
+        std::unique_ptr<QWidget> owner(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(!w->button(QStringLiteral("增加"))->isEnabled());
+        test::TypeInto(w->partyBox()->edit(), QStringLiteral("01001"));
+        QTest::keyClick(w->partyBox()->edit(), Qt::Key_Return);
+        QVERIFY(w->button(QStringLiteral("增加"))->isEnabled());
+        QVERIFY(!w->button(QStringLiteral("作废"))->isEnabled()); // no rows yet
+        click(*w, "增加");
+        QVERIFY(w->button(QStringLiteral("保存"))->isEnabled());
+        // Enter in the empty method column opens its picker
+        SetModalRunner([](QWidget* d) {
+            auto* p = qobject_cast<PickerDialog*>(d);
+            QVERIFY(p);
+            p->show();
+            auto* tree = p->findChild<QTreeWidget*>();
+            QVERIFY(tree);
+            tree->setCurrentItem(tree->topLevelItem(0));
+            p->choose();
+        });
+        w->grid()->setCurrentIndex(w->grid()->model()->index(0, columnOf(w->grid(), QStringLiteral("结算方式"))));
+        QTest::keyClick(w->grid(), Qt::Key_Return);
+        QCOMPARE(w->list().rows().str(0, QStringLiteral("jstype")), QStringLiteral("01"));
+        typeInCell(w->grid(), 0, QStringLiteral("结算金额"), QStringLiteral("500"));
+        click(*w, "保存");
+        QVERIFY(!w->list().editing());
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from djm where djtype='401' and skje=500 and jstype='01'")), 1);
+        QCOMPARE(w->grid()->footerText(columnOf(w->grid(), QStringLiteral("结算金额"))), QStringLiteral("500.00"));
+        w->findChild<QPushButton*>(QStringLiteral("btnBalance"))->click();
+        QCOMPARE(w->advanceText()->text(), QStringLiteral("期初：10000      结算：500      冲预收：0      结存：10500"));
     }
 
     // The opener: the type follows the title, and a document opens for browsing.
