@@ -1,0 +1,277 @@
+#include "documents/cashdocuments.h"
+
+#include "app/prompt.h"
+#include "app/session.h"
+#include "app/utils.h"
+#include "data/db.h"
+#include "engine/balances.h"
+#include "engine/numbering.h"
+
+namespace zova {
+
+namespace {
+
+Db& db() { return Db::main(); }
+Prompt& prompt() { return Prompt::current(); }
+
+QDate toDate(const QVariant& v) { return TextToDate(v.toString().left(10)); }
+
+/// Where a code column of the documents finds its names.
+struct CodeList {
+    const char* column;
+    const char* shown;
+    const char* table;
+    const char* code;
+    const char* name;
+};
+const CodeList kCodeLists[] = {
+    {"feeno", "_feename", "fees", "feeno", "feename"},        {"bmno", "_bmname", "depart", "bmno", "bmname"},
+    {"buyerno", "_buyername", "buyer", "buyerno", "buyername"}, {"accno", "_accname", "account", "accno", "accname"},
+    {"accno2", "_accname2", "account", "accno", "accname"},
+};
+
+} // namespace
+
+CashDocumentList::CashDocumentList(const QString& djtype) : m_djtype(djtype) {}
+
+QString CashDocumentList::caption() const
+{
+    if (m_djtype == QLatin1String("702"))
+        return QStringLiteral("费用支出单");
+    if (isTransfer())
+        return QStringLiteral("资金转账单");
+    return QStringLiteral("其它收入单");
+}
+
+QString CashDocumentList::itemKind() const
+{
+    if (isTransfer())
+        return {};
+    return m_djtype == QLatin1String("702") ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void CashDocumentList::readRows(const QString& where, const Params& params)
+{
+    m_edit = -1;
+    m_rows.load(db(), QStringLiteral("select * from djmfee where djtype=:t") + where + QStringLiteral(" order by djdate,pid"), params);
+    for (const CodeList& c : kCodeLists)
+        m_rows.addColumn(QString::fromLatin1(c.shown));
+    for (int r = 0; r < m_rows.rowCount(); ++r)
+        nameCodes(r);
+}
+
+void CashDocumentList::load()
+{
+    m_reload = [this] { load(); };
+    Params p{{QStringLiteral("t"), m_djtype}};
+    const SqlList scope = SiteScopeCondition();
+    p.insert(scope.params);
+    readRows(scope.text, p);
+}
+
+void CashDocumentList::loadFiltered(const QDate& from, const QDate& to, const QString& item, const QStringList& persons)
+{
+    m_reload = [this, from, to, item, persons] { loadFiltered(from, to, item, persons); };
+    Params p{{QStringLiteral("t"), m_djtype}, {QStringLiteral("s"), DateText(from)}, {QStringLiteral("e"), DateText(to)}};
+    QString where = QStringLiteral(" and djdate between :s and :e");
+    if (!isTransfer() && !item.isEmpty()) {
+        where += QStringLiteral(" and feeno=:item");
+        p.insert(QStringLiteral("item"), item);
+    }
+    if (!persons.isEmpty()) {
+        // the persons as bound values: one of them handled the document
+        QStringList marks;
+        for (int i = 0; i < persons.size(); ++i) {
+            marks << QStringLiteral(":psn%1").arg(i);
+            p.insert(QStringLiteral("psn%1").arg(i), persons[i]);
+        }
+        where += QStringLiteral(" and psn2 in (") + marks.join(u',') + u')';
+    }
+    readRows(where, p);
+}
+
+void CashDocumentList::reload()
+{
+    if (m_reload)
+        m_reload();
+}
+
+void CashDocumentList::nameCodes(int row)
+{
+    for (const CodeList& c : kCodeLists) {
+        const QString code = m_rows.str(row, QString::fromLatin1(c.column));
+        QString name;
+        // a transfer shows its department as the code itself
+        if (isTransfer() && QLatin1String(c.column) == QLatin1String("bmno"))
+            name = code;
+        else if (!code.isEmpty())
+            name = db()
+                       .query(QStringLiteral("select %1 from %2 where %3=:c").arg(QLatin1String(c.name), QLatin1String(c.table), QLatin1String(c.code)),
+                              {{QStringLiteral("c"), code}})
+                       .str(0);
+        m_rows.setCalculated(row, QString::fromLatin1(c.shown), name);
+    }
+}
+
+int CashDocumentList::append()
+{
+    if (editing())
+        return -1;
+    const int row = m_rows.append();
+    m_rows.setValue(row, QStringLiteral("djdate"), DateText(QDate::currentDate()));
+    m_rows.setValue(row, QStringLiteral("djtype"), m_djtype);
+    m_rows.setValue(row, QStringLiteral("djno"), NextDocNo(m_djtype));
+    m_rows.setValue(row, QStringLiteral("skje"), 0.0);
+    m_rows.setValue(row, QStringLiteral("psn1"), LoginState.OperName);
+    m_rows.setValue(row, QStringLiteral("siteno"), LoginState.SiteNo);
+    // the customer the operator serves
+    const QString shop = db().query(QStringLiteral("select buyerno from operator where operno=:o"), {{QStringLiteral("o"), LoginState.OperCode}}).str(0);
+    if (!shop.isEmpty())
+        m_rows.setValue(row, QStringLiteral("buyerno"), shop);
+    nameCodes(row);
+    m_edit = row;
+    m_editNew = true;
+    m_dateAsRead = QDate();
+    return row;
+}
+
+bool CashDocumentList::edit(int row)
+{
+    if (row < 0 || row >= m_rows.rowCount() || (editing() && row != m_edit))
+        return false;
+    if (!editing()) {
+        m_edit = row;
+        m_editNew = false;
+        m_dateAsRead = toDate(m_rows.value(row, QStringLiteral("djdate")));
+    }
+    return true;
+}
+
+bool CashDocumentList::setValue(int row, const QString& column, const QVariant& value)
+{
+    if (!edit(row))
+        return false;
+    const QString code = value.toString();
+    for (const CodeList& c : kCodeLists) {
+        if (column != QLatin1String(c.column) || code.isEmpty())
+            continue;
+        // a transfer checks neither item nor department
+        if (isTransfer() && (column == QLatin1String("feeno") || column == QLatin1String("bmno")))
+            break;
+        QString sql = QStringLiteral("select %1 from %2 where %1=:c").arg(QLatin1String(c.code), QLatin1String(c.table));
+        Params p{{QStringLiteral("c"), code}};
+        if (column == QLatin1String("feeno")) {
+            sql += QStringLiteral(" and feetp=:k");
+            p.insert(QStringLiteral("k"), itemKind());
+        }
+        if (db().query(sql, p).eof()) {
+            prompt().error(QStringLiteral("编号不存在"), QStringLiteral("错误"));
+            return false;
+        }
+    }
+    m_rows.setValue(row, column, value);
+    nameCodes(row);
+    return true;
+}
+
+bool CashDocumentList::post()
+{
+    if (!editing())
+        return true;
+    const int row = m_edit;
+    auto refuse = [](const QString& text) {
+        prompt().error(text, QStringLiteral("错误"));
+        return false;
+    };
+    auto empty = [&](const char* column) { return m_rows.str(row, QString::fromLatin1(column)).trimmed().isEmpty(); };
+    const QDate date = toDate(m_rows.value(row, QStringLiteral("djdate")));
+    if (!date.isValid())
+        return refuse(QStringLiteral("请填写单据日期"));
+    if (!isTransfer()) {
+        if (empty("feeno"))
+            return refuse(QStringLiteral("请选择项目"));
+        if (empty("accno"))
+            return refuse(QStringLiteral("请选择帐户"));
+    } else {
+        if (empty("accno") || empty("accno2"))
+            return refuse(QStringLiteral("请选择转出、转入帐户"));
+        if (m_rows.str(row, QStringLiteral("accno")) == m_rows.str(row, QStringLiteral("accno2")))
+            return refuse(QStringLiteral("转出和转入帐户不能相同"));
+    }
+    if (!m_editNew && SystemParams.EditAfterSave != 1)
+        return refuse(QStringLiteral("不能修改单据"));
+    if (m_rows.str(row, QStringLiteral("psn1")) != LoginState.OperName && LoginState.OperName.toLower() != QLatin1String("chief"))
+        return refuse(QStringLiteral("不能修改别人的单据"));
+    const QDate closed = LastClosedDate();
+    if ((!m_editNew && !(m_dateAsRead > closed)) || !(date > closed))
+        return refuse(ClosedPeriodText(closed, QStringLiteral("以前的单据已结帐，不允许修改")));
+    try {
+        Transaction tx(db());
+        m_rows.setValue(row, QStringLiteral("djdate"), DateText(date));
+        if (m_editNew) {
+            m_rows.setValue(row, QStringLiteral("djno"), NextDocNo(m_djtype));
+            m_rows.setValue(row, QStringLiteral("pid"), NextCashDocPid());
+        }
+        m_rows.applyTo(db(), QStringLiteral("djmfee"), {QStringLiteral("pid")});
+        const QString djno = m_rows.str(row, QStringLiteral("djno"));
+        if (m_editNew)
+            ConfirmDocNo(m_djtype, StrToIntSafe(djno));
+        QString log = (m_editNew ? QStringLiteral("新增") : QStringLiteral("修改")) + QStringLiteral("单据:") + caption() + u'[' + djno
+            + QStringLiteral("];金额") + FloatToText(m_rows.num(row, QStringLiteral("skje")));
+        if (!isTransfer())
+            log += QStringLiteral(";项目名称:") + m_rows.str(row, QStringLiteral("_feename")) + QStringLiteral(";账户：")
+                + m_rows.str(row, QStringLiteral("_accname"));
+        else
+            log += QStringLiteral(";转出账户:") + m_rows.str(row, QStringLiteral("_accname")) + QStringLiteral(";转入账户:")
+                + m_rows.str(row, QStringLiteral("_accname2"));
+        WriteLog(log);
+        tx.commit();
+    } catch (const DbError& e) {
+        prompt().error(e.message(), QStringLiteral("错误"));
+        return false;
+    }
+    m_rows.acceptChanges();
+    m_edit = -1;
+    return true;
+}
+
+void CashDocumentList::cancel()
+{
+    if (!editing())
+        return;
+    m_rows.cancelChanges();
+    m_edit = -1;
+}
+
+ActionOutcome CashDocumentList::voidRow(int row)
+{
+    if (editing() || row < 0 || row >= m_rows.rowCount())
+        return ActionOutcome::Refused;
+    const ActionOutcome done = VoidCashDocumentAsked(m_rows.integer(row, QStringLiteral("pid")));
+    if (done == ActionOutcome::Done)
+        reload();
+    return done;
+}
+
+print::ReportData CashDocumentList::printData(int row) const
+{
+    print::ReportData data;
+    if (row < 0 || row >= m_rows.rowCount())
+        return data;
+    auto t = [&](const char* column) { return m_rows.str(row, QString::fromLatin1(column)); };
+    data.setText(QStringLiteral("单据标题"), caption());
+    data.setText(QStringLiteral("单据编号"), t("djno"));
+    data.setText(QStringLiteral("单据日期"), t("djdate"));
+    data.setText(QStringLiteral("客户名称"), t("_buyername"));
+    data.setText(QStringLiteral("部门名称"), t("_bmname"));
+    data.setText(QStringLiteral("项目名称"), t("_feename"));
+    data.setText(QStringLiteral("账户名称"), t("_accname"));
+    data.setText(QStringLiteral("转入账户"), t("_accname2"));
+    data.setText(QStringLiteral("单据备注"), t("mm"));
+    data.setText(QStringLiteral("金额"), FloatToText(m_rows.num(row, QStringLiteral("skje"))));
+    data.setText(QStringLiteral("制单"), t("psn1"));
+    data.setText(QStringLiteral("经办"), t("psn2"));
+    return data;
+}
+
+} // namespace zova
