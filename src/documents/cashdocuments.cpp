@@ -14,8 +14,6 @@ namespace {
 Db& db() { return Db::main(); }
 Prompt& prompt() { return Prompt::current(); }
 
-QDate toDate(const QVariant& v) { return TextToDate(v.toString().left(10)); }
-
 /// Where a code column of the documents finds its names.
 struct CodeList {
     const char* column;
@@ -104,47 +102,10 @@ void CashDocumentList::nameCodes(int row)
         // a transfer shows its department as the code itself
         if (isTransfer() && QLatin1String(c.column) == QLatin1String("bmno"))
             name = code;
-        else if (!code.isEmpty())
-            name = db()
-                       .query(QStringLiteral("select %1 from %2 where %3=:c").arg(QLatin1String(c.name), QLatin1String(c.table), QLatin1String(c.code)),
-                              {{QStringLiteral("c"), code}})
-                       .str(0);
+        else
+            name = NameOf(QString::fromLatin1(c.table), QString::fromLatin1(c.code), QString::fromLatin1(c.name), code);
         m_rows.setCalculated(row, QString::fromLatin1(c.shown), name);
     }
-}
-
-int CashDocumentList::append()
-{
-    if (editing())
-        return -1;
-    const int row = m_rows.append();
-    m_rows.setValue(row, QStringLiteral("djdate"), DateText(QDate::currentDate()));
-    m_rows.setValue(row, QStringLiteral("djtype"), m_djtype);
-    m_rows.setValue(row, QStringLiteral("djno"), NextDocNo(m_djtype));
-    m_rows.setValue(row, QStringLiteral("skje"), 0.0);
-    m_rows.setValue(row, QStringLiteral("psn1"), LoginState.OperName);
-    m_rows.setValue(row, QStringLiteral("siteno"), LoginState.SiteNo);
-    // the customer the operator serves
-    const QString shop = db().query(QStringLiteral("select buyerno from operator where operno=:o"), {{QStringLiteral("o"), LoginState.OperCode}}).str(0);
-    if (!shop.isEmpty())
-        m_rows.setValue(row, QStringLiteral("buyerno"), shop);
-    nameCodes(row);
-    m_edit = row;
-    m_editNew = true;
-    m_dateAsRead = QDate();
-    return row;
-}
-
-bool CashDocumentList::edit(int row)
-{
-    if (row < 0 || row >= m_rows.rowCount() || (editing() && row != m_edit))
-        return false;
-    if (!editing()) {
-        m_edit = row;
-        m_editNew = false;
-        m_dateAsRead = toDate(m_rows.value(row, QStringLiteral("djdate")));
-    }
-    return true;
 }
 
 bool CashDocumentList::setValue(int row, const QString& column, const QVariant& value)
@@ -169,88 +130,49 @@ bool CashDocumentList::setValue(int row, const QString& column, const QVariant& 
             return false;
         }
     }
-    m_rows.setValue(row, column, value);
-    nameCodes(row);
-    return true;
+    return RowDocumentList::setValue(row, column, value);
 }
 
-bool CashDocumentList::post()
+int CashDocumentList::append()
 {
-    if (!editing())
-        return true;
-    const int row = m_edit;
-    auto refuse = [](const QString& text) {
-        prompt().error(text, QStringLiteral("错误"));
-        return false;
-    };
+    if (editing())
+        return -1;
+    const int row = startRow(QDate::currentDate());
+    // the customer the operator serves
+    const QString shop = db().query(QStringLiteral("select buyerno from operator where operno=:o"), {{QStringLiteral("o"), LoginState.OperCode}}).str(0);
+    if (!shop.isEmpty())
+        m_rows.setValue(row, QStringLiteral("buyerno"), shop);
+    nameCodes(row);
+    return row;
+}
+
+qint64 CashDocumentList::nextPid() const { return NextCashDocPid(); }
+
+bool CashDocumentList::fieldsAccepted(int row)
+{
     auto empty = [&](const char* column) { return m_rows.str(row, QString::fromLatin1(column)).trimmed().isEmpty(); };
-    const QDate date = toDate(m_rows.value(row, QStringLiteral("djdate")));
-    if (!date.isValid())
-        return refuse(QStringLiteral("请填写单据日期"));
     if (!isTransfer()) {
         if (empty("feeno"))
-            return refuse(QStringLiteral("请选择项目"));
+            return refused(QStringLiteral("请选择项目"));
         if (empty("accno"))
-            return refuse(QStringLiteral("请选择帐户"));
-    } else {
-        if (empty("accno") || empty("accno2"))
-            return refuse(QStringLiteral("请选择转出、转入帐户"));
-        if (m_rows.str(row, QStringLiteral("accno")) == m_rows.str(row, QStringLiteral("accno2")))
-            return refuse(QStringLiteral("转出和转入帐户不能相同"));
+            return refused(QStringLiteral("请选择帐户"));
+        return true;
     }
-    if (!m_editNew && SystemParams.EditAfterSave != 1)
-        return refuse(QStringLiteral("不能修改单据"));
-    if (m_rows.str(row, QStringLiteral("psn1")) != LoginState.OperName && LoginState.OperName.toLower() != QLatin1String("chief"))
-        return refuse(QStringLiteral("不能修改别人的单据"));
-    const QDate closed = LastClosedDate();
-    if ((!m_editNew && !(m_dateAsRead > closed)) || !(date > closed))
-        return refuse(ClosedPeriodText(closed, QStringLiteral("以前的单据已结帐，不允许修改")));
-    try {
-        Transaction tx(db());
-        m_rows.setValue(row, QStringLiteral("djdate"), DateText(date));
-        if (m_editNew) {
-            m_rows.setValue(row, QStringLiteral("djno"), NextDocNo(m_djtype));
-            m_rows.setValue(row, QStringLiteral("pid"), NextCashDocPid());
-        }
-        m_rows.applyTo(db(), QStringLiteral("djmfee"), {QStringLiteral("pid")});
-        const QString djno = m_rows.str(row, QStringLiteral("djno"));
-        if (m_editNew)
-            ConfirmDocNo(m_djtype, StrToIntSafe(djno));
-        QString log = (m_editNew ? QStringLiteral("新增") : QStringLiteral("修改")) + QStringLiteral("单据:") + caption() + u'[' + djno
-            + QStringLiteral("];金额") + FloatToText(m_rows.num(row, QStringLiteral("skje")));
-        if (!isTransfer())
-            log += QStringLiteral(";项目名称:") + m_rows.str(row, QStringLiteral("_feename")) + QStringLiteral(";账户：")
-                + m_rows.str(row, QStringLiteral("_accname"));
-        else
-            log += QStringLiteral(";转出账户:") + m_rows.str(row, QStringLiteral("_accname")) + QStringLiteral(";转入账户:")
-                + m_rows.str(row, QStringLiteral("_accname2"));
-        WriteLog(log);
-        tx.commit();
-    } catch (const DbError& e) {
-        prompt().error(e.message(), QStringLiteral("错误"));
-        return false;
-    }
-    m_rows.acceptChanges();
-    m_edit = -1;
+    if (empty("accno") || empty("accno2"))
+        return refused(QStringLiteral("请选择转出、转入帐户"));
+    if (m_rows.str(row, QStringLiteral("accno")) == m_rows.str(row, QStringLiteral("accno2")))
+        return refused(QStringLiteral("转出和转入帐户不能相同"));
     return true;
 }
 
-void CashDocumentList::cancel()
+QString CashDocumentList::logTail(int row) const
 {
-    if (!editing())
-        return;
-    m_rows.cancelChanges();
-    m_edit = -1;
-}
-
-ActionOutcome CashDocumentList::voidRow(int row)
-{
-    if (editing() || row < 0 || row >= m_rows.rowCount())
-        return ActionOutcome::Refused;
-    const ActionOutcome done = VoidCashDocumentAsked(m_rows.integer(row, QStringLiteral("pid")));
-    if (done == ActionOutcome::Done)
-        reload();
-    return done;
+    const QString amount = QStringLiteral(";金额") + FloatToText(m_rows.num(row, QStringLiteral("skje")));
+    if (!isTransfer())
+        return amount + QStringLiteral(";项目名称:") + m_rows.str(row, QStringLiteral("_feename")) + QStringLiteral(";账户：")
+            + m_rows.str(row, QStringLiteral("_accname"));
+    return amount + QStringLiteral(";转出账户:") + m_rows.str(row, QStringLiteral("_accname")) + QStringLiteral(";转入账户:")
+        + m_rows.str(row, QStringLiteral("_accname2"));
 }
 
 print::ReportData CashDocumentList::printData(int row) const

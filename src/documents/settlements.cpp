@@ -12,22 +12,6 @@ namespace zova {
 namespace {
 
 Db& db() { return Db::main(); }
-Prompt& prompt() { return Prompt::current(); }
-
-QDate toDate(const QVariant& v)
-{
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate();
-    return TextToDate(v.toString().left(10));
-}
-
-/// The name of a code in a code table; empty for none.
-QString nameOf(const QString& table, const QString& code, const QString& name, const QString& value)
-{
-    if (value.isEmpty())
-        return {};
-    return db().query(QStringLiteral("select %1 from %2 where %3=:c").arg(name, table, code), {{QStringLiteral("c"), value}}).str(0);
-}
 
 } // namespace
 
@@ -46,6 +30,7 @@ const SettlementSide& SupplierSettlement()
 }
 
 SettlementList::SettlementList(const SettlementSide& side) : m_side(side) {}
+
 
 void SettlementList::load(const QString& party, const QDate& from, const QDate& to)
 {
@@ -74,7 +59,7 @@ void SettlementList::load(const QString& party, const QDate& from, const QDate& 
 void SettlementList::nameCodes(int row)
 {
     auto name = [&](const char* table, const char* code, const char* nameColumn) {
-        return nameOf(QString::fromLatin1(table), QString::fromLatin1(code), QString::fromLatin1(nameColumn),
+        return NameOf(QString::fromLatin1(table), QString::fromLatin1(code), QString::fromLatin1(nameColumn),
                       m_rows.str(row, QString::fromLatin1(code)));
     };
     m_rows.setCalculated(row, QStringLiteral("_jsname"), name("jstype", "jstype", "typename"));
@@ -86,102 +71,19 @@ int SettlementList::append()
 {
     if (!isOpen() || editing())
         return -1;
-    const int row = m_rows.append();
-    m_rows.setValue(row, QStringLiteral("djtype"), m_side.djtype);
-    m_rows.setValue(row, QStringLiteral("djdate"), DateText(m_to));
-    m_rows.setValue(row, QStringLiteral("djno"), NextDocNo(m_side.djtype));
-    m_rows.setValue(row, QStringLiteral("skje"), 0.0);
+    const int row = startRow(m_to);
     m_rows.setValue(row, QStringLiteral("flje"), 0.0);
-    m_rows.setValue(row, QStringLiteral("psn1"), LoginState.OperName);
     m_rows.setValue(row, m_side.partyColumn, m_party);
-    m_rows.setValue(row, QStringLiteral("siteno"), LoginState.SiteNo);
-    m_edit = row;
-    m_editNew = true;
-    m_dateAsRead = QDate();
+    nameCodes(row);
     return row;
 }
 
-bool SettlementList::edit(int row)
-{
-    if (row < 0 || row >= m_rows.rowCount() || (editing() && row != m_edit))
-        return false;
-    if (!editing()) {
-        m_edit = row;
-        m_editNew = false;
-        m_dateAsRead = toDate(m_rows.value(row, QStringLiteral("djdate")));
-    }
-    return true;
-}
+qint64 SettlementList::nextPid() const { return NextDocPid(); }
 
-bool SettlementList::setValue(int row, const QString& column, const QVariant& value)
+QString SettlementList::logTail(int row) const
 {
-    if (!edit(row))
-        return false;
-    m_rows.setValue(row, column, value);
-    nameCodes(row);
-    return true;
-}
-
-bool SettlementList::post()
-{
-    if (!editing())
-        return true;
-    const int row = m_edit;
-    auto refuse = [](const QString& text) {
-        prompt().error(text, QStringLiteral("错误"));
-        return false;
-    };
-    const QDate date = toDate(m_rows.value(row, QStringLiteral("djdate")));
-    if (!date.isValid())
-        return refuse(QStringLiteral("请填写单据日期"));
-    if (!m_editNew && SystemParams.EditAfterSave != 1)
-        return refuse(QStringLiteral("不能修改单据"));
-    if (m_rows.str(row, QStringLiteral("psn1")) != LoginState.OperName && LoginState.OperName.toLower() != QLatin1String("chief"))
-        return refuse(QStringLiteral("不能修改别人的单据"));
-    const QDate closed = LastClosedDate();
-    if ((!m_editNew && !(m_dateAsRead > closed)) || !(date > closed))
-        return refuse(ClosedPeriodText(closed, QStringLiteral("以前的单据已结帐，不允许修改")));
-    try {
-        Transaction tx(db());
-        m_rows.setValue(row, QStringLiteral("djdate"), DateText(date));
-        if (m_editNew) {
-            // the id and number current now, not those shown while the row was typed
-            m_rows.setValue(row, QStringLiteral("djno"), NextDocNo(m_side.djtype));
-            m_rows.setValue(row, QStringLiteral("pid"), NextDocPid());
-        }
-        m_rows.applyTo(db(), QStringLiteral("djm"), {QStringLiteral("pid")});
-        const QString djno = m_rows.str(row, QStringLiteral("djno"));
-        if (m_editNew)
-            ConfirmDocNo(m_side.djtype, StrToIntSafe(djno));
-        WriteLog((m_editNew ? QStringLiteral("新增") : QStringLiteral("修改")) + QStringLiteral("单据:") + m_side.caption + u'[' + djno
-                 + QStringLiteral("];结算金额") + FloatToText(m_rows.num(row, QStringLiteral("skje"))) + QStringLiteral(";结算返利")
-                 + FloatToText(m_rows.num(row, QStringLiteral("flje"))));
-        tx.commit();
-    } catch (const DbError& e) {
-        prompt().error(e.message(), QStringLiteral("错误"));
-        return false;
-    }
-    m_rows.acceptChanges();
-    m_edit = -1;
-    return true;
-}
-
-void SettlementList::cancel()
-{
-    if (!editing())
-        return;
-    m_rows.cancelChanges();
-    m_edit = -1;
-}
-
-ActionOutcome SettlementList::voidRow(int row)
-{
-    if (editing() || row < 0 || row >= m_rows.rowCount())
-        return ActionOutcome::Refused;
-    const ActionOutcome done = VoidDocumentAsked(m_rows.integer(row, QStringLiteral("pid")));
-    if (done == ActionOutcome::Done)
-        reload();
-    return done;
+    return QStringLiteral(";结算金额") + FloatToText(m_rows.num(row, QStringLiteral("skje"))) + QStringLiteral(";结算返利")
+        + FloatToText(m_rows.num(row, QStringLiteral("flje")));
 }
 
 QPair<QString, QString> SettlementList::balances() const
@@ -230,7 +132,7 @@ print::ReportData SettlementList::printData(int row) const
     };
     data.setText(QStringLiteral("单据编号"), t("djno"));
     data.setText(QStringLiteral("单据日期"), t("djdate"));
-    data.setText(m_side.partyVariable, nameOf(m_side.partyTable, m_side.partyColumn, m_side.partyNameColumn, m_rows.str(row, m_side.partyColumn)));
+    data.setText(m_side.partyVariable, NameOf(m_side.partyTable, m_side.partyColumn, m_side.partyNameColumn, m_rows.str(row, m_side.partyColumn)));
     data.setText(QStringLiteral("结算方式"), t("_jsname"));
     data.setText(m_side.accountVariable, t("_accname"));
     data.setText(QStringLiteral("单据备注"), t("mm"));

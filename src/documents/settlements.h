@@ -1,8 +1,6 @@
 #pragma once
 
-#include "data/rowset.h"
-#include "engine/docrules.h"
-#include "print/reportdata.h"
+#include "documents/rowdocuments.h"
 
 #include <QDate>
 
@@ -25,13 +23,13 @@ const SettlementSide& CustomerSettlement();
 const SettlementSide& SupplierSettlement();
 
 /// The settlements of one customer or supplier within a date range, each row one document of
-/// djm without lines, edited in place one row at a time. Every message goes through Prompt.
-class SettlementList {
+/// djm without lines.
+class SettlementList : public RowDocumentList {
 public:
     explicit SettlementList(const SettlementSide& side);
 
     const SettlementSide& side() const { return m_side; }
-    const RowSet& rows() const { return m_rows; }
+    QString caption() const override { return m_side.caption; }
     bool isOpen() const { return !m_party.isEmpty(); }
     const QString& party() const { return m_party; }
     QDate from() const { return m_from; }
@@ -40,42 +38,31 @@ public:
     /// Reads the settlements of a party dated from..to (inclusive), ordered by date and id; the
     /// code columns get their names ("_jsname", "_accname", "_fpname").
     void load(const QString& party, const QDate& from, const QDate& to);
-    void reload() { load(m_party, m_from, m_to); }
+    void reload() override { load(m_party, m_from, m_to); }
 
-    /// The row being added or changed, -1 when none.
-    int editRow() const { return m_edit; }
-    bool editing() const { return m_edit >= 0; }
-    /// "增加": a new row with its defaults; -1 while another row is being edited or no party.
-    int append();
-    /// "修改": the row goes into edit; false while another row is being edited.
-    bool edit(int row);
-    /// Changes a value of a row (the row goes into edit); false while another row is being edited.
-    bool setValue(int row, const QString& column, const QVariant& value);
-    /// "保存": checks and writes the row being edited, with its log line; false when refused.
-    bool post();
-    /// "取消"
-    void cancel();
-    /// "作废" of a row, with the refusals and the confirmation; the list is read again after it.
-    ActionOutcome voidRow(int row);
+    /// "增加": dated the end of the range, for the chosen party; -1 with no party.
+    int append() override;
 
     /// "结存": the advance and rebate texts for the range ("期初：…      结存：…").
     QPair<QString, QString> balances() const;
 
-    /// What "打印" fills into rep/<caption>.fr3 for a row.
-    print::ReportData printData(int row) const;
+    print::ReportData printData(int row) const override;
     /// After the preview of a row: one more print counted.
     void countPrint(int row);
 
+protected:
+    QString table() const override { return QStringLiteral("djm"); }
+    QString djtype() const override { return m_side.djtype; }
+    qint64 nextPid() const override;
+    QString logTail(int row) const override;
+    ActionOutcome voidAsked(qint64 pid) override { return VoidDocumentAsked(pid); }
+    void nameCodes(int row) override;
+
 private:
-    void nameCodes(int row);
     const SettlementSide& m_side;
-    RowSet m_rows;
     QString m_party;
     QDate m_from;
     QDate m_to;
-    int m_edit = -1;
-    bool m_editNew = false;
-    QDate m_dateAsRead;
 };
 
 } // namespace zova

@@ -1,0 +1,124 @@
+#include "documents/rowdocuments.h"
+
+#include "app/prompt.h"
+#include "app/session.h"
+#include "app/utils.h"
+#include "data/db.h"
+#include "engine/balances.h"
+#include "engine/numbering.h"
+
+namespace zova {
+
+namespace {
+Db& db() { return Db::main(); }
+QDate toDate(const QVariant& v) { return TextToDate(v.toString().left(10)); }
+} // namespace
+
+QString RowDocumentList::NameOf(const QString& table, const QString& codeColumn, const QString& nameColumn, const QString& code)
+{
+    if (code.isEmpty())
+        return {};
+    return db().query(QStringLiteral("select %1 from %2 where %3=:c").arg(nameColumn, table, codeColumn), {{QStringLiteral("c"), code}}).str(0);
+}
+
+bool RowDocumentList::refused(const QString& text)
+{
+    Prompt::current().error(text, QStringLiteral("错误"));
+    return false;
+}
+
+int RowDocumentList::startRow(const QDate& date)
+{
+    const int row = m_rows.append();
+    m_rows.setValue(row, QStringLiteral("djtype"), djtype());
+    m_rows.setValue(row, QStringLiteral("djdate"), DateText(date));
+    m_rows.setValue(row, QStringLiteral("djno"), NextDocNo(djtype()));
+    m_rows.setValue(row, QStringLiteral("skje"), 0.0);
+    m_rows.setValue(row, QStringLiteral("psn1"), LoginState.OperName);
+    m_rows.setValue(row, QStringLiteral("siteno"), LoginState.SiteNo);
+    m_edit = row;
+    m_editNew = true;
+    m_dateAsRead = QDate();
+    return row;
+}
+
+bool RowDocumentList::edit(int row)
+{
+    if (row < 0 || row >= m_rows.rowCount() || (editing() && row != m_edit))
+        return false;
+    if (!editing()) {
+        m_edit = row;
+        m_editNew = false;
+        m_dateAsRead = toDate(m_rows.value(row, QStringLiteral("djdate")));
+    }
+    return true;
+}
+
+bool RowDocumentList::setValue(int row, const QString& column, const QVariant& value)
+{
+    if (!edit(row))
+        return false;
+    m_rows.setValue(row, column, value);
+    nameCodes(row);
+    return true;
+}
+
+bool RowDocumentList::post()
+{
+    if (!editing())
+        return true;
+    const int row = m_edit;
+    const QDate date = toDate(m_rows.value(row, QStringLiteral("djdate")));
+    if (!date.isValid())
+        return refused(QStringLiteral("请填写单据日期"));
+    if (!fieldsAccepted(row))
+        return false;
+    if (!m_editNew && SystemParams.EditAfterSave != 1)
+        return refused(QStringLiteral("不能修改单据"));
+    if (m_rows.str(row, QStringLiteral("psn1")) != LoginState.OperName && LoginState.OperName.toLower() != QLatin1String("chief"))
+        return refused(QStringLiteral("不能修改别人的单据"));
+    const QDate closed = LastClosedDate();
+    if ((!m_editNew && !(m_dateAsRead > closed)) || !(date > closed))
+        return refused(ClosedPeriodText(closed, QStringLiteral("以前的单据已结帐，不允许修改")));
+    try {
+        Transaction tx(db());
+        m_rows.setValue(row, QStringLiteral("djdate"), DateText(date));
+        if (m_editNew) {
+            // the id and number current now, not those shown while the row was typed
+            m_rows.setValue(row, QStringLiteral("djno"), NextDocNo(djtype()));
+            m_rows.setValue(row, QStringLiteral("pid"), nextPid());
+        }
+        m_rows.applyTo(db(), table(), {QStringLiteral("pid")});
+        const QString djno = m_rows.str(row, QStringLiteral("djno"));
+        if (m_editNew)
+            ConfirmDocNo(djtype(), StrToIntSafe(djno));
+        WriteLog((m_editNew ? QStringLiteral("新增") : QStringLiteral("修改")) + QStringLiteral("单据:") + caption() + u'[' + djno + u']'
+                 + logTail(row));
+        tx.commit();
+    } catch (const DbError& e) {
+        return refused(e.message());
+    }
+    m_rows.acceptChanges();
+    m_edit = -1;
+    return true;
+}
+
+void RowDocumentList::cancel()
+{
+    if (!editing())
+        return;
+    m_rows.cancelChanges();
+    m_edit = -1;
+}
+
+ActionOutcome RowDocumentList::voidRow(int row)
+{
+    if (editing() || row < 0 || row >= m_rows.rowCount())
+        return ActionOutcome::Refused;
+    const ActionOutcome done = voidAsked(m_rows.integer(row, QStringLiteral("pid")));
+    if (done == ActionOutcome::Done)
+        reload();
+    return done;
+}
+
+} // namespace zova
