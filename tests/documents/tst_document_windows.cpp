@@ -335,10 +335,10 @@ private slots:
         });
         w->grid()->setCurrentIndex(w->grid()->model()->index(0, columnOf(w->grid(), QStringLiteral("结算方式"))));
         QTest::keyClick(w->grid(), Qt::Key_Return);
-        QCOMPARE(w->list().rows().str(0, QStringLiteral("jstype")), QStringLiteral("01"));
+        QCOMPARE(w->settlements().rows().str(0, QStringLiteral("jstype")), QStringLiteral("01"));
         typeInCell(w->grid(), 0, QStringLiteral("结算金额"), QStringLiteral("500"));
         click(*w, "保存");
-        QVERIFY(!w->list().editing());
+        QVERIFY(!w->settlements().editing());
         QCOMPARE(test::Count(QStringLiteral("select count(*) from djm where djtype='401' and skje=500 and jstype='01'")), 1);
         QCOMPARE(w->grid()->footerText(columnOf(w->grid(), QStringLiteral("结算金额"))), QStringLiteral("500.00"));
         w->findChild<QPushButton*>(QStringLiteral("btnBalance"))->click();
