@@ -3,6 +3,7 @@
 #include "documents/amountdialog.h"
 #include "documents/frmdjcg.h"
 #include "documents/frmdjdb.h"
+#include "documents/frmdjinout.h"
 #include "documents/frmdjbuyerjs.h"
 #include "documents/frmdjsellerjs.h"
 #include "documents/frmdjls.h"
@@ -21,6 +22,7 @@ void RegisterDocumentWindows()
     RegisterTransferWindow();
     RegisterStocktakeWindow();
     RegisterRetailWindow();
+    RegisterCashWindow();
     RegisterWindowClass<TfrmDjBuyerJs>(QStringLiteral("TfrmDjBuyerJs"));
     RegisterWindowClass<TfrmDjSellerJs>(QStringLiteral("TfrmDjSellerJs"));
     for (const AmountDialogDef& def : AmountDialogs())

@@ -5,6 +5,8 @@
 #include "documents/documentwindows.h"
 #include "engine/stock.h"
 #include "documents/frmdjcg.h"
+#include "documents/frmdjinout.h"
+#include "documents/frminoutsel.h"
 #include "documents/frmdjjs.h"
 #include "documents/frmdjxs.h"
 #include "masterdata/masterdatawindows.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QDateEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QPushButton>
@@ -343,6 +346,55 @@ private slots:
         QCOMPARE(w->grid()->footerText(columnOf(w->grid(), QStringLiteral("结算金额"))), QStringLiteral("500.00"));
         w->findChild<QPushButton*>(QStringLiteral("btnBalance"))->click();
         QCOMPARE(w->advanceText()->text(), QStringLiteral("期初：10000      结算：500      冲预收：0      结存：10500"));
+    }
+
+    // The cash document window: its kind from the navigator entry, rows from the pickers, the
+    // filter dialog kept between uses.
+    void cashWindow()
+    {
+        db().exec(QStringLiteral("insert into fees(feeno,feename,feetp) values('01','房租收入','0')"));
+        db().exec(QStringLiteral("insert into account(accno,accname) values('1001','现金柜')"));
+        QWidget page;
+        auto* w = qobject_cast<TfrmDjInOut*>(OpenCashDoc(&page, QStringLiteral("其它收入单")));
+        QVERIFY(w);
+        QCOMPARE(w->documents().caption(), QStringLiteral("其它收入单"));
+        QVERIFY(!w->grid()->isColumnHidden(columnOf(w->grid(), QStringLiteral("项目名称*"))));
+        QVERIFY(w->grid()->isColumnHidden(columnOf(w->grid(), QStringLiteral("转入帐户"))));
+        SetModalRunner([](QWidget* d) {
+            auto* p = qobject_cast<PickerDialog*>(d);
+            QVERIFY(p);
+            p->show();
+            auto* tree = p->findChild<QTreeWidget*>();
+            QVERIFY(tree);
+            tree->setCurrentItem(tree->topLevelItem(0));
+            p->choose();
+        });
+        click(*w, "增加");
+        for (const char* title : {"项目名称*", "账户名称"}) {
+            w->grid()->setCurrentIndex(w->grid()->model()->index(0, columnOf(w->grid(), QString::fromUtf8(title))));
+            QTest::keyClick(w->grid(), Qt::Key_Return);
+        }
+        click(*w, "保存");
+        QVERIFY2(!w->documents().editing(), qPrintable(prompt->texts().join(u'|')));
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from djmfee where djtype='701' and feeno='01' and accno='1001'")), 1);
+        QCOMPARE(w->grid()->model()->data(w->grid()->model()->index(0, columnOf(w->grid(), QStringLiteral("项目名称*")))).toString(),
+                 QStringLiteral("房租收入"));
+
+        // the filter dialog is made once and remembers its entries
+        SetModalRunner([](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+        click(*w, "过滤");
+        TfrmInOutSel* dlg = w->filterDialog();
+        dlg->fromBox()->setDate(QDate(2020, 1, 1));
+        click(*w, "过滤");
+        QCOMPARE(w->filterDialog(), dlg);
+        QCOMPARE(dlg->fromBox()->date(), QDate(2020, 1, 1));
+
+        auto* transfer = qobject_cast<TfrmDjInOut*>(OpenCashDoc(&page, QStringLiteral("资金转帐单")));
+        QVERIFY(transfer);
+        QCOMPARE(transfer->documents().caption(), QStringLiteral("资金转账单"));
+        QVERIFY(transfer->grid()->isColumnHidden(columnOf(transfer->grid(), QStringLiteral("项目名称*"))));
+        QVERIFY(!transfer->grid()->isColumnHidden(columnOf(transfer->grid(), QStringLiteral("转入帐户"))));
+        QVERIFY(!transfer->filterDialog()->itemBox()->isVisibleTo(transfer->filterDialog()));
     }
 
     // The opener: the type follows the title, and a document opens for browsing.
