@@ -145,6 +145,21 @@ bool readCsv(const QString& path, ReportDataset* out)
     return true;
 }
 
+/// Renders a filled template into a PDF file and says so; false (the reason said) when it cannot be written.
+bool renderToPdf(const ReportTemplate& t, const ReportData& data, const QString& out)
+{
+    const RenderedReport r = RenderReport(t, data);
+    for (const QString& w : r.warnings)
+        Err(w);
+    QString error;
+    if (!WritePdf(r, out, &error)) {
+        Err(error);
+        return false;
+    }
+    Out(QStringLiteral("已生成 %1（%2 页）").arg(QDir::toNativeSeparators(out)).arg(r.pages.size()));
+    return true;
+}
+
 int print(const Args& a)
 {
     if (a.words.size() != 1 || a.option(QStringLiteral("pdf")).isEmpty()) {
@@ -180,15 +195,8 @@ int print(const Args& a)
             return Refused;
         data.addSystemVariables();
     }
-    const RenderedReport r = RenderReport(t, data);
-    for (const QString& w : r.warnings)
-        Err(w);
-    const QString out = a.option(QStringLiteral("pdf"));
-    if (!WritePdf(r, out, &error)) {
-        Err(error);
+    if (!renderToPdf(t, data, a.option(QStringLiteral("pdf"))))
         return Refused;
-    }
-    Out(QStringLiteral("已生成 %1（%2 页）").arg(QDir::toNativeSeparators(out)).arg(r.pages.size()));
     return Done;
 }
 
@@ -221,16 +229,9 @@ int printDocument(const Args& a)
     }
     ReportData data = doc->printData();
     data.addSystemVariables();
-    const RenderedReport r = RenderReport(t, data);
-    for (const QString& w : r.warnings)
-        Err(w);
-    const QString out = a.option(QStringLiteral("pdf"));
-    if (!WritePdf(r, out, &error)) {
-        Err(error);
+    if (!renderToPdf(t, data, a.option(QStringLiteral("pdf"))))
         return Refused;
-    }
     doc->countPrint();
-    Out(QStringLiteral("已生成 %1（%2 页）").arg(QDir::toNativeSeparators(out)).arg(r.pages.size()));
     return Done;
 }
 

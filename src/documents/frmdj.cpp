@@ -35,6 +35,25 @@
 
 namespace zova {
 
+bool TypedNumber(const QVariant& typed, double* value)
+{
+    const QString text = typed.toString().trimmed();
+    bool ok = text.isEmpty();
+    *value = text.isEmpty() ? 0.0 : text.toDouble(&ok);
+    if (!ok)
+        Prompt::current().error(QStringLiteral("“%1”不是有效的数字").arg(text), QStringLiteral("错误"));
+    return ok;
+}
+
+QList<DocColumnDef> GoodsColumns()
+{
+    using C = DocColumnDef::Kind;
+    return {{QStringLiteral("商品编码"), QStringLiteral("spno"), C::Goods},
+            {QStringLiteral("商品名称"), QStringLiteral("_spname"), C::Shown},
+            {QStringLiteral("商品型号"), QStringLiteral("_spmodal"), C::Shown},
+            {QStringLiteral("计量单位"), QStringLiteral("_spdw"), C::Shown}};
+}
+
 // ---- the lines as the grid sees them
 
 class DocLinesModel : public QAbstractTableModel {
@@ -142,13 +161,9 @@ public:
         } else if (role != Qt::EditRole) {
             return false;
         } else if (c.kind == DocColumnDef::Kind::Number) {
-            const QString text = value.toString().trimmed();
-            bool ok = text.isEmpty();
-            const double d = text.isEmpty() ? 0.0 : text.toDouble(&ok);
-            if (!ok) {
-                Prompt::current().error(QStringLiteral("“%1”不是有效的数字").arg(text), QStringLiteral("错误"));
+            double d = 0;
+            if (!TypedNumber(value, &d))
                 return false;
-            }
             v = d;
         } else if (c.kind == DocColumnDef::Kind::Goods) {
             v = value.toString().trimmed();

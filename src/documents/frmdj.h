@@ -28,6 +28,10 @@ class TfrmSelPc;
 struct DocOpenRequest;
 struct GoodsChoice;
 
+/// A number typed into a grid cell: empty counts as 0; anything else that is no number is refused
+/// with "“text”不是有效的数字" (false).
+bool TypedNumber(const QVariant& typed, double* value);
+
 /// A master field of a document window.
 struct DocFieldDef {
     enum class Kind { Text, Date, Code, Person };
@@ -53,6 +57,10 @@ struct DocColumnDef {
     QString format; ///< "0.00" for amounts
     bool sum = false;
 };
+
+/// The goods columns every goods document's grid begins with: code (typed or picked), name,
+/// model, unit.
+QList<DocColumnDef> GoodsColumns();
 
 /// The common document window: toolbar, title with the number, master fields, line buttons,
 /// the line grid, totals, persons and the goods box. It shows a GoodsDocument and hands it what

@@ -9,11 +9,7 @@ TfrmDjCosted::TfrmDjCosted(std::unique_ptr<CostedDocument> doc, const QString& t
 {
     using C = DocColumnDef::Kind;
     const QString money = QStringLiteral("0.00");
-    setColumns({
-        {QStringLiteral("商品编码"), QStringLiteral("spno"), C::Goods},
-        {QStringLiteral("商品名称"), QStringLiteral("_spname"), C::Shown},
-        {QStringLiteral("商品型号"), QStringLiteral("_spmodal"), C::Shown},
-        {QStringLiteral("计量单位"), QStringLiteral("_spdw"), C::Shown},
+    setColumns(GoodsColumns() + QList<DocColumnDef>{
         {QStringLiteral("数量"), QStringLiteral("sl"), C::Number, money, true},
         {QStringLiteral("进货单价"), QStringLiteral("inprice"), C::Number, money},
         {QStringLiteral("金额"), QStringLiteral("je"), C::Shown, money, true},

@@ -26,11 +26,7 @@ TfrmDjLs::TfrmDjLs(QWidget* parent) : TfrmDj(std::make_unique<RetailDocument>(),
 
     using C = DocColumnDef::Kind;
     const QString money = QStringLiteral("0.00");
-    setColumns({
-        {QStringLiteral("商品编码"), QStringLiteral("spno"), C::Goods},
-        {QStringLiteral("商品名称"), QStringLiteral("_spname"), C::Shown},
-        {QStringLiteral("商品型号"), QStringLiteral("_spmodal"), C::Shown},
-        {QStringLiteral("计量单位"), QStringLiteral("_spdw"), C::Shown},
+    setColumns(GoodsColumns() + QList<DocColumnDef>{
         {QStringLiteral("数量"), QStringLiteral("sl"), C::Number, money, true},
         {QStringLiteral("销售单价"), QStringLiteral("xsprice"), C::Number, money},
         {QStringLiteral("税率%"), QStringLiteral("tax"), C::Number, money},

@@ -75,11 +75,7 @@ void TfrmDjPriced::setPricedColumns(const QString& priceTitle, bool deliveryFlag
 {
     using C = DocColumnDef::Kind;
     const QString money = QStringLiteral("0.00");
-    QList<DocColumnDef> columns{
-        {QStringLiteral("商品编码"), QStringLiteral("spno"), C::Goods},
-        {QStringLiteral("商品名称"), QStringLiteral("_spname"), C::Shown},
-        {QStringLiteral("商品型号"), QStringLiteral("_spmodal"), C::Shown},
-        {QStringLiteral("计量单位"), QStringLiteral("_spdw"), C::Shown},
+    QList<DocColumnDef> columns = GoodsColumns() + QList<DocColumnDef>{
         {QStringLiteral("数量"), QStringLiteral("sl"), C::Number, money, true},
         {priceTitle, m_priced->priceColumn(), C::Number, money},
         {QStringLiteral("折扣点%"), QStringLiteral("zkd"), C::Number, money},

@@ -1,5 +1,7 @@
 #include "documents/frmdjrows.h"
 
+#include "documents/frmdj.h"
+
 #include "app/prompt.h"
 #include "app/utils.h"
 #include "data/db.h"
@@ -70,13 +72,9 @@ public:
         const RowColumn& c = m_columns[index.column()];
         QVariant v = value.toString();
         if (c.kind == RowColumn::Number) {
-            const QString text = value.toString().trimmed();
-            bool ok = text.isEmpty();
-            const double d = text.isEmpty() ? 0.0 : text.toDouble(&ok);
-            if (!ok) {
-                Prompt::current().error(QStringLiteral("“%1”不是有效的数字").arg(text), QStringLiteral("错误"));
+            double d = 0;
+            if (!TypedNumber(value, &d))
                 return false;
-            }
             v = d;
         }
         // an editor handing back what the cell holds changes nothing

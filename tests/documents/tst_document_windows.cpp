@@ -68,6 +68,18 @@ void typeInCell(DataGrid* g, int row, const QString& title, const QString& text)
     QCoreApplication::processEvents();
 }
 
+/// Answers a tree picker with its first entry.
+void pickFirst(QWidget* d)
+{
+    auto* p = qobject_cast<PickerDialog*>(d);
+    QVERIFY(p);
+    p->show();
+    auto* tree = p->findChild<QTreeWidget*>();
+    QVERIFY(tree);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    p->choose();
+}
+
 double StockQtyOf(const char* spno) { return StockQty(QStringLiteral("01"), QString::fromLatin1(spno)); }
 
 template <class W>
@@ -327,15 +339,7 @@ private slots:
         click(*w, "增加");
         QVERIFY(w->button(QStringLiteral("保存"))->isEnabled());
         // Enter in the empty method column opens its picker
-        SetModalRunner([](QWidget* d) {
-            auto* p = qobject_cast<PickerDialog*>(d);
-            QVERIFY(p);
-            p->show();
-            auto* tree = p->findChild<QTreeWidget*>();
-            QVERIFY(tree);
-            tree->setCurrentItem(tree->topLevelItem(0));
-            p->choose();
-        });
+        SetModalRunner(pickFirst);
         w->grid()->setCurrentIndex(w->grid()->model()->index(0, columnOf(w->grid(), QStringLiteral("结算方式"))));
         QTest::keyClick(w->grid(), Qt::Key_Return);
         QCOMPARE(w->settlements().rows().str(0, QStringLiteral("jstype")), QStringLiteral("01"));
@@ -360,15 +364,7 @@ private slots:
         QCOMPARE(w->documents().caption(), QStringLiteral("其它收入单"));
         QVERIFY(!w->grid()->isColumnHidden(columnOf(w->grid(), QStringLiteral("项目名称*"))));
         QVERIFY(w->grid()->isColumnHidden(columnOf(w->grid(), QStringLiteral("转入帐户"))));
-        SetModalRunner([](QWidget* d) {
-            auto* p = qobject_cast<PickerDialog*>(d);
-            QVERIFY(p);
-            p->show();
-            auto* tree = p->findChild<QTreeWidget*>();
-            QVERIFY(tree);
-            tree->setCurrentItem(tree->topLevelItem(0));
-            p->choose();
-        });
+        SetModalRunner(pickFirst);
         click(*w, "增加");
         for (const char* title : {"项目名称*", "账户名称"}) {
             w->grid()->setCurrentIndex(w->grid()->model()->index(0, columnOf(w->grid(), QString::fromUtf8(title))));
