@@ -1,6 +1,7 @@
 #include "documents/documentkinds.h"
 
 #include "data/db.h"
+#include "documents/costadjustdocument.h"
 #include "documents/costeddocument.h"
 #include "documents/purchasedocument.h"
 #include "documents/retaildocument.h"
@@ -20,6 +21,8 @@ std::unique_ptr<GoodsDocument> MakeGoodsDocument(const QString& djtype)
         return std::make_unique<TransferDocument>();
     if (djtype == QLatin1String("302"))
         return std::make_unique<StocktakeDocument>();
+    if (djtype == QLatin1String("501") || djtype == QLatin1String("502"))
+        return std::make_unique<CostAdjustDocument>(djtype);
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "documents/amountdialog.h"
 #include "documents/frmdjcg.h"
+#include "documents/frmdjcb.h"
 #include "documents/frmdjdb.h"
 #include "documents/frmdjinout.h"
 #include "documents/frmdjbuyerjs.h"
@@ -23,6 +24,7 @@ void RegisterDocumentWindows()
     RegisterStocktakeWindow();
     RegisterRetailWindow();
     RegisterCashWindow();
+    RegisterCostAdjustWindow();
     RegisterWindowClass<TfrmDjBuyerJs>(QStringLiteral("TfrmDjBuyerJs"));
     RegisterWindowClass<TfrmDjSellerJs>(QStringLiteral("TfrmDjSellerJs"));
     for (const AmountDialogDef& def : AmountDialogs())

@@ -3,6 +3,7 @@
 #include "common/testdb.h"
 #include "docfixture.h"
 #include "data/params.h"
+#include "documents/costadjustdocument.h"
 #include "documents/costeddocument.h"
 #include "engine/stock.h"
 
@@ -151,6 +152,35 @@ private slots:
         QCOMPARE(doc.lines().str(0, QStringLiteral("pccode")), QStringLiteral("302701"));
         QCOMPARE(doc.lines().str(2, QStringLiteral("pccode")), QStringLiteral("302703"));
         QCOMPARE(BatchRemaining(QStringLiteral("QC1"), 0, 0), 8.0);
+    }
+
+    // A cost adjustment: goods and signed amounts, a total, no stock moved.
+    void costAdjustment_data() { test::AddEngineRows(); }
+    void costAdjustment()
+    {
+        ZOVA_OPEN_BOOKS();
+        shopBooks();
+        db().exec(QStringLiteral("insert into goods(spno,spname) values('01','电器')"));
+        CostAdjustDocument doc;
+        doc.add();
+        QVERIFY(doc.setField(QStringLiteral("ckno1"), QStringLiteral("01")));
+        QVERIFY(doc.setLineValue(0, QStringLiteral("je"), -500.0));
+        QVERIFY(!doc.postLine());
+        QCOMPARE(prompt.last(), QStringLiteral("请选择商品"));
+        QVERIFY(doc.chooseGoods(0, QStringLiteral("01"), {}, {}, {}));
+        QVERIFY(!doc.postLine());
+        QCOMPARE(prompt.last(), QStringLiteral("请选择末级商品"));
+        QVERIFY(doc.chooseGoods(0, QStringLiteral("0101001"), QStringLiteral("冰箱"), {}, {}));
+        QCOMPARE(doc.lines().num(0, QStringLiteral("_sysl")), 3.0);
+        const int row = doc.appendLine();
+        QVERIFY(doc.chooseGoods(row, QStringLiteral("0101002"), {}, {}, {}));
+        QVERIFY(doc.setLineValue(row, QStringLiteral("je"), 200.0));
+        QVERIFY(doc.save());
+        QCOMPARE(doc.amount(QStringLiteral("hjje")), -300.0);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from xlog where mm='新增单据:库存成本调整单[0001];合计-300'")), 1);
+        QCOMPARE(test::LastLog(), QStringLiteral("库存成本调整单[0001]新增明细:商品[0101002];金额200"));
+        QCOMPARE(stock("01", "0101001"), 3.0);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from bala")), 1);
     }
 };
 

@@ -281,6 +281,14 @@ private slots:
         click(*db, QStringLiteral("删除行(F2)"));
         QCOMPARE(db->document().lineCount(), 0);
 
+        auto* cb = qobject_cast<TfrmDj*>(OpenCostAdjustDoc(&page, QStringLiteral("销售成本调整单")));
+        QVERIFY(cb);
+        QCoreApplication::processEvents();
+        QCOMPARE(cb->document().djtype(), QStringLiteral("502"));
+        QCOMPARE(cb->document().state(), GoodsDocument::State::Append);
+        QVERIFY(!cb->button(QStringLiteral("定位"))->isVisible());
+        QVERIFY(cb->button(QStringLiteral("库存"))->isVisible());
+
         auto* pd = qobject_cast<TfrmDj*>(OpenStocktakeDoc(&page, 1, 0));
         QVERIFY(pd);
         QCoreApplication::processEvents();
