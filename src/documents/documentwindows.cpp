@@ -4,6 +4,7 @@
 #include "documents/frmdjcg.h"
 #include "documents/frmdjcb.h"
 #include "documents/frmdjdb.h"
+#include "documents/frmykqry.h"
 #include "documents/frmdjinout.h"
 #include "documents/frmdjbuyerjs.h"
 #include "documents/frmdjsellerjs.h"
@@ -25,6 +26,8 @@ void RegisterDocumentWindows()
     RegisterRetailWindow();
     RegisterCashWindow();
     RegisterCostAdjustWindow();
+    RegisterWindowClass<TfrmYkgl>(QStringLiteral("TfrmYkgl"));
+    RegisterWindowClass<TfrmYkQry>(QStringLiteral("TfrmYkQry"));
     RegisterWindowClass<TfrmDjBuyerJs>(QStringLiteral("TfrmDjBuyerJs"));
     RegisterWindowClass<TfrmDjSellerJs>(QStringLiteral("TfrmDjSellerJs"));
     for (const AmountDialogDef& def : AmountDialogs())

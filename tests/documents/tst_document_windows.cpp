@@ -8,6 +8,8 @@
 #include "documents/frmdjinout.h"
 #include "documents/frminoutsel.h"
 #include "documents/frmdjjs.h"
+#include "documents/frmyk.h"
+#include "documents/frmykgl.h"
 #include "documents/frmdjxs.h"
 #include "masterdata/masterdatawindows.h"
 #include "print/printpreview.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QTest>
 #include <QToolButton>
@@ -399,6 +402,44 @@ private slots:
         QVERIFY(transfer->grid()->isColumnHidden(columnOf(transfer->grid(), QStringLiteral("项目名称*"))));
         QVERIFY(!transfer->grid()->isColumnHidden(columnOf(transfer->grid(), QStringLiteral("转入帐户"))));
         QVERIFY(!transfer->filterDialog()->itemBox()->isVisibleTo(transfer->filterDialog()));
+    }
+
+    // The retail balance window: the sales still owed, a payment through its dialog, bad debts.
+    void retailBalanceWindow()
+    {
+        db().exec(QStringLiteral("insert into jstype(jstype,typename) values('01','现金')"));
+        db().exec(QStringLiteral("insert into account(accno,accname) values('1001','现金柜')"));
+        db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,buyerno,hjje,skje,sh_buyer,sh_shdate,siteno) values"
+                                 "(1,'601','0001',:d,'01001',1000,300,'张先生',:d,'001')"),
+                  {{QStringLiteral("d"), DateText(QDate::currentDate())}});
+        auto* w = qobject_cast<TfrmYkgl*>(CreateRegisteredWindow(QStringLiteral("TfrmYkgl"), nullptr));
+        QVERIFY(w);
+        std::unique_ptr<QWidget> owner(w);
+        w->show();
+        w->query();
+        QCOMPARE(w->rows().rowCount(), 1);
+        QCOMPARE(w->grid()->footerText(6), QStringLiteral("700.00"));
+        SetModalRunner([](QWidget* d) {
+            auto* yk = qobject_cast<TfrmYk*>(d);
+            QVERIFY(yk);
+            QCOMPARE(yk->amount(), 700.0);
+            yk->confirm(); // no method yet
+            yk->methodBox()->setCode(QStringLiteral("01"));
+            yk->accountBox()->setCode(QStringLiteral("1001"));
+            yk->confirm();
+        });
+        w->pay();
+        QCOMPARE(prompt->texts().value(0), QStringLiteral("请选择结算方式"));
+        QCOMPARE(test::Count(QStringLiteral("select skje2 from djm where pid=1")), 700);
+        QCOMPARE(w->rows().rowCount(), 0); // settled: no longer owed
+        w->owingBox()->setCurrentIndex(0);
+        w->query();
+        prompt->answer(true);
+        w->toggleBadDebt();
+        QCOMPARE(prompt->last(), QStringLiteral("确认把本单据设为坏帐吗？"));
+        QCOMPARE(test::Count(QStringLiteral("select isbad from djm where pid=1")), 1);
+        QCOMPARE(w->rows().str(0, QStringLiteral("isbad")), QStringLiteral("是"));
+        QVERIFY(IsWindowRegistered(QStringLiteral("TfrmYkQry")));
     }
 
     // The opener: the type follows the title, and a document opens for browsing.
