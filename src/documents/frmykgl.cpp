@@ -127,6 +127,7 @@ TfrmYkgl::TfrmYkgl(QWidget* parent, bool queryOnly) : QWidget(parent), m_queryOn
     for (int c : {4, 5, 6})
         m_grid->setColumn(c, GridColumn{QStringLiteral("0.00"), true});
     m_grid->setColumn(0, GridColumn{QString(), false, true});
+    m_grid->setFooterVisible(false); // the sums only over a result
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showLines(); });
     if (!queryOnly)
         connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { pay(); });
