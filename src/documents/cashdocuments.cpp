@@ -175,6 +175,27 @@ QString CashDocumentList::logTail(int row) const
         + m_rows.str(row, QStringLiteral("_accname2"));
 }
 
+RowSet VoidedCashDocuments(const QString& djtype, const QDate& from, const QDate& to)
+{
+    Params p{{QStringLiteral("t"), djtype}, {QStringLiteral("s"), DateText(from)}, {QStringLiteral("e"), DateText(to)}};
+    QString sql;
+    if (djtype == QLatin1String("703")) {
+        sql = QStringLiteral("select m.djdate,m.djno,'' as feename,m.mm,m.skje,m.psn1,m.psn2,a.accname,b.accname as accname2"
+                             " from djmfee11 m left join account a on m.accno=a.accno left join account b on m.accno2=b.accno"
+                             " where m.djdate>=:s and m.djdate<=:e and m.djtype=:t");
+    } else {
+        sql = QStringLiteral("select m.djdate,m.djno,f.feename,m.mm,m.skje,m.psn1,m.psn2,a.accname,'' as accname2"
+                             " from djmfee11 m left join fees f on m.feeno=f.feeno left join account a on m.accno=a.accno"
+                             " where m.djdate>=:s and m.djdate<=:e and f.feetp=:k and m.djtype=:t");
+        p.insert(QStringLiteral("k"), djtype == QLatin1String("702") ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    const SqlList scope = SiteScopeCondition(QStringLiteral("m"));
+    p.insert(scope.params);
+    RowSet rows;
+    rows.load(db(), sql + scope.text, p);
+    return rows;
+}
+
 print::ReportData CashDocumentList::printData(int row) const
 {
     print::ReportData data;

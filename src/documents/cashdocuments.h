@@ -50,4 +50,8 @@ private:
     std::function<void()> m_reload;
 };
 
+/// The voided cash documents of a kind dated from..to, from the archive, with their item and
+/// account names ("feename", "accname", "accname2"), within the operator's sites.
+RowSet VoidedCashDocuments(const QString& djtype, const QDate& from, const QDate& to);
+
 } // namespace zova

@@ -4,6 +4,7 @@
 #include "documents/frmdjcg.h"
 #include "documents/frmdjcb.h"
 #include "documents/frmdjdb.h"
+#include "documents/frminoutzf.h"
 #include "documents/frmykqry.h"
 #include "documents/frmdjinout.h"
 #include "documents/frmdjbuyerjs.h"
@@ -28,6 +29,7 @@ void RegisterDocumentWindows()
     RegisterCostAdjustWindow();
     RegisterWindowClass<TfrmYkgl>(QStringLiteral("TfrmYkgl"));
     RegisterWindowClass<TfrmYkQry>(QStringLiteral("TfrmYkQry"));
+    RegisterWindowClass<TfrmInOutZf>(QStringLiteral("TfrmInOutZf"));
     RegisterWindowClass<TfrmDjBuyerJs>(QStringLiteral("TfrmDjBuyerJs"));
     RegisterWindowClass<TfrmDjSellerJs>(QStringLiteral("TfrmDjSellerJs"));
     for (const AmountDialogDef& def : AmountDialogs())

@@ -4,6 +4,7 @@
 #include "app/utils.h"
 #include "documents/frmyk.h"
 #include "masterdata/masterdatawindows.h"
+#include "print/gridsource.h"
 #include "print/printpreview.h"
 #include "ui/codebox.h"
 #include "ui/datagrid.h"
@@ -33,33 +34,6 @@ const QStringList kTitles{"单据日期", "单据编号", "购货单位", "是�
                           "部门名称", "仓库名称", "制单", "保管", "交货/提货", "备注"};
 const QStringList kLineColumns{"spno", "_spname", "_spmodal", "_spdw", "sl", "je"};
 const QStringList kLineTitles{"商品编码", "商品名称", "商品型号", "商品单位", "数量", "金额"};
-
-/// The grid's visible columns, cells and footer as they show, for printing.
-print::GridPrintSource printSourceOf(DataGrid* g, const QString& title)
-{
-    print::GridPrintSource s;
-    s.title = title;
-    QAbstractItemModel* m = g->model();
-    QList<int> cols;
-    for (int c = 0; c < m->columnCount(); ++c)
-        if (!g->isColumnHidden(c)) {
-            cols << c;
-            s.columns << print::GridPrintColumn{m->headerData(c, Qt::Horizontal).toString(), double(g->columnWidth(c))};
-        }
-    for (int r = 0; r < m->rowCount(); ++r) {
-        QStringList row;
-        for (int c : cols)
-            row << g->displayText(m->index(r, c));
-        s.rows << row;
-    }
-    if (g->footerVisible()) {
-        QStringList footer;
-        for (int c : cols)
-            footer << g->footerText(c);
-        s.footers << footer;
-    }
-    return s;
-}
 
 } // namespace
 
@@ -246,7 +220,7 @@ void TfrmYkgl::toggleBadDebt()
 
 void TfrmYkgl::printList()
 {
-    print::GridPrintSource s = printSourceOf(m_grid, QStringLiteral("欠款报表"));
+    print::GridPrintSource s = print::PrintSourceOf(m_grid, QStringLiteral("欠款报表"));
     s.margin = 1;
     s.setValue(QStringLiteral("v1"), QStringLiteral("日期：") + DateText(m_from->date()) + QStringLiteral(" 至 ") + DateText(m_to->date()));
     s.setValue(QStringLiteral("v2"), QStringLiteral("客户：") + (m_customer->name().isEmpty() ? QStringLiteral("全部") : m_customer->name())

@@ -73,6 +73,14 @@ private slots:
         QCOMPARE(list.voidRow(0), ActionOutcome::Done);
         QCOMPARE(list.rows().rowCount(), 0);
         QCOMPARE(test::Count(QStringLiteral("select count(*) from djmfee11")), 1);
+
+        // found again among the voided documents of its kind
+        const QDate today = QDate::currentDate();
+        RowSet voided = VoidedCashDocuments(QStringLiteral("701"), today, today);
+        QCOMPARE(voided.rowCount(), 1);
+        QCOMPARE(voided.str(0, QStringLiteral("feename")), QStringLiteral("房租收入"));
+        QCOMPARE(voided.str(0, QStringLiteral("accname")), QStringLiteral("现金柜"));
+        QCOMPARE(VoidedCashDocuments(QStringLiteral("702"), today, today).rowCount(), 0);
     }
 
     // A transfer needs two different accounts; its department shows as the code.

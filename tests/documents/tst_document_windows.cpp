@@ -8,6 +8,7 @@
 #include "documents/frmdjinout.h"
 #include "documents/frminoutsel.h"
 #include "documents/frmdjjs.h"
+#include "documents/frminoutzf.h"
 #include "documents/frmyk.h"
 #include "documents/frmykgl.h"
 #include "documents/frmdjxs.h"
@@ -440,6 +441,25 @@ private slots:
         QCOMPARE(test::Count(QStringLiteral("select isbad from djm where pid=1")), 1);
         QCOMPARE(w->rows().str(0, QStringLiteral("isbad")), QStringLiteral("是"));
         QVERIFY(IsWindowRegistered(QStringLiteral("TfrmYkQry")));
+    }
+
+    // The voided cash documents: the columns follow the kind.
+    void voidedCashWindow()
+    {
+        db().exec(QStringLiteral("insert into account(accno,accname) values('1001','现金柜'),('1002','工商银行')"));
+        db().exec(QStringLiteral("insert into djmfee11(pid,djtype,djno,djdate,accno,accno2,skje,siteno) values(1,'703','0001',:d,'1001','1002',50,'001')"),
+                  {{QStringLiteral("d"), DateText(QDate::currentDate())}});
+        auto* w = qobject_cast<TfrmInOutZf*>(CreateRegisteredWindow(QStringLiteral("TfrmInOutZf"), nullptr));
+        QVERIFY(w);
+        std::unique_ptr<QWidget> owner(w);
+        QCOMPARE(w->rows().rowCount(), 0);
+        w->typeBox()->setCurrentIndex(2);
+        w->query();
+        QCOMPARE(w->rows().rowCount(), 1);
+        QCOMPARE(w->rows().str(0, QStringLiteral("accname2")), QStringLiteral("工商银行"));
+        QVERIFY(w->grid()->isColumnHidden(2));
+        QVERIFY(!w->grid()->isColumnHidden(8));
+        QCOMPARE(w->grid()->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("转出账户"));
     }
 
     // The opener: the type follows the title, and a document opens for browsing.
