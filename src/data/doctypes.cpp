@@ -75,6 +75,26 @@ QString DocTypeShortName(const QString& djtype)
     return t ? QString::fromUtf16(t->shortName) : QString();
 }
 
+QString DocTypeTitlePanel(const QString& djtype)
+{
+    const DocTypeInfo* t = FindDocType(djtype);
+    return t ? QString::fromUtf16(t->titlePanel) : QString();
+}
+
+QString DocTypeOfWindow(const char* windowClass, const QString& title)
+{
+    QString first;
+    for (const DocTypeInfo& t : DocTypes()) {
+        if (qstrcmp(t.windowClass, windowClass) != 0)
+            continue;
+        if (QString::fromUtf16(t.title) == title)
+            return QString::fromLatin1(t.djtype);
+        if (first.isEmpty())
+            first = QString::fromLatin1(t.djtype);
+    }
+    return first;
+}
+
 bool IsBatchOutflow(const QString& djtype, double sl)
 {
     const DocTypeInfo* t = FindDocType(djtype);

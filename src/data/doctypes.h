@@ -51,6 +51,11 @@ const DocTypeInfo* FindDocType(const QString& djtype);
 
 /// Title of a type ("入库单"); empty for 602 and unknown codes.
 QString DocTypeTitle(const QString& djtype);
+/// The spaced title of a type's title panel ("销 售 单"); empty for unknown codes.
+QString DocTypeTitlePanel(const QString& djtype);
+/// The type a window is opened for by its title ("非销单" in TfrmDjXs gives "202"); the window's
+/// first type when no type of it has that title.
+QString DocTypeOfWindow(const char* windowClass, const QString& title);
 /// Short name of a type in the stock ledger ("购入"); empty where there is none.
 QString DocTypeShortName(const QString& djtype);
 /// Whether a line of quantity sl of this type draws on a batch.

@@ -7,7 +7,7 @@
 namespace zova {
 
 CostAdjustDocument::CostAdjustDocument(const QString& djtype)
-    : GoodsDocument(djtype, djtype == QLatin1String("502") ? QStringLiteral("销售成本调整单") : QStringLiteral("库存成本调整单"))
+    : GoodsDocument(djtype)
 {
 }
 

@@ -8,7 +8,7 @@ namespace zova {
 /// lines of goods and signed amounts, without quantities; no stock moves.
 class CostAdjustDocument : public GoodsDocument {
 public:
-    /// djtype "501" or "502"; the caption follows the type.
+    /// djtype "501" or "502".
     explicit CostAdjustDocument(const QString& djtype = QStringLiteral("501"));
 
 protected:

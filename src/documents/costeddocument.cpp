@@ -70,7 +70,7 @@ QList<QPair<QString, QString>> CostedDocument::commonPrintVariables() const
 
 // ---- transfer
 
-TransferDocument::TransferDocument() : CostedDocument(QStringLiteral("301"), QStringLiteral("调拨单")) {}
+TransferDocument::TransferDocument() : CostedDocument(QStringLiteral("301")) {}
 
 QList<QPair<QString, QString>> TransferDocument::requiredFields() const
 {
@@ -91,7 +91,7 @@ QList<QPair<QString, QString>> TransferDocument::printVariables() const
 
 // ---- stocktake
 
-StocktakeDocument::StocktakeDocument() : CostedDocument(QStringLiteral("302"), QStringLiteral("盘点单")) {}
+StocktakeDocument::StocktakeDocument() : CostedDocument(QStringLiteral("302")) {}
 
 bool StocktakeDocument::batchRequired(int row) const
 {

@@ -317,21 +317,13 @@ private:
 
 namespace {
 
-QString spaced(const QString& title)
-{
-    QStringList chars;
-    for (const QChar c : title)
-        chars << QString(c);
-    return chars.join(u' ');
-}
-
 const char* const kTools[] = {"增加", "修改", "保存", "取消", "审核", "弃审", "作废", "红冲", "打印", "定制",
                               "开始", "向前", "向后", "最后", "定位", "库存", "退出"};
 
 } // namespace
 
-TfrmDj::TfrmDj(std::unique_ptr<GoodsDocument> doc, const QString& title, QWidget* parent)
-    : QWidget(parent), m_doc(std::move(doc)), m_title(title)
+TfrmDj::TfrmDj(std::unique_ptr<GoodsDocument> doc, QWidget* parent)
+    : QWidget(parent), m_doc(std::move(doc))
 {
     setWindowTitle(m_doc->caption());
     auto* outer = new QVBoxLayout(this);
@@ -341,7 +333,7 @@ TfrmDj::TfrmDj(std::unique_ptr<GoodsDocument> doc, const QString& title, QWidget
     outer->addWidget(findChild<QToolBar*>(QStringLiteral("toolbar")));
 
     auto* titleRow = new QHBoxLayout;
-    m_titleLabel = new QLabel(spaced(title), this);
+    m_titleLabel = new QLabel(m_doc->titlePanel(), this);
     m_titleLabel->setObjectName(QStringLiteral("lblTitle"));
     QFont f = m_titleLabel->font();
     f.setPointSizeF(f.pointSizeF() * 1.8);

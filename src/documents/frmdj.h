@@ -68,7 +68,7 @@ QList<DocColumnDef> GoodsColumns();
 class TfrmDj : public QWidget {
     Q_OBJECT
 public:
-    TfrmDj(std::unique_ptr<GoodsDocument> doc, const QString& title, QWidget* parent);
+    TfrmDj(std::unique_ptr<GoodsDocument> doc, QWidget* parent);
     ~TfrmDj() override;
 
     GoodsDocument& document() { return *m_doc; }
@@ -152,7 +152,6 @@ private:
     void print();
 
     std::unique_ptr<GoodsDocument> m_doc;
-    QString m_title;
     QHash<QString, QToolButton*> m_tools;
     QHash<QString, std::function<void()>> m_toolActions;
     QHash<QString, QAction*> m_toolItems;

@@ -1,17 +1,13 @@
 #include "documents/frmdjcb.h"
 
+#include "data/doctypes.h"
 #include "masterdata/masterdatawindows.h"
 #include "ui/docopeners.h"
 
 namespace zova {
 
-namespace {
-QString typeOf(const QString& title) { return title == QStringLiteral("销售成本调整单") ? QStringLiteral("502") : QStringLiteral("501"); }
-QString titleOf(const QString& title) { return typeOf(title) == QLatin1String("502") ? QStringLiteral("销售成本调整单") : QStringLiteral("库存成本调整单"); }
-} // namespace
-
 TfrmDjCb::TfrmDjCb(const QString& title, QWidget* parent)
-    : TfrmDj(std::make_unique<CostAdjustDocument>(typeOf(title)), titleOf(title), parent)
+    : TfrmDj(std::make_unique<CostAdjustDocument>(DocTypeOfWindow("TfrmDjCb", title)), parent)
 {
     setObjectName(QStringLiteral("TfrmDjCb"));
     using F = DocFieldDef::Kind;

@@ -1,3 +1,4 @@
+#include "data/doctypes.h"
 #include "documents/frmdjcg.h"
 
 #include "app/session.h"
@@ -11,12 +12,8 @@
 
 namespace zova {
 
-namespace {
-QString typeOf(const QString& title) { return title == QStringLiteral("非购单") ? QStringLiteral("102") : QStringLiteral("101"); }
-} // namespace
-
 TfrmDjCg::TfrmDjCg(const QString& title, int roleid, QWidget* parent)
-    : TfrmDjPriced(std::make_unique<PurchaseDocument>(typeOf(title)), title, parent)
+    : TfrmDjPriced(std::make_unique<PurchaseDocument>(DocTypeOfWindow("TfrmDjCg", title)), parent)
 {
     setObjectName(QStringLiteral("TfrmDjCg"));
     purchase().setRoleId(roleid);
@@ -35,7 +32,7 @@ TfrmDjCg::TfrmDjCg(const QString& title, int roleid, QWidget* parent)
             setTotalVisible(QString::fromLatin1(column), false);
     }
     // the offsets belong to purchases only
-    const bool isPurchase = typeOf(title) == QLatin1String("101");
+    const bool isPurchase = purchase().djtype() == QLatin1String("101");
     setTotalVisible(QStringLiteral("czje"), isPurchase);
     setTotalVisible(QStringLiteral("cflje"), isPurchase);
 

@@ -4,8 +4,8 @@
 
 namespace zova {
 
-TfrmDjCosted::TfrmDjCosted(std::unique_ptr<CostedDocument> doc, const QString& title, QWidget* parent)
-    : TfrmDj(std::move(doc), title, parent)
+TfrmDjCosted::TfrmDjCosted(std::unique_ptr<CostedDocument> doc, QWidget* parent)
+    : TfrmDj(std::move(doc), parent)
 {
     using C = DocColumnDef::Kind;
     const QString money = QStringLiteral("0.00");

@@ -10,7 +10,7 @@ namespace zova {
 class TfrmDjCosted : public TfrmDj {
     Q_OBJECT
 protected:
-    TfrmDjCosted(std::unique_ptr<CostedDocument> doc, const QString& title, QWidget* parent);
+    TfrmDjCosted(std::unique_ptr<CostedDocument> doc, QWidget* parent);
 
     /// The date, the warehouse boxes (label and code column each) and the remark.
     void addCostedFields(const QList<QPair<QString, QString>>& warehouses);

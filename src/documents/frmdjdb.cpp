@@ -4,7 +4,7 @@
 
 namespace zova {
 
-TfrmDjDb::TfrmDjDb(QWidget* parent) : TfrmDjCosted(std::make_unique<TransferDocument>(), QStringLiteral("调拨单"), parent)
+TfrmDjDb::TfrmDjDb(QWidget* parent) : TfrmDjCosted(std::make_unique<TransferDocument>(), parent)
 {
     setObjectName(QStringLiteral("TfrmDjDb"));
     addCostedFields({{QStringLiteral("调出仓库"), QStringLiteral("ckno1")}, {QStringLiteral("调入仓库"), QStringLiteral("ckno2")}});

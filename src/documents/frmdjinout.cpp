@@ -12,14 +12,6 @@ namespace zova {
 namespace {
 const QStringList kTools{"过滤", "增加", "修改", "保存", "取消", "作废", "打印", "定制", "开始", "向前", "向后", "最后", "退出"};
 
-QString titleOf(const QString& kind)
-{
-    if (kind == QLatin1String("702"))
-        return QStringLiteral("费用支出单");
-    if (kind == QLatin1String("703"))
-        return QStringLiteral("资金转帐单");
-    return QStringLiteral("其它收入单");
-}
 } // namespace
 
 QString TfrmDjInOut::KindOf(const QString& entry)
@@ -32,7 +24,7 @@ QString TfrmDjInOut::KindOf(const QString& entry)
 }
 
 TfrmDjInOut::TfrmDjInOut(const QString& entry, QWidget* parent)
-    : TfrmDjRows(m_documents, titleOf(KindOf(entry)), kTools, parent), m_documents(KindOf(entry))
+    : TfrmDjRows(m_documents, KindOf(entry), kTools, parent), m_documents(KindOf(entry))
 {
     setObjectName(QStringLiteral("TfrmDjInOut"));
     setWindowTitle(m_documents.caption());

@@ -19,7 +19,7 @@ const QStringList kTools{"增加", "修改", "保存", "取消", "作废", "打�
 } // namespace
 
 TfrmDjJs::TfrmDjJs(const SettlementSide& side, QWidget* parent)
-    : TfrmDjRows(m_settlements, side.caption, kTools, parent), m_settlements(side)
+    : TfrmDjRows(m_settlements, side.djtype, kTools, parent), m_settlements(side)
 {
     auto* strip = new QHBoxLayout;
     const bool customers = side.partyTable == QLatin1String("buyer");

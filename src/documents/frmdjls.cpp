@@ -10,7 +10,7 @@ namespace {
 const QString kOutstanding = QStringLiteral("qkje");
 } // namespace
 
-TfrmDjLs::TfrmDjLs(QWidget* parent) : TfrmDj(std::make_unique<RetailDocument>(), QStringLiteral("零售单"), parent)
+TfrmDjLs::TfrmDjLs(QWidget* parent) : TfrmDj(std::make_unique<RetailDocument>(), parent)
 {
     setObjectName(QStringLiteral("TfrmDjLs"));
     using F = DocFieldDef::Kind;

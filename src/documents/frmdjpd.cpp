@@ -5,7 +5,7 @@
 
 namespace zova {
 
-TfrmDjPd::TfrmDjPd(QWidget* parent) : TfrmDjCosted(std::make_unique<StocktakeDocument>(), QStringLiteral("盘点单"), parent)
+TfrmDjPd::TfrmDjPd(QWidget* parent) : TfrmDjCosted(std::make_unique<StocktakeDocument>(), parent)
 {
     setObjectName(QStringLiteral("TfrmDjPd"));
     addCostedFields({{QStringLiteral("仓    库"), QStringLiteral("ckno1")}});

@@ -38,8 +38,8 @@ bool askAmount(const QString& className, QWidget* parent, double preset, double*
 
 } // namespace
 
-TfrmDjPriced::TfrmDjPriced(std::unique_ptr<PricedDocument> doc, const QString& title, QWidget* parent)
-    : TfrmDj(std::move(doc), title, parent)
+TfrmDjPriced::TfrmDjPriced(std::unique_ptr<PricedDocument> doc, QWidget* parent)
+    : TfrmDj(std::move(doc), parent)
 {
     m_priced = static_cast<PricedDocument*>(&document());
     addLineButton(QStringLiteral("改折扣(F3)"), Qt::Key_F3, [this] { changeDiscount(); });

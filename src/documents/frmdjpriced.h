@@ -16,7 +16,7 @@ public:
     PricedDocument& priced() { return *m_priced; }
 
 protected:
-    TfrmDjPriced(std::unique_ptr<PricedDocument> doc, const QString& title, QWidget* parent);
+    TfrmDjPriced(std::unique_ptr<PricedDocument> doc, QWidget* parent);
 
     /// The first master fields: date, the party's code box, warehouse, department, invoice, remark.
     void addPricedFields(const QString& partyLabel, const CodeBoxDef& partyBox, const QString& departLabel);

@@ -3,6 +3,7 @@
 #include "documents/frmdj.h"
 
 #include "app/prompt.h"
+#include "data/doctypes.h"
 #include "app/utils.h"
 #include "data/db.h"
 #include "print/printpreview.h"
@@ -98,11 +99,11 @@ private:
     QList<RowColumn> m_columns;
 };
 
-TfrmDjRows::TfrmDjRows(RowDocumentList& list, const QString& title, const QStringList& tools, QWidget* parent)
+TfrmDjRows::TfrmDjRows(RowDocumentList& list, const QString& djtype, const QStringList& tools, QWidget* parent)
     : QWidget(parent), m_list(list)
 {
     // a member's list is built after this base: it is only used once the window is up
-    setWindowTitle(title);
+    setWindowTitle(DocTypeTitle(djtype));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
     auto* bar = new QToolBar(this);
@@ -158,10 +159,7 @@ TfrmDjRows::TfrmDjRows(RowDocumentList& list, const QString& title, const QStrin
     }
     outer->addWidget(bar);
 
-    QStringList chars;
-    for (const QChar c : title)
-        chars << QString(c);
-    auto* heading = new QLabel(chars.join(u' '), this);
+    auto* heading = new QLabel(DocTypeTitlePanel(djtype), this);
     heading->setObjectName(QStringLiteral("lblTitle"));
     QFont f = heading->font();
     f.setPointSizeF(f.pointSizeF() * 1.8);

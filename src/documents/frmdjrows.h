@@ -48,9 +48,10 @@ public:
     void rowsReloaded();
 
 protected:
-    /// tools: the toolbar's captions in order; those without a common action get one by setToolAction.
-    /// The list may be a member of the derived window, not yet built: it is not touched here.
-    TfrmDjRows(RowDocumentList& list, const QString& title, const QStringList& tools, QWidget* parent);
+    /// djtype names the title panel; tools: the toolbar's captions in order, those without a common
+    /// action get one by setToolAction. The list may be a member of the derived window, not yet
+    /// built: it is not touched here.
+    TfrmDjRows(RowDocumentList& list, const QString& djtype, const QStringList& tools, QWidget* parent);
     void setColumns(const QList<RowColumn>& columns);
     void setToolAction(const QString& caption, std::function<void()> action);
     /// Where a member puts what it shows above the grid and below it.

@@ -1,3 +1,4 @@
+#include "data/doctypes.h"
 #include "documents/frmdjxs.h"
 
 #include "masterdata/masterdatawindows.h"
@@ -5,12 +6,8 @@
 
 namespace zova {
 
-namespace {
-QString typeOf(const QString& title) { return title == QStringLiteral("非销单") ? QStringLiteral("202") : QStringLiteral("201"); }
-} // namespace
-
 TfrmDjXs::TfrmDjXs(const QString& title, QWidget* parent)
-    : TfrmDjPriced(std::make_unique<SalesDocument>(typeOf(title)), title, parent)
+    : TfrmDjPriced(std::make_unique<SalesDocument>(DocTypeOfWindow("TfrmDjXs", title)), parent)
 {
     setObjectName(QStringLiteral("TfrmDjXs"));
     addPricedFields(QStringLiteral("客户名称"), BuyerCodeBox(), QStringLiteral("销售部门"));

@@ -40,7 +40,9 @@ public:
 
 } // namespace
 
-GoodsDocument::GoodsDocument(QString djtype, QString caption) : m_djtype(std::move(djtype)), m_caption(std::move(caption)) {}
+GoodsDocument::GoodsDocument(QString djtype) : m_djtype(std::move(djtype)), m_caption(DocTypeTitle(m_djtype)) {}
+
+QString GoodsDocument::titlePanel() const { return DocTypeTitlePanel(m_djtype); }
 
 GoodsDocument::~GoodsDocument() = default;
 

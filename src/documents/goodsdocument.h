@@ -23,7 +23,8 @@ public:
     enum class State { None, Append, Modify, Browse };
     enum class Move { First, Prior, Next, Last };
 
-    GoodsDocument(QString djtype, QString caption);
+    /// The caption is the type's title ("销售单", "非销单" ...).
+    explicit GoodsDocument(QString djtype);
     virtual ~GoodsDocument();
     GoodsDocument(const GoodsDocument&) = delete;
     GoodsDocument& operator=(const GoodsDocument&) = delete;
@@ -31,6 +32,8 @@ public:
     const QString& djtype() const { return m_djtype; }
     /// The window caption: the document's title in log texts and the name of its print template.
     const QString& caption() const { return m_caption; }
+    /// The spaced title of the title panel ("销 售 单").
+    QString titlePanel() const;
     State state() const { return m_state; }
     bool editing() const { return m_state == State::Append || m_state == State::Modify; }
 

@@ -19,8 +19,8 @@ bool hasQuantity(double sl) { return std::fabs(sl) > 0.01; }
 
 } // namespace
 
-PricedDocument::PricedDocument(QString djtype, QString caption, QString priceColumn, QString partyColumn)
-    : GoodsDocument(std::move(djtype), std::move(caption)), m_price(std::move(priceColumn)), m_partyColumn(std::move(partyColumn))
+PricedDocument::PricedDocument(QString djtype, QString priceColumn, QString partyColumn)
+    : GoodsDocument(std::move(djtype)), m_price(std::move(priceColumn)), m_partyColumn(std::move(partyColumn))
 {
 }
 

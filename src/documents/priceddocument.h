@@ -55,7 +55,7 @@ public:
     const QString& partyColumn() const { return m_partyColumn; }
 
 protected:
-    PricedDocument(QString djtype, QString caption, QString priceColumn, QString partyColumn);
+    PricedDocument(QString djtype, QString priceColumn, QString partyColumn);
 
     /// The balances of the party with this code (found false for none).
     virtual PartyBox readParty(const QString& code) const = 0;

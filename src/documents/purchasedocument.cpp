@@ -22,8 +22,7 @@ bool costHidden() { return IsCostHidden(LoginState.SiteNo); }
 } // namespace
 
 PurchaseDocument::PurchaseDocument(const QString& djtype)
-    : PricedDocument(djtype, djtype == QLatin1String("102") ? QStringLiteral("非购单") : QStringLiteral("入库单"),
-                     QStringLiteral("inprice"), QStringLiteral("sellerno"))
+    : PricedDocument(djtype, QStringLiteral("inprice"), QStringLiteral("sellerno"))
 {
 }
 

@@ -21,7 +21,7 @@ Prompt& prompt() { return Prompt::current(); }
 
 } // namespace
 
-RetailDocument::RetailDocument() : GoodsDocument(QStringLiteral("601"), QStringLiteral("零售单")) {}
+RetailDocument::RetailDocument() : GoodsDocument(QStringLiteral("601")) {}
 
 void RetailDocument::refreshShop()
 {

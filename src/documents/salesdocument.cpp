@@ -21,8 +21,7 @@ Prompt& prompt() { return Prompt::current(); }
 } // namespace
 
 SalesDocument::SalesDocument(const QString& djtype)
-    : PricedDocument(djtype, djtype == QLatin1String("202") ? QStringLiteral("非销单") : QStringLiteral("销售单"), col::xsprice,
-                     QStringLiteral("buyerno"))
+    : PricedDocument(djtype, col::xsprice, QStringLiteral("buyerno"))
 {
 }
 
