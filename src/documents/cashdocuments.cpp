@@ -6,6 +6,7 @@
 #include "data/db.h"
 #include "engine/balances.h"
 #include "engine/numbering.h"
+#include "ui/codelookup.h"
 
 namespace zova {
 
@@ -103,7 +104,7 @@ void CashDocumentList::nameCodes(int row)
         if (isTransfer() && QLatin1String(c.column) == QLatin1String("bmno"))
             name = code;
         else
-            name = NameOf(QString::fromLatin1(c.table), QString::fromLatin1(c.code), QString::fromLatin1(c.name), code);
+            name = NameOfCode(QString::fromLatin1(c.table), QString::fromLatin1(c.code), QString::fromLatin1(c.name), code);
         m_rows.setCalculated(row, QString::fromLatin1(c.shown), name);
     }
 }

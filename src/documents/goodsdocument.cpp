@@ -9,6 +9,7 @@
 #include "engine/balances.h"
 #include "engine/numbering.h"
 #include "engine/stock.h"
+#include "ui/codelookup.h"
 
 #include <QHash>
 
@@ -655,16 +656,6 @@ bool GoodsDocument::locate()
 
 // ---- printing
 
-QString GoodsDocument::NameOf(const char* table, const char* codeColumn, const char* nameColumn, const QString& code)
-{
-    if (code.isEmpty())
-        return {};
-    return db()
-        .query(QStringLiteral("select %1 from %2 where %3=:c").arg(QLatin1String(nameColumn), QLatin1String(table), QLatin1String(codeColumn)),
-               {{QStringLiteral("c"), code}})
-        .str(0);
-}
-
 QString GoodsDocument::storedText(const QString& column) const
 {
     const QVariant v = field(column);
@@ -697,7 +688,7 @@ QList<QPair<QString, QString>> GoodsDocument::printFields(std::initializer_list<
             continue;
         }
         const auto [code, name] = names.value(QString::fromLatin1(f.table));
-        vars << qMakePair(QString::fromUtf8(f.variable), NameOf(f.table, code, name, value));
+        vars << qMakePair(QString::fromUtf8(f.variable), NameOfCode(QString::fromLatin1(f.table), QString::fromLatin1(code), QString::fromLatin1(name), value));
     }
     return vars;
 }

@@ -124,8 +124,6 @@ public:
     /// After the preview of "打印" was shown: one more print of the document is counted.
     void countPrint();
 
-    /// The name of a code in a code table ("buyer", "buyerno", "buyername"); empty when no row has it.
-    static QString NameOf(const char* table, const char* codeColumn, const char* nameColumn, const QString& code);
 
 protected:
     // ---- what each kind of document gives

@@ -5,6 +5,7 @@
 #include "app/utils.h"
 #include "data/db.h"
 #include "engine/balances.h"
+#include "ui/codelookup.h"
 
 #include <QDateTime>
 
@@ -13,10 +14,6 @@ namespace zova {
 namespace {
 Db& db() { return Db::main(); }
 
-QString nameOf(const QString& sql, const QString& code)
-{
-    return code.isEmpty() ? QString() : db().query(sql, {{QStringLiteral("c"), code}}).str(0);
-}
 } // namespace
 
 RowSet RetailBalances(const RetailBalanceFilter& f)
@@ -79,10 +76,10 @@ bool PayRetailBalance(qint64 pid, double amount, const QString& jstype, const QS
                    {QStringLiteral("js"), jstype},
                    {QStringLiteral("acc"), accno}});
         WriteLog(QStringLiteral("收取余款:零售单[") + m.str(0) + QStringLiteral("];购货单位:") + m.str(1) + QStringLiteral(";客户名称:")
-                 + nameOf(QStringLiteral("select buyername from buyer where buyerno=:c"), m.str(2)) + QStringLiteral(";金额")
+                 + NameOfCode(QStringLiteral("buyer"), QStringLiteral("buyerno"), QStringLiteral("buyername"), m.str(2)) + QStringLiteral(";金额")
                  + FloatToText(amount) + QStringLiteral(";结算方式:")
-                 + nameOf(QStringLiteral("select typename from jstype where jstype=:c"), jstype) + QStringLiteral(";收款账户:")
-                 + nameOf(QStringLiteral("select accname from account where accno=:c"), accno));
+                 + NameOfCode(QStringLiteral("jstype"), QStringLiteral("jstype"), QStringLiteral("typename"), jstype) + QStringLiteral(";收款账户:")
+                 + NameOfCode(QStringLiteral("account"), QStringLiteral("accno"), QStringLiteral("accname"), accno));
         tx.commit();
     } catch (const DbError& e) {
         Prompt::current().error(e.message());

@@ -8,6 +8,7 @@
 #include "data/params.h"
 #include "engine/balances.h"
 #include "engine/stock.h"
+#include "ui/codelookup.h"
 
 #include <QDateTime>
 
@@ -147,7 +148,7 @@ bool RetailDocument::masterAccepted()
 QString RetailDocument::saveSummary() const
 {
     return summaryHead() + QStringLiteral(";合计") + FloatToText(amount(QStringLiteral("hjje"))) + u';'
-        + NameOf("jstype", "jstype", "typename", text(QStringLiteral("jstype"))) + u':' + FloatToText(amount(QStringLiteral("skje")));
+        + NameOfCode(QStringLiteral("jstype"), QStringLiteral("jstype"), QStringLiteral("typename"), text(QStringLiteral("jstype"))) + u':' + FloatToText(amount(QStringLiteral("skje")));
 }
 
 QString RetailDocument::lineLogText(int row) const

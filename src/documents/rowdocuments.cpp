@@ -14,13 +14,6 @@ Db& db() { return Db::main(); }
 QDate toDate(const QVariant& v) { return TextToDate(v.toString().left(10)); }
 } // namespace
 
-QString RowDocumentList::NameOf(const QString& table, const QString& codeColumn, const QString& nameColumn, const QString& code)
-{
-    if (code.isEmpty())
-        return {};
-    return db().query(QStringLiteral("select %1 from %2 where %3=:c").arg(nameColumn, table, codeColumn), {{QStringLiteral("c"), code}}).str(0);
-}
-
 bool RowDocumentList::refused(const QString& text)
 {
     Prompt::current().error(text, QStringLiteral("错误"));

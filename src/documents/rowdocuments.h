@@ -56,8 +56,6 @@ protected:
     int startRow(const QDate& date);
     /// Shows a refusal (caption "错误") and returns false.
     static bool refused(const QString& text);
-    /// The name of a code in a code table; empty for none.
-    static QString NameOf(const QString& table, const QString& codeColumn, const QString& nameColumn, const QString& code);
 
     RowSet m_rows;
     int m_edit = -1;

@@ -6,6 +6,7 @@
 #include "data/db.h"
 #include "engine/balances.h"
 #include "engine/numbering.h"
+#include "ui/codelookup.h"
 
 namespace zova {
 
@@ -59,7 +60,7 @@ void SettlementList::load(const QString& party, const QDate& from, const QDate& 
 void SettlementList::nameCodes(int row)
 {
     auto name = [&](const char* table, const char* code, const char* nameColumn) {
-        return NameOf(QString::fromLatin1(table), QString::fromLatin1(code), QString::fromLatin1(nameColumn),
+        return NameOfCode(QString::fromLatin1(table), QString::fromLatin1(code), QString::fromLatin1(nameColumn),
                       m_rows.str(row, QString::fromLatin1(code)));
     };
     m_rows.setCalculated(row, QStringLiteral("_jsname"), name("jstype", "jstype", "typename"));
@@ -132,7 +133,7 @@ print::ReportData SettlementList::printData(int row) const
     };
     data.setText(QStringLiteral("单据编号"), t("djno"));
     data.setText(QStringLiteral("单据日期"), t("djdate"));
-    data.setText(m_side.partyVariable, NameOf(m_side.partyTable, m_side.partyColumn, m_side.partyNameColumn, m_rows.str(row, m_side.partyColumn)));
+    data.setText(m_side.partyVariable, NameOfCode(m_side.partyTable, m_side.partyColumn, m_side.partyNameColumn, m_rows.str(row, m_side.partyColumn)));
     data.setText(QStringLiteral("结算方式"), t("_jsname"));
     data.setText(m_side.accountVariable, t("_accname"));
     data.setText(QStringLiteral("单据备注"), t("mm"));

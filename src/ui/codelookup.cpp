@@ -16,6 +16,17 @@ QString LookupName(Db& db, const CodeSource& src, const QString& code, const QSt
     return q.eof() ? QString() : q.str(0);
 }
 
+QString NameOfCode(const QString& table, const QString& codeColumn, const QString& nameColumn, const QString& code)
+{
+    if (code.isEmpty())
+        return {};
+    CodeSource src;
+    src.table = table;
+    src.codeColumn = codeColumn;
+    src.nameColumn = nameColumn;
+    return LookupName(Db::main(), src, code, {}, nullptr);
+}
+
 RowSet FindByHelpCode(Db& db, const CodeSource& src, const QString& text, const QString& kind)
 {
     QString sql = QStringLiteral("select %1 as hlpcode,%2 as code,%3 as name from %4 where ")

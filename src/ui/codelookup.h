@@ -19,6 +19,8 @@ struct CodeSource {
 
 /// The name of a code; found tells whether a row has that code.
 QString LookupName(Db& db, const CodeSource& src, const QString& code, const QString& kind, bool* found);
+/// The name of a code in a code table of the books; empty for an empty or unknown code.
+QString NameOfCode(const QString& table, const QString& codeColumn, const QString& nameColumn, const QString& code);
 
 /// The rows whose help code is text (exactly, or beginning with it for prefix sources), in code
 /// order, with the columns hlpcode, code and name.
