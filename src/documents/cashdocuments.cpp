@@ -52,18 +52,23 @@ QString CashDocumentList::itemKind() const
 void CashDocumentList::readRows(const QString& where, const Params& params)
 {
     m_edit = -1;
-    m_rows.load(db(), QStringLiteral("select * from djmfee where djtype=:t") + where + QStringLiteral(" order by djdate,pid"), params);
-    for (const CodeList& c : kCodeLists)
-        m_rows.addColumn(QString::fromLatin1(c.shown));
-    for (int r = 0; r < m_rows.rowCount(); ++r)
-        nameCodes(r);
+    // the names of the code columns come with the rows; a transfer shows its department's code
+    m_rows.load(db(),
+                QStringLiteral("select m.*,f.feename as _feename,%1 as _bmname,b.buyername as _buyername,a.accname as _accname,"
+                               "a2.accname as _accname2 from djmfee m left join fees f on m.feeno=f.feeno"
+                               " left join depart d on m.bmno=d.bmno left join buyer b on m.buyerno=b.buyerno"
+                               " left join account a on m.accno=a.accno left join account a2 on m.accno2=a2.accno"
+                               " where m.djtype=:t")
+                        .arg(isTransfer() ? QStringLiteral("m.bmno") : QStringLiteral("d.bmname"))
+                    + where + QStringLiteral(" order by m.djdate,m.pid"),
+                params);
 }
 
 void CashDocumentList::load()
 {
     m_reload = [this] { load(); };
     Params p{{QStringLiteral("t"), m_djtype}};
-    const SqlList scope = SiteScopeCondition();
+    const SqlList scope = SiteScopeCondition(QStringLiteral("m"));
     p.insert(scope.params);
     readRows(scope.text, p);
 }
@@ -72,9 +77,9 @@ void CashDocumentList::loadFiltered(const QDate& from, const QDate& to, const QS
 {
     m_reload = [this, from, to, item, persons] { loadFiltered(from, to, item, persons); };
     Params p{{QStringLiteral("t"), m_djtype}, {QStringLiteral("s"), DateText(from)}, {QStringLiteral("e"), DateText(to)}};
-    QString where = QStringLiteral(" and djdate between :s and :e");
+    QString where = QStringLiteral(" and m.djdate between :s and :e");
     if (!isTransfer() && !item.isEmpty()) {
-        where += QStringLiteral(" and feeno=:item");
+        where += QStringLiteral(" and m.feeno=:item");
         p.insert(QStringLiteral("item"), item);
     }
     if (!persons.isEmpty()) {
@@ -84,7 +89,7 @@ void CashDocumentList::loadFiltered(const QDate& from, const QDate& to, const QS
             marks << QStringLiteral(":psn%1").arg(i);
             p.insert(QStringLiteral("psn%1").arg(i), persons[i]);
         }
-        where += QStringLiteral(" and psn2 in (") + marks.join(u',') + u')';
+        where += QStringLiteral(" and m.psn2 in (") + marks.join(u',') + u')';
     }
     readRows(where, p);
 }

@@ -43,18 +43,18 @@ void SettlementList::load(const QString& party, const QDate& from, const QDate& 
              {QStringLiteral("e"), DateText(to)}};
     QString where;
     if (m_side.siteFiltered) {
-        const SqlList scope = SiteScopeCondition();
+        const SqlList scope = SiteScopeCondition(QStringLiteral("m"));
         where = scope.text;
         p.insert(scope.params);
     }
+    // the names of the code columns come with the rows
     m_rows.load(db(),
-                QStringLiteral("select * from djm where djtype=:t and %1=:party and djdate>=:s and djdate<=:e%2 order by djdate,pid")
+                QStringLiteral("select m.*,j.typename as _jsname,a.accname as _accname,f.typename as _fpname from djm m"
+                               " left join jstype j on m.jstype=j.jstype left join account a on m.accno=a.accno"
+                               " left join fptype f on m.fptype=f.fptype"
+                               " where m.djtype=:t and m.%1=:party and m.djdate>=:s and m.djdate<=:e%2 order by m.djdate,m.pid")
                     .arg(m_side.partyColumn, where),
                 p);
-    for (const char* c : {"_jsname", "_accname", "_fpname"})
-        m_rows.addColumn(QString::fromLatin1(c));
-    for (int r = 0; r < m_rows.rowCount(); ++r)
-        nameCodes(r);
 }
 
 void SettlementList::nameCodes(int row)
