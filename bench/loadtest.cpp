@@ -10,6 +10,7 @@
 //   bench_load --trial                  (two programs on one SQLite file of small books: the check ctest runs)
 
 #include "app/loginmodel.h"
+#include "common/testdb.h"
 #include "app/prompt.h"
 #include "app/session.h"
 #include "data/db.h"
@@ -45,17 +46,6 @@ QString arg(const QStringList& args, const QString& name, const QString& fallbac
     return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
 }
 
-DbConfig server(const QString& database)
-{
-    DbConfig c;
-    c.engine = DbEngine::Postgres;
-    c.host = qEnvironmentVariable("ZOVA_TEST_PGHOST", QStringLiteral("127.0.0.1"));
-    c.port = qEnvironmentVariableIntValue("ZOVA_TEST_PGPORT");
-    c.user = qEnvironmentVariable("ZOVA_TEST_PGUSER", QStringLiteral("postgres"));
-    c.database = database;
-    return c;
-}
-
 QString describe(const DbConfig& c)
 {
     return c.engine == DbEngine::Sqlite ? c.path : QStringLiteral("pg:%1").arg(c.database);
@@ -64,7 +54,7 @@ QString describe(const DbConfig& c)
 DbConfig parse(const QString& text)
 {
     if (text.startsWith(QLatin1String("pg:")))
-        return server(text.mid(3));
+        return test::PgServer(text.mid(3));
     DbConfig c;
     c.path = text;
     return c;
@@ -286,13 +276,7 @@ int measure(const QString& self, const QString& books, bool sqlite, int docs, co
             QFile::copy(books, config.path);
             QFile::setPermissions(config.path, QFile::ReadOwner | QFile::WriteOwner);
         } else {
-            const QString name = QStringLiteral("zova_load_%1_%2").arg(QCoreApplication::applicationPid()).arg(n);
-            Db admin;
-            admin.open(server(QStringLiteral("postgres")));
-            admin.exec(QStringLiteral("drop database if exists %1").arg(name));
-            admin.exec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(name));
-            admin.close();
-            config = server(name);
+            config = test::EmptyPgDatabase();
             Db from;
             DbConfig f;
             f.path = books;
@@ -329,7 +313,7 @@ int measure(const QString& self, const QString& books, bool sqlite, int docs, co
         if (!sqlite) {
             db.close();
             Db admin;
-            admin.open(server(QStringLiteral("postgres")));
+            admin.open(test::PgServer(QStringLiteral("postgres")));
             admin.exec(QStringLiteral("drop database if exists %1").arg(config.database));
         }
     }

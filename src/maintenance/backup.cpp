@@ -64,9 +64,30 @@ void removeDbFile(const QString& path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
+/// Removes what a backup or restore killed long ago left in the books' folder.
+void removeStaleLeftovers(const QString& folder)
+{
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-600);
+    const QFileInfoList stale = QDir(folder).entryInfoList({QStringLiteral(".devari-restore-*"), QStringLiteral(".devari-backup-*")},
+                                                           QDir::Files | QDir::Hidden);
+    for (const QFileInfo& f : stale)
+        if (f.lastModified() < before)
+            QFile::remove(f.absoluteFilePath());
+}
+
 QString zipMessage(zip_error_t* e)
 {
     return QString::fromLocal8Bit(zip_error_strerror(e));
+}
+
+/// The message of an error code of zip_open.
+QString zipOpenMessage(int code)
+{
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    const QString msg = zipMessage(&e);
+    zip_error_fini(&e);
+    return msg;
 }
 
 struct ProgressState {
@@ -87,13 +108,8 @@ QString writeArchive(const QString& file, const QString& zipPath, const Progress
 {
     int code = 0;
     zip_t* za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_EXCL, &code);
-    if (!za) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, code);
-        const QString msg = zipMessage(&e);
-        zip_error_fini(&e);
-        return msg;
-    }
+    if (!za)
+        return zipOpenMessage(code);
     QString failure;
     zip_source_t* src = zip_source_file(za, QFile::encodeName(file).constData(), 0, -1);
     zip_int64_t idx = src ? zip_file_add(za, kEntryName, src, ZIP_FL_ENC_UTF_8) : -1;
@@ -240,13 +256,8 @@ QString CheckArchive(const QString& archive, const QString& extractTo, const Pro
         return notOurs + QStringLiteral("：文件是空的");
     int code = 0;
     zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!za) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, code);
-        const QString msg = zipMessage(&e);
-        zip_error_fini(&e);
-        return notOurs + QStringLiteral("(") + msg + u')';
-    }
+    if (!za)
+        return notOurs + QStringLiteral("(") + zipOpenMessage(code) + u')';
     struct Closer {
         zip_t* za;
         ~Closer() { zip_discard(za); }
@@ -370,6 +381,7 @@ bool Restore(const QString& archive, const ProgressFn& progress)
 
     // 1. unpack and check beside the books, before anything is touched
     const QString folder = QFileInfo(books).absolutePath();
+    removeStaleLeftovers(folder);
     QString incoming;
     {
         QTemporaryFile reserve(folder + QStringLiteral("/.devari-restore-XXXXXX.mdb"));

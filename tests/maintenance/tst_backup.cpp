@@ -316,14 +316,21 @@ private slots:
         QCOMPARE(marker(), expected);
         QVERIFY(CheckSchema(db()).isEmpty());
         QCOMPARE(db().scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
-        // and the next restore goes through
+        // and the next restore goes through, clearing what the killed one left long ago
         db().close();
+        const QDir folder = QFileInfo(path).absoluteDir();
+        for (const QFileInfo& f : folder.entryInfoList({QStringLiteral(".devari-*")}, QDir::Files | QDir::Hidden)) {
+            QFile leftover(f.absoluteFilePath());
+            QVERIFY(leftover.open(QIODevice::ReadWrite));
+            QVERIFY(leftover.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
         QCOMPARE(RunCli({QStringLiteral("restore"), archive, QStringLiteral("--yes"), QStringLiteral("--operator"),
                          QStringLiteral("001"), QStringLiteral("--db"), path},
                         &err),
                  0);
         db().open(c);
         QCOMPARE(marker(), QStringLiteral("new"));
+        QCOMPARE(folder.entryList({QStringLiteral(".devari-*")}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     void cliBackupAndRights()

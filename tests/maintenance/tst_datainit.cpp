@@ -8,7 +8,6 @@
 #include "maintenance/serverbackup.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -68,28 +67,6 @@ const QList<QStringList>& emptiedBy()
         {"fptype"}, {"jstype"}, {"store"}, {"rolelist"}, {"sitefs"},
     };
     return t;
-}
-
-DbConfig pgServer(const QString& database)
-{
-    DbConfig c;
-    c.engine = DbEngine::Postgres;
-    c.host = qEnvironmentVariable("ZOVA_TEST_PGHOST", QStringLiteral("127.0.0.1"));
-    c.port = qEnvironmentVariableIntValue("ZOVA_TEST_PGPORT");
-    c.user = qEnvironmentVariable("ZOVA_TEST_PGUSER", QStringLiteral("postgres"));
-    c.database = database;
-    return c;
-}
-
-/// A new empty database on the test server; returns its config.
-DbConfig emptyPgDatabase()
-{
-    static int n = 0;
-    const QString name = QStringLiteral("zova_mig_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
-    Db admin;
-    admin.open(pgServer(QStringLiteral("postgres")));
-    admin.exec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(name));
-    return pgServer(name);
 }
 
 QString pgUrl(const DbConfig& c)
@@ -237,7 +214,7 @@ private slots:
         db().exec(QStringLiteral("delete from xlog where xid=2")); // the position is 2, the highest row 1
         db().exec(QStringLiteral("insert into goods(spno,spname,spmodal,inprice) values('G2','O''Neil \"洗衣机\"',NULL,1.0/3)"));
         const QString path = db().config().path;
-        const DbConfig target = emptyPgDatabase();
+        const DbConfig target = EmptyPgDatabase();
         QString err;
         QCOMPARE(RunCli({QStringLiteral("migrate"), QStringLiteral("--from"), path, QStringLiteral("--to"), pgUrl(target)}, &err), 0);
 
@@ -290,7 +267,7 @@ private slots:
         QVERIFY(name.contains(QRegularExpression(QStringLiteral("^\\d{14}\\.bak$"))));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
-        const DbConfig target = emptyPgDatabase();
+        const DbConfig target = EmptyPgDatabase();
         QString err;
         const QString file = QDir(folder).filePath(name);
         QCOMPARE(RunCli({QStringLiteral("restore"), QStringLiteral("--server"), file, QStringLiteral("--db"), pgUrl(target)}, &err), 1);
@@ -303,7 +280,7 @@ private slots:
         // not into books that have tables, and not from a file that is no dump
         QCOMPARE(RunCli({QStringLiteral("restore"), QStringLiteral("--server"), file, QStringLiteral("--yes"), QStringLiteral("--db"), pgUrl(target)}, &err), 1);
         QVERIFY2(err.contains(QStringLiteral("只能恢复到空的数据库")), qPrintable(err));
-        const DbConfig another = emptyPgDatabase();
+        const DbConfig another = EmptyPgDatabase();
         QCOMPARE(RunCli({QStringLiteral("restore"), QStringLiteral("--server"), QStringLiteral(ZOVA_CLI), QStringLiteral("--yes"),
                          QStringLiteral("--db"), pgUrl(another)},
                         &err),
