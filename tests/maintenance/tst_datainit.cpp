@@ -240,6 +240,20 @@ private slots:
         QVERIFY2(err.contains(QStringLiteral("不会覆盖")), qPrintable(err));
     }
 
+    // A database name typed into "数据库名称" stays one value of the connection string.
+    void connInfoQuotes()
+    {
+        DbConfig c;
+        c.host = QStringLiteral("10.0.0.5");
+        c.port = 5433;
+        c.user = QStringLiteral("shop");
+        c.database = QStringLiteral("zova");
+        QCOMPARE(ServerBackup::ConnInfo(c, {}), QStringLiteral("host='10.0.0.5' port='5433' dbname='zova' connect_timeout='10' user='shop'"));
+        QCOMPARE(ServerBackup::ConnInfo(c, QStringLiteral("x' host='evil")),
+                 QStringLiteral("host='10.0.0.5' port='5433' dbname='x\\' host=\\'evil' connect_timeout='10' user='shop'"));
+        QCOMPARE(ServerBackup::ConnInfo(c, QStringLiteral("a\\b")), QStringLiteral("host='10.0.0.5' port='5433' dbname='a\\\\b' connect_timeout='10' user='shop'"));
+    }
+
     // pg_dump into a folder, pg_restore into an empty database.
     void serverBackup()
     {
@@ -266,6 +280,11 @@ private slots:
         const QString name = w.findChild<QLineEdit*>(QStringLiteral("edtName"))->text();
         QVERIFY(name.contains(QRegularExpression(QStringLiteral("^\\d{14}\\.bak$"))));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        // zova-cli backup on server books writes the same kind of archive
+        QCOMPARE(RunCli({QStringLiteral("backup"), folder, QStringLiteral("--operator"), QStringLiteral("001"), QStringLiteral("--db"),
+                         pgUrl(db().config())}),
+                 0);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
         const DbConfig target = EmptyPgDatabase();
         QString err;
