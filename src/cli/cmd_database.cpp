@@ -103,11 +103,12 @@ void RegisterAllCommands()
     RegisterOperatorCommands();
     RegisterGoodsCommands();
     RegisterPrintCommands();
+    RegisterMaintenanceCommands();
 }
 
 QStringList OptionsWithValues()
 {
-    return {QStringLiteral("level"), QStringLiteral("site"), QStringLiteral("vars"), QStringLiteral("data"), QStringLiteral("pdf")};
+    return {QStringLiteral("level"), QStringLiteral("site"), QStringLiteral("vars"), QStringLiteral("data"), QStringLiteral("pdf"), QStringLiteral("from"), QStringLiteral("to")};
 }
 
 } // namespace zova::cli

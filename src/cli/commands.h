@@ -25,3 +25,13 @@ void RegisterOperatorCommands();
 void RegisterGoodsCommands();
 
 } // namespace zova::cli
+
+namespace zova::cli {
+/// backup, restore, init-data, migrate.
+void RegisterMaintenanceCommands();
+/// zova-cli backup on a server database: a pg_dump archive in the folder.
+int ServerBackupCommand(const QString& folder);
+/// zova-cli restore --server FILE: pg_restore into an empty database.
+struct Args;
+int ServerRestoreCommand(const Args& a, const QString& usage);
+} // namespace zova::cli

@@ -40,7 +40,27 @@ QString sqliteTemplate()
     return path;
 }
 
-DbConfig pgConfig(const QString& database)
+QString pgTemplate()
+{
+    static QString name;
+    if (name.isEmpty()) {
+        name = QStringLiteral("zova_tpl_%1").arg(QCoreApplication::applicationPid());
+        Db admin;
+        admin.open(PgServer(QStringLiteral("postgres")));
+        admin.exec(QStringLiteral("drop database if exists %1").arg(name));
+        admin.exec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(name));
+        admin.close();
+        Db db;
+        db.open(PgServer(name));
+        CreateSchema(db);
+        db.close();
+    }
+    return name;
+}
+
+} // namespace
+
+DbConfig PgServer(const QString& database)
 {
     DbConfig c;
     c.engine = DbEngine::Postgres;
@@ -51,25 +71,15 @@ DbConfig pgConfig(const QString& database)
     return c;
 }
 
-QString pgTemplate()
+DbConfig EmptyPgDatabase()
 {
-    static QString name;
-    if (name.isEmpty()) {
-        name = QStringLiteral("zova_tpl_%1").arg(QCoreApplication::applicationPid());
-        Db admin;
-        admin.open(pgConfig(QStringLiteral("postgres")));
-        admin.exec(QStringLiteral("drop database if exists %1").arg(name));
-        admin.exec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(name));
-        admin.close();
-        Db db;
-        db.open(pgConfig(name));
-        CreateSchema(db);
-        db.close();
-    }
-    return name;
+    const QString name = QStringLiteral("zova_e_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter());
+    Db admin;
+    admin.open(PgServer(QStringLiteral("postgres")));
+    admin.exec(QStringLiteral("drop database if exists %1").arg(name));
+    admin.exec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(name));
+    return PgServer(name);
 }
-
-} // namespace
 
 bool PostgresAvailable() { return qEnvironmentVariableIntValue("ZOVA_TEST_PGPORT") > 0; }
 
@@ -120,10 +130,10 @@ void OpenFreshBooks(DbEngine engine, Db& db)
     const QString tpl = pgTemplate();
     const QString name = QStringLiteral("zova_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter());
     Db admin;
-    admin.open(pgConfig(QStringLiteral("postgres")));
+    admin.open(PgServer(QStringLiteral("postgres")));
     admin.exec(QStringLiteral("create database %1 template %2").arg(name, tpl));
     admin.close();
-    db.open(pgConfig(name));
+    db.open(PgServer(name));
 }
 
 qint64 Count(const QString& sql, const Params& params) { return Db::main().scalar(sql, params).toLongLong(); }

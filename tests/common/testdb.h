@@ -12,6 +12,11 @@ namespace zova::test {
 QList<DbEngine> Engines();
 bool PostgresAvailable();
 
+/// A database of the test server (ZOVA_TEST_PGHOST/PORT/USER).
+DbConfig PgServer(const QString& database);
+/// A new, empty database on the test server (no tables).
+DbConfig EmptyPgDatabase();
+
 /// Adds one row per engine under the column "engine" (for data-driven test functions).
 void AddEngineRows();
 

@@ -1,0 +1,191 @@
+#include "data/dbfiles.h"
+
+#include <QFile>
+#include <QSqlDriver>
+#include <QThread>
+
+#include <sqlite3.h>
+
+namespace zova {
+
+namespace {
+
+sqlite3* nativeHandle(Db& db)
+{
+    const QVariant v = db.handle().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("不是 SQLite 数据库连接"));
+    sqlite3* h = *static_cast<sqlite3* const*>(v.constData());
+    if (!h)
+        throw DbError(QStringLiteral("数据库未连接"));
+    return h;
+}
+
+QString sqliteMessage(sqlite3* h, int rc)
+{
+    return h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+/// A connection of our own to a file, closed at the end of the scope.
+struct RawConnection {
+    sqlite3* h = nullptr;
+    int rc = SQLITE_OK;
+    RawConnection(const QString& path, int flags)
+    {
+        rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr);
+        if (h)
+            sqlite3_busy_timeout(h, 2000);
+    }
+    ~RawConnection() { sqlite3_close_v2(h); }
+    bool ok() const { return rc == SQLITE_OK; }
+    QString error() const { return sqliteMessage(h, rc); }
+    /// First column of the first row of each row of a statement, as texts.
+    QStringList rows(const char* sql, int* result)
+    {
+        QStringList out;
+        sqlite3_stmt* st = nullptr;
+        *result = sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+        if (*result != SQLITE_OK)
+            return out;
+        while ((*result = sqlite3_step(st)) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (*result == SQLITE_DONE)
+            *result = SQLITE_OK;
+        sqlite3_finalize(st);
+        return out;
+    }
+};
+
+} // namespace
+
+void SnapshotSqlite(Db& db, const QString& target, const ProgressFn& progress)
+{
+    if (db.engine() != DbEngine::Sqlite)
+        throw DbError(QStringLiteral("不是 SQLite 数据库"));
+    if (db.inTransaction())
+        throw DbError(QStringLiteral("有未完成的事务，请稍后再试"));
+    sqlite3* src = nativeHandle(db);
+    if (QFile::exists(target))
+        throw DbError(QStringLiteral("文件已存在：%1").arg(target));
+    QString failure;
+    {
+        RawConnection dst(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (!dst.ok()) {
+            failure = dst.error();
+        } else if (sqlite3_backup* b = sqlite3_backup_init(dst.h, "main", src, "main")) {
+            // Copy in steps for the progress bar. A write by another program between two steps
+            // starts the copy again; after a few such restarts the rest goes in one step, which
+            // holds a read snapshot until it is done.
+            int rc = SQLITE_OK;
+            int restarts = 0;
+            int lastRemaining = -1;
+            while (true) {
+                rc = sqlite3_backup_step(b, restarts > 3 ? -1 : 512);
+                const int remaining = sqlite3_backup_remaining(b);
+                const int total = sqlite3_backup_pagecount(b);
+                if (lastRemaining >= 0 && remaining > lastRemaining)
+                    ++restarts;
+                lastRemaining = remaining;
+                if (progress && total > 0)
+                    progress(int(100LL * (total - remaining) / total));
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                    QThread::msleep(20);
+                    continue;
+                }
+                if (rc != SQLITE_OK)
+                    break;
+            }
+            sqlite3_backup_finish(b);
+            if (rc != SQLITE_DONE) {
+                failure = QString::fromUtf8(sqlite3_errstr(rc));
+            } else {
+                char* err = nullptr;
+                if (sqlite3_exec(dst.h, "pragma journal_mode=delete", nullptr, nullptr, &err) != SQLITE_OK) {
+                    failure = QString::fromUtf8(err ? err : "journal_mode");
+                    sqlite3_free(err);
+                }
+            }
+        } else {
+            failure = dst.error();
+        }
+    }
+    if (!failure.isEmpty()) {
+        QFile::remove(target);
+        QFile::remove(target + QStringLiteral("-journal"));
+        throw DbError(failure);
+    }
+    if (progress)
+        progress(100);
+}
+
+bool LooksLikeSqlite(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+QString SqliteFileIntegrity(const QString& path)
+{
+    if (!LooksLikeSqlite(path))
+        return QStringLiteral("不是数据库文件");
+    RawConnection c(path, SQLITE_OPEN_READWRITE);
+    if (!c.ok())
+        return c.error();
+    int rc = SQLITE_OK;
+    // the file is foreign until checked: no triggers or views of its own may run
+    sqlite3_db_config(c.h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    const QStringList check = c.rows("pragma integrity_check", &rc);
+    if (rc != SQLITE_OK)
+        return c.error();
+    if (check != QStringList{QStringLiteral("ok")})
+        return check.mid(0, 3).join(u';');
+    const QStringList mode = c.rows("pragma journal_mode=delete", &rc);
+    if (rc != SQLITE_OK || mode != QStringList{QStringLiteral("delete")})
+        return rc != SQLITE_OK ? c.error() : QStringLiteral("无法独占数据库文件");
+    return {};
+}
+
+bool SqliteTakeOver(const QString& path, QString* reason)
+{
+    RawConnection c(path, SQLITE_OPEN_READWRITE);
+    if (!c.ok()) {
+        *reason = c.error();
+        return false;
+    }
+    int rc = SQLITE_OK;
+    // leaving WAL mode needs the file to itself: it fails while another program holds it open
+    const QStringList mode = c.rows("pragma journal_mode=delete", &rc);
+    if (rc != SQLITE_OK || mode != QStringList{QStringLiteral("delete")}) {
+        *reason = QStringLiteral("数据库正被其他程序使用，请先退出其他程序");
+        return false;
+    }
+    return true;
+}
+
+qint64 AutonumberPosition(Db& db, const QString& table, const QString& column)
+{
+    if (db.engine() == DbEngine::Sqlite)
+        return db.scalar(QStringLiteral("select seq from sqlite_sequence where name=:t"), {{QStringLiteral("t"), table}}).toLongLong();
+    return db.scalar(QStringLiteral("select coalesce(pg_sequence_last_value(pg_get_serial_sequence(:t,:c)::regclass),0)"),
+                     {{QStringLiteral("t"), table}, {QStringLiteral("c"), column}})
+        .toLongLong();
+}
+
+void SetAutonumberPosition(Db& db, const QString& table, const QString& column, qint64 position)
+{
+    if (db.engine() == DbEngine::Sqlite) {
+        db.exec(QStringLiteral("delete from sqlite_sequence where name=:t"), {{QStringLiteral("t"), table}});
+        if (position > 0)
+            db.exec(QStringLiteral("insert into sqlite_sequence(name,seq) values(:t,:p)"),
+                    {{QStringLiteral("t"), table}, {QStringLiteral("p"), position}});
+        return;
+    }
+    // setval(seq, 1, false): the next value is 1
+    const QString sql = position > 0 ? QStringLiteral("select setval(pg_get_serial_sequence(:t,:c), :p, true)")
+                                     : QStringLiteral("select setval(pg_get_serial_sequence(:t,:c), :p, false)");
+    db.query(sql, {{QStringLiteral("t"), table}, {QStringLiteral("c"), column}, {QStringLiteral("p"), qMax<qint64>(position, 1)}});
+}
+
+} // namespace zova

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "data/dbfiles.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace zova {
+
+/// Backup of the SQLite books into a zip archive and restore from one.
+namespace Backup {
+
+/// The one entry of an archive.
+inline const char* const kEntryName = "devari.mdb";
+
+/// "devari_yyyyMMdd_HHmmss.bak" for a moment.
+QString ArchiveName(const QDateTime& when);
+
+/// The folder box of the backup dialog: "BkDir" of section "Backup" (default "d:\").
+QString SavedFolder();
+void SaveFolder(const QString& folder);
+/// The folder with a final separator (the system's own, unless it already ends in "\" or "/").
+QString WithFinalSeparator(const QString& folder);
+
+/// Makes a file in folder under a name nobody has yet: stem + ext, else stem_2 + ext, stem_3 + ext …
+/// place(path) makes it and must fail when the name is taken, so nothing is ever overwritten.
+/// Returns the name (without folder), or empty.
+QString PlaceUnique(const QString& folder, const QString& stem, const QString& ext,
+                    const std::function<bool(const QString& path)>& place);
+
+/// Backs up the open books into folder: a consistent copy taken while the books stay open,
+/// packed into a new archive that never replaces another one (a second backup in the same second
+/// gets "_2"). Shows the messages of the backup dialog through Prompt; returns the archive's
+/// file name (without folder), or empty when refused or failed (no partial archive is left).
+QString Run(const QString& folder, const ProgressFn& progress = {});
+
+/// Checks an archive without changing anything: exactly one entry "devari.mdb" (no folders, no
+/// links, a sane size) that unpacks to an SQLite database passing integrity_check with the
+/// shape of the books. On success the database is at extractTo; else the reason is returned.
+QString CheckArchive(const QString& archive, const QString& extractTo, const ProgressFn& progress = {});
+
+/// Restores the books from an archive after asking, as "恢复(&R)" does: checks the archive
+/// first, keeps the current books beside them as "devari_恢复前_yyyyMMdd_HHmmss.mdb", replaces
+/// the file in one rename, and always connects again (the same operator stays logged in).
+/// Messages through Prompt; true when restored.
+bool Restore(const QString& archive, const ProgressFn& progress = {});
+
+/// Steps of a restore at which a test may stop the program: "checked", "closed", "kept",
+/// "replaced". The hook runs at each step; by default it ends the process at once when the
+/// environment variable ZOVA_TEST_CRASH_AT names the step.
+void SetStepHook(std::function<void(const QString& step)> hook);
+
+} // namespace Backup
+} // namespace zova

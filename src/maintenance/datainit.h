@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace zova {
+
+/// "数据初始化": empties the books for a fresh start.
+namespace DataInit {
+
+/// One check box: its caption and the zova-cli option that ticks it (empty for "所有单据",
+/// which is always ticked).
+struct Part {
+    QString caption;
+    QString option;
+};
+
+/// The eleven boxes in their order; the first, "所有单据", always runs.
+const QList<Part>& Parts();
+
+/// Asks "数据删除后将不可恢复，继续吗？" and deletes the documents and the parts whose indexes
+/// (into Parts(), 1 to 10) are given, all in one transaction, restarting the running numbers
+/// and the automatic ids. Says "删除成功" or "删除失败" through Prompt; true when deleted.
+bool Run(const QList<int>& parts);
+
+} // namespace DataInit
+} // namespace zova

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "data/dbfiles.h"
+
+#include <QDialog>
+
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+
+namespace zova {
+
+/// The look that backup and restore share: a group "提示" with a white panel of hints, the rows
+/// of the member, a progress bar under its label, and the action and "取消(&C)" on the right.
+class TfrmBackupBase : public QDialog {
+    Q_OBJECT
+public:
+    QProgressBar* progress() const { return pbProgress; }
+
+protected:
+    TfrmBackupBase(QWidget* parent, const QString& title, const QStringList& hints, const QString& progressLabel,
+                   const QString& actionText);
+    /// Where a member puts its own rows, above the progress bar.
+    QVBoxLayout* rows() const { return m_rows; }
+    /// Moves the progress bar and lets the window repaint.
+    ProgressFn progressFn();
+    /// Finishes the layout (fixed size); the member calls it at the end of its constructor.
+    void finish();
+    virtual void act() = 0;
+
+    QPushButton* btnYes;
+    QPushButton* btnCancel;
+
+private:
+    QVBoxLayout* m_rows;
+    QProgressBar* pbProgress;
+};
+
+} // namespace zova
