@@ -102,11 +102,14 @@ void RegisterAllCommands()
     RegisterOperatorCommands();
     RegisterGoodsCommands();
     RegisterPrintCommands();
+    RegisterReportCommands();
 }
 
 QStringList OptionsWithValues()
 {
-    return {QStringLiteral("level"), QStringLiteral("site"), QStringLiteral("vars"), QStringLiteral("data"), QStringLiteral("pdf")};
+    QStringList options{QStringLiteral("level"), QStringLiteral("site"), QStringLiteral("vars"), QStringLiteral("data"), QStringLiteral("pdf")};
+    options << ReportValueOptions();
+    return options;
 }
 
 } // namespace zova::cli

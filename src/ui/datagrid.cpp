@@ -3,6 +3,7 @@
 #include "app/prompt.h"
 #include "app/settings.h"
 #include "app/utils.h"
+#include "ui/tableexport.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -23,29 +24,9 @@ namespace zova {
 
 namespace {
 
-int decimalsOf(const QString& format)
-{
-    const int dot = format.indexOf(u'.');
-    return dot < 0 ? 0 : int(format.size()) - dot - 1;
-}
+QString formatNumber(double v, const QString& format) { return FormatNumberText(v, format); }
 
-QString formatNumber(double v, const QString& format)
-{
-    if (format.isEmpty())
-        return FloatToText(RoundAmount(v, 6));
-    return QString::number(RoundAmount(v, decimalsOf(format)), 'f', decimalsOf(format));
-}
-
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
+bool isNumber(const QVariant& v) { return IsNumberValue(v); }
 
 /// Header whose titles may have two levels, "上|下".
 class BandedHeader : public QHeaderView {
@@ -302,6 +283,16 @@ QString DataGrid::footerText(int column) const
         return QStringLiteral("合计：");
     if (c.sum)
         return formatNumber(m_sums.value(column), c.format);
+    return {};
+}
+
+QVariant DataGrid::footerValue(int column) const
+{
+    const GridColumn c = m_columns.value(column);
+    if (c.footerCaption)
+        return QStringLiteral("合计：");
+    if (c.sum)
+        return m_sums.value(column);
     return {};
 }
 
