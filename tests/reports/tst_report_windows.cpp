@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "common/testdb.h"
 #include "documents/documentwindows.h"
+#include "masterdata/masterdatawindows.h"
 #include "print/printpreview.h"
 #include "reports/frmbook.h"
 #include "reports/frmjxcje.h"
@@ -55,6 +56,7 @@ class TestReportWindows : public QObject {
 private slots:
     void initTestCase()
     {
+        RegisterMasterDataWindows();
         RegisterDocumentWindows();
         RegisterReportWindows();
         print::SetPreviewHook([this](const print::RenderedReport& r) { printed = r; });
