@@ -5,6 +5,7 @@
 //
 //   bench_reports --books FILE   runs on a copy of FILE (the books are never changed)
 //   bench_reports                makes small books of its own first (a year, 1,000 goods)
+//   bench_reports --make FILE    only writes those small books to FILE
 #include "app/session.h"
 #include "data/db.h"
 #include "data/schema.h"
@@ -98,6 +99,11 @@ int main(int argc, char* argv[])
     const int at = int(args.indexOf(QStringLiteral("--books")));
     if (at >= 0 && at + 1 < args.size())
         source = args[at + 1];
+    const int make = int(args.indexOf(QStringLiteral("--make")));
+    if (make >= 0 && make + 1 < args.size()) {
+        makeBooks(args[make + 1]);
+        return 0;
+    }
     QTemporaryDir dir;
     const QString books = dir.filePath(QStringLiteral("books.mdb"));
     if (source.isEmpty()) {
@@ -154,10 +160,16 @@ int main(int argc, char* argv[])
         drain(db.query(QStringLiteral("select m.djtype,sum(d.sl),sum(d.je),sum(d.cbje) from djd d left join djm m on d.pid=m.pid "
                                       "where d.spno=:sp and (m.ckno1=:ck or m.ckno2=:ck) group by m.djtype"), one));
     });
+    // the ledger needs every line, not only their sums: the bare read of those lines as well
+    const double scanBook = best([&] {
+        drain(db.query(QStringLiteral("select m.pid,d.xh,m.ckno1,m.ckno2,m.djdate,m.djtype,m.djno,m.mm,d.sl,d.je,d.cbje "
+                                      "from djd d join djm m on d.pid=m.pid where d.spno=:sp and (m.ckno1=:ck or m.ckno2=:ck)"), one));
+    });
     const double opBook = best([&] {
         book.run();
         rows = book.rows().rowCount();
     });
     report(qPrintable(QStringLiteral("TfrmBook of the busiest goods (%1 rows)").arg(rows)), opBook, bareBook);
+    std::printf("%-52s %9s      read of its lines %5.1f ms   ratio %5.2f\n", "", "", scanBook, scanBook > 0 ? opBook / scanBook : 0.0);
     return 0;
 }

@@ -215,22 +215,35 @@ RowSet book(const ReportRequest& req, const ReportProgress&)
             a = b.num(1);
         }
     }
-    // everything before the start date, as the period rows would count it
-    const QString sendSum = QStringLiteral("select m.djtype,sum(d.sl),sum(d.je),sum(d.cbje) from djd d left join djm m on d.pid=m.pid "
-                                           "where m.djdate<:sdt and m.ckno1=:ck and d.spno=:sp and m.djtype<>'502' group by m.djtype");
-    for (Query s = db().query(sendSum, p); !s.eof(); s.next()) {
-        const QString t = s.str(0);
-        const double amount = takesCost(t) ? s.num(3) : s.num(2);
-        const int sign = isReceiptType(t) ? 1 : -1;
-        q += sign * s.num(1);
-        a += sign * amount;
-    }
-    {
-        Query r = db().query(QStringLiteral("select sum(d.sl),sum(d.cbje) from djd d left join djm m on d.pid=m.pid "
-                                            "where m.djdate<:sdt and m.ckno2=:ck and d.spno=:sp and m.djtype='301'"), p);
-        if (!r.eof()) {
-            q += r.num(0);
-            a += r.num(1);
+    // every movement of the goods item in the warehouse up to the end date, in one query: those
+    // before the start date make the carried-forward balance, the others the rows of the period
+    QList<Movement> moves;
+    Query m = db().query(QStringLiteral("select m.pid,d.xh,m.ckno1,m.ckno2,m.djdate,m.djtype,m.djno,m.mm,d.sl,d.je,d.cbje "
+                                        "from djd d join djm m on d.pid=m.pid where d.spno=:sp and m.djdate<=:last "
+                                        "and m.djtype<>'502' and (m.ckno1=:ck or (m.ckno2=:ck and m.djtype='301'))"),
+                         {{QStringLiteral("sp"), req.code(QStringLiteral("spno"))}, {QStringLiteral("ck"), req.code(QStringLiteral("ck"))},
+                          {QStringLiteral("last"), std::max(req.from, req.to)}});
+    const QString ck = req.code(QStringLiteral("ck"));
+    const QString start = DateText(req.from);
+    const QString end = DateText(req.to);
+    for (; !m.eof(); m.next()) {
+        const QString type = m.str(5);
+        const QString date = m.str(4).left(10);
+        // the sending side (a transfer out, at cost), then the receiving side of a transfer
+        for (const bool receiving : {false, true}) {
+            if (receiving ? !(type == QLatin1String("301") && m.str(3) == ck) : m.str(2) != ck)
+                continue;
+            const bool receipt = receiving || isReceiptType(type);
+            const double sl = m.num(8);
+            const double je = receiving || takesCost(type) ? m.num(10) : m.num(9);
+            if (date < start) {
+                q += receipt ? sl : -sl;
+                a += receipt ? je : -je;
+                continue;
+            }
+            if (date > end)
+                continue;
+            moves << Movement{m.integer(0), m.integer(1), TextToDate(date), type, m.str(6), m.str(7), sl, je, receipt};
         }
     }
     auto setBalance = [&](int row) {
@@ -241,30 +254,6 @@ RowSet book(const ReportRequest& req, const ReportProgress&)
     setBalance(out.append());
     out.setValue(0, QStringLiteral("mm"), QStringLiteral("上期结转"));
 
-    // the movements of the period: the sending side, then transfers received
-    QList<Movement> moves;
-    const QString cols = QStringLiteral("select m.pid,d.xh,m.ckno1,m.ckno2,m.djdate,m.djtype,m.djno,m.mm,d.sl,");
-    const QString send = cols + QStringLiteral("case when m.djtype in ('201','202','601','301') then d.cbje else d.je end as je "
-                                               "from djd d left join djm m on d.pid=m.pid where m.djdate between :sdt and :edt "
-                                               "and m.ckno1=:ck and d.spno=:sp and m.djtype<>'502'");
-    const QString receive = cols + QStringLiteral("d.cbje as je from djd d left join djm m on d.pid=m.pid where m.djdate between :sdt and :edt "
-                                                  "and m.ckno2=:ck and d.spno=:sp and m.djtype='301'");
-    for (const bool receiving : {false, true}) {
-        for (Query m = db().query(receiving ? receive : send, p); !m.eof(); m.next()) {
-            Movement mv;
-            mv.pid = m.integer(0);
-            mv.xh = m.integer(1);
-            mv.date = TextToDate(m.str(4).left(10));
-            mv.djtype = m.str(5);
-            mv.djno = m.str(6);
-            mv.mm = m.str(7);
-            mv.sl = m.num(8);
-            mv.je = m.num(9);
-            // a transfer is a receipt only on its receiving side
-            mv.receipt = receiving || isReceiptType(mv.djtype);
-            moves << mv;
-        }
-    }
     std::stable_sort(moves.begin(), moves.end(), [](const Movement& x, const Movement& y) {
         if (x.date != y.date)
             return x.date < y.date;
@@ -425,38 +414,42 @@ RowSet movementSummary(const ReportRequest& req, const ReportProgress& progress,
             t.add(r, QStringLiteral("qcje"), q.num(2));
     }
 
-    // before the start and within the range, each on the sending and the receiving side
+    // the documents before the start (period 0) and within the range (period 1), on the sending
+    // and on the receiving side of transfers, grouped by goods and type in one statement
     const int method = SystemParams.CostMethod;
-    for (const bool before : {true, false}) {
-        for (const bool receiving : {false, true}) {
-            const bool atDiscount = amounts && GetParam(ParamId::CostAtDiscount).trimmed() == QLatin1String("1");
-            const QString sql = QStringLiteral("select d.spno,m.djtype,sum(d.sl) as sl,sum(d.cbje) as cbje,sum(d.je) as je,sum(d.zhje) as zhje "
-                                               "from (djd d left join djm m on d.pid=m.pid) left join goods g on d.spno=g.spno")
-                                + (before ? QStringLiteral(" where m.djdate<:sdt") : QStringLiteral(" where m.djdate>=:sdt and m.djdate<=:edt"))
-                                + (receiving ? QStringLiteral(" and m.djtype='301'") : QString()) + brand
-                                + (cks.isEmpty() ? QString()
-                                                 : (receiving ? QStringLiteral(" and m.ckno2 in ") : QStringLiteral(" and m.ckno1 in ")) + ckList)
-                                + QStringLiteral(" group by d.spno,m.djtype order by d.spno,m.djtype");
-            for (Query q = db().query(sql, p); !q.eof(); q.next()) {
-                const QString type = q.str(1);
-                const Kind* k = kindOf(type, receiving);
-                if (!k)
-                    continue;
-                const int r = newRow(q.str(0));
-                const double sl = q.num(QStringLiteral("sl"));
-                const double je = amounts ? amountOf(type, q, method, atDiscount) : 0;
-                if (before) {
-                    if (k->sl)
-                        t.add(r, QStringLiteral("qcsl"), k->openSign * sl);
-                    if (amounts)
-                        t.add(r, QStringLiteral("qcje"), k->openSign * je);
-                } else {
-                    if (k->sl)
-                        t.add(r, QString::fromLatin1(k->sl), sl);
-                    if (amounts)
-                        t.add(r, QString::fromLatin1(k->je), je);
-                }
-            }
+    const bool atDiscount = amounts && GetParam(ParamId::CostAtDiscount).trimmed() == QLatin1String("1");
+    p.insert(QStringLiteral("last"), std::max(req.from, req.to));
+    const QString period = QStringLiteral("case when m.djdate<:sdt then 0 when m.djdate<=:edt then 1 else 2 end");
+    auto side = [&](bool receiving) {
+        return QStringLiteral("select %1 as side,%2 as period,d.spno,m.djtype,sum(d.sl) as sl,sum(d.cbje) as cbje,sum(d.je) as je,"
+                              "sum(d.zhje) as zhje from (djd d left join djm m on d.pid=m.pid) left join goods g on d.spno=g.spno "
+                              "where m.djdate<=:last")
+                   .arg(receiving ? 1 : 0)
+                   .arg(period)
+               + (receiving ? QStringLiteral(" and m.djtype='301'") : QString()) + brand
+               + (cks.isEmpty() ? QString() : (receiving ? QStringLiteral(" and m.ckno2 in ") : QStringLiteral(" and m.ckno1 in ")) + ckList)
+               + QStringLiteral(" group by ") + period + QStringLiteral(",d.spno,m.djtype");
+    };
+    for (Query q = db().query(side(false) + QStringLiteral(" union all ") + side(true) + QStringLiteral(" order by 2,1,3,4"), p); !q.eof(); q.next()) {
+        const bool receiving = q.integer(0) == 1;
+        const int when = int(q.integer(1));
+        const QString type = q.str(3);
+        const Kind* k = kindOf(type, receiving);
+        if (!k || when == 2)
+            continue;
+        const int r = newRow(q.str(2));
+        const double sl = q.num(QStringLiteral("sl"));
+        const double je = amounts ? amountOf(type, q, method, atDiscount) : 0;
+        if (when == 0) {
+            if (k->sl)
+                t.add(r, QStringLiteral("qcsl"), k->openSign * sl);
+            if (amounts)
+                t.add(r, QStringLiteral("qcje"), k->openSign * je);
+        } else {
+            if (k->sl)
+                t.add(r, QString::fromLatin1(k->sl), sl);
+            if (amounts)
+                t.add(r, QString::fromLatin1(k->je), je);
         }
     }
 
