@@ -428,7 +428,8 @@ RowSet movementSummary(const ReportRequest& req, const ReportProgress& progress,
                    .arg(period)
                + (receiving ? QStringLiteral(" and m.djtype='301'") : QString()) + brand
                + (cks.isEmpty() ? QString() : (receiving ? QStringLiteral(" and m.ckno2 in ") : QStringLiteral(" and m.ckno1 in ")) + ckList)
-               + QStringLiteral(" group by ") + period + QStringLiteral(",d.spno,m.djtype");
+               // by position: the period is one expression with its own bound values
+               + QStringLiteral(" group by 2,3,4");
     };
     for (Query q = db().query(side(false) + QStringLiteral(" union all ") + side(true) + QStringLiteral(" order by 2,1,3,4"), p); !q.eof(); q.next()) {
         const bool receiving = q.integer(0) == 1;
