@@ -1,5 +1,6 @@
 #include "reports/frmbook.h"
 
+#include "app/prompt.h"
 #include "ui/datagrid.h"
 #include "ui/docopeners.h"
 #include "ui/windowregistry.h"
@@ -32,7 +33,13 @@ QWidget* TfrmBook::openDocument()
     const qint64 pid = model().rows().integer(row, QStringLiteral("pid"));
     if (pid == 0)
         return nullptr; // the balance and total rows
-    const QString type = Db::main().scalar(QStringLiteral("select djtype from djm where pid=:pid"), {{QStringLiteral("pid"), pid}}).toString();
+    QString type;
+    try {
+        type = Db::main().scalar(QStringLiteral("select djtype from djm where pid=:pid"), {{QStringLiteral("pid"), pid}}).toString();
+    } catch (const DbError& e) {
+        Prompt::current().error(e.message());
+        return nullptr;
+    }
     QWidget* page = NavigatorPage(QStringLiteral("库存管理"));
     if (type == QLatin1String("101"))
         return OpenPurchaseDoc(page, QStringLiteral("入库单"), 3, pid, 0);

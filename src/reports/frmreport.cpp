@@ -271,6 +271,16 @@ bool TfrmReport::query()
 
 void TfrmReport::showResult() { m_rowModel->reset(); }
 
+void TfrmReport::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !qobject_cast<QPushButton*>(focusWidget())) {
+        FocusNext(this);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TfrmReport::closeResult()
 {
     m_model.close();

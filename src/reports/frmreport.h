@@ -86,6 +86,8 @@ protected:
     virtual reports::ReportProgress progress() { return {}; }
     /// Empties the result (the grid shows nothing until the next query).
     void closeResult();
+    /// Enter moves to the next control.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void build();

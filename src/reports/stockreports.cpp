@@ -68,14 +68,22 @@ public:
     QHash<QString, int> index;
 };
 
+/// The head of a member: class, caption, query button and result caption.
+ReportDef member(const char* className, const char* caption, const char* queryButton, const char* resultCaption)
+{
+    ReportDef d;
+    d.className = QString::fromLatin1(className);
+    d.caption = QString::fromUtf8(caption);
+    d.queryButton = QString::fromUtf8(queryButton);
+    d.resultCaption = QString::fromUtf8(resultCaption);
+    return d;
+}
+
 // ---- TfrmKcfb
 
 ReportDef kcfb()
 {
-    ReportDef d;
-    d.className = QStringLiteral("TfrmKcfb");
-    d.caption = QStringLiteral("商品库存分布表");
-    d.resultCaption = QStringLiteral("商品列表");
+    ReportDef d = member("TfrmKcfb", "商品库存分布表", "查询", "商品列表");
     d.startDate = StartDate::None;
     d.conditions = {picker("seller", "厂 商", "g.sellerno"), picker("brand", "品 牌", "g.brandno"),
                     {QStringLiteral("spno"), CondKind::Text, QStringLiteral("商品编码"), QStringLiteral("g.spno")},
@@ -164,11 +172,7 @@ RowSet brandKcfb(const ReportRequest&, const ReportProgress&)
 
 ReportDef brandKcfbDef()
 {
-    ReportDef d;
-    d.className = QStringLiteral("TfrmBrandKcfb");
-    d.caption = QStringLiteral("品牌库存分布表");
-    d.queryButton = QStringLiteral("汇总");
-    d.resultCaption = QStringLiteral("品牌列表");
+    ReportDef d = member("TfrmBrandKcfb", "品牌库存分布表", "汇总", "品牌列表");
     d.startDate = StartDate::None;
     d.makeColumns = brandColumns;
     d.compute = brandKcfb;
@@ -312,10 +316,7 @@ RowSet book(const ReportRequest& req, const ReportProgress&)
 
 ReportDef bookDef()
 {
-    ReportDef d;
-    d.className = QStringLiteral("TfrmBook");
-    d.caption = QStringLiteral("库存商品明细帐");
-    d.queryButton = QStringLiteral("汇总");
+    ReportDef d = member("TfrmBook", "库存商品明细帐", "汇总", "查询结果");
     d.conditions = {{QStringLiteral("ck"), CondKind::Picker, QStringLiteral("仓库："), {}, CondMatch::Equal,
                      QStringLiteral("请选择仓库"), QStringLiteral("错误")},
                     {QStringLiteral("spno"), CondKind::Picker, QStringLiteral("商品："), {}, CondMatch::Equal,
@@ -487,11 +488,7 @@ QList<ConditionDef> movementConditions()
 
 ReportDef jxcSl()
 {
-    ReportDef d;
-    d.className = QStringLiteral("TfrmJxcSl");
-    d.caption = QStringLiteral("商品进销存汇总表");
-    d.queryButton = QStringLiteral("汇总");
-    d.resultCaption = QStringLiteral("汇总结果");
+    ReportDef d = member("TfrmJxcSl", "商品进销存汇总表", "汇总", "汇总结果");
     d.conditions = movementConditions();
     d.printLine2 = {{QStringLiteral("品牌："), QStringLiteral("brand")}, {QStringLiteral("    仓库："), QStringLiteral("ck")}};
     d.sortable = true;

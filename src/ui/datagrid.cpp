@@ -24,10 +24,6 @@ namespace zova {
 
 namespace {
 
-QString formatNumber(double v, const QString& format) { return FormatNumberText(v, format); }
-
-bool isNumber(const QVariant& v) { return IsNumberValue(v); }
-
 /// Header whose titles may have two levels, "上|下".
 class BandedHeader : public QHeaderView {
 public:
@@ -125,7 +121,7 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         const QVariant v = index.data(Qt::DisplayRole);
-        if (isNumber(v) || !m_grid->column(index.column()).format.isEmpty())
+        if (IsNumberValue(v) || !m_grid->column(index.column()).format.isEmpty())
             option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
         else
             option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -261,19 +257,7 @@ void DataGrid::setFooterVisible(bool on)
 
 QString DataGrid::displayText(const QModelIndex& index) const
 {
-    const QVariant v = index.data(Qt::DisplayRole);
-    if (v.isNull())
-        return {};
-    const QString format = m_columns.value(index.column()).format;
-    if (isNumber(v))
-        return formatNumber(v.toDouble(), format);
-    if (!format.isEmpty()) {
-        bool ok = false;
-        const double d = v.toString().toDouble(&ok);
-        if (ok)
-            return formatNumber(d, format);
-    }
-    return v.toString();
+    return FormatCellText(index.data(Qt::DisplayRole), m_columns.value(index.column()).format);
 }
 
 QString DataGrid::footerText(int column) const
@@ -282,7 +266,7 @@ QString DataGrid::footerText(int column) const
     if (c.footerCaption)
         return QStringLiteral("合计：");
     if (c.sum)
-        return formatNumber(m_sums.value(column), c.format);
+        return FormatNumberText(m_sums.value(column), c.format);
     return {};
 }
 
