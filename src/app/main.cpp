@@ -6,6 +6,7 @@
 #include "documents/documentwindows.h"
 #include "maintenance/maintenancewindows.h"
 #include "masterdata/masterdatawindows.h"
+#include "reports/reportwindows.h"
 #include "ui/messageprompt.h"
 #include "ui/skin.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     zova::RegisterMasterDataWindows();
     zova::RegisterDocumentWindows();
     zova::RegisterMaintenanceWindows();
+    zova::RegisterReportWindows();
 
     const QString failure = zova::ConnectMainDb();
     if (!failure.isEmpty()) {

@@ -104,11 +104,16 @@ void RegisterAllCommands()
     RegisterGoodsCommands();
     RegisterPrintCommands();
     RegisterMaintenanceCommands();
+    RegisterReportCommands();
 }
 
 QStringList OptionsWithValues()
 {
-    return {QStringLiteral("level"), QStringLiteral("site"), QStringLiteral("vars"), QStringLiteral("data"), QStringLiteral("pdf"), QStringLiteral("from"), QStringLiteral("to")};
+    QStringList options{QStringLiteral("level"), QStringLiteral("site"), QStringLiteral("vars"), QStringLiteral("data"), QStringLiteral("pdf"), QStringLiteral("from"), QStringLiteral("to")};
+    for (const QString& o : ReportValueOptions())
+        if (!options.contains(o))
+            options << o;
+    return options;
 }
 
 } // namespace zova::cli

@@ -24,6 +24,11 @@ void RegisterOperatorCommands();
 /// goods import.
 void RegisterGoodsCommands();
 
+/// report (any report member as CSV, .xls or .xlsx) and report --list.
+void RegisterReportCommands();
+/// The options of report that take a value.
+QStringList ReportValueOptions();
+
 } // namespace zova::cli
 
 namespace zova::cli {

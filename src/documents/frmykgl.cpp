@@ -8,6 +8,7 @@
 #include "print/printpreview.h"
 #include "ui/codebox.h"
 #include "ui/datagrid.h"
+#include "ui/gridexport.h"
 #include "ui/formhelpers.h"
 #include "ui/windowregistry.h"
 
@@ -102,6 +103,8 @@ TfrmYkgl::TfrmYkgl(QWidget* parent, bool queryOnly) : QWidget(parent), m_queryOn
         m_grid->setColumn(c, GridColumn{QStringLiteral("0.00"), true});
     m_grid->setColumn(0, GridColumn{QString(), false, true});
     m_grid->setFooterVisible(false); // the sums only over a result
+    LoadColumnVisibility(QStringLiteral("Ykgl"), m_grid);
+    AddGridMenu(m_grid, QStringLiteral("Ykgl"));
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showLines(); });
     if (!queryOnly)
         connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { pay(); });

@@ -6,6 +6,7 @@
 #include "masterdata/goods.h"
 #include "masterdata/goodsbox.h"
 #include "ui/datagrid.h"
+#include "ui/gridexport.h"
 #include "ui/windowregistry.h"
 
 #include <QFileDialog>
@@ -75,7 +76,7 @@ TfrmGoods::TfrmGoods(QWidget* parent) : QWidget(parent)
     }
     m_grid->setColumnHidden(int(columns.indexOf(QStringLiteral("grade"))), true);
     LoadColumnVisibility(QStringLiteral("Goods"), m_grid);
-    m_grid->contextMenu()->addSeparator();
+    AddGridMenu(m_grid, QStringLiteral("Goods"));
     QAction* import = m_grid->contextMenu()->addAction(QStringLiteral("从 Excel导入"), this, &TfrmGoods::importFromSheet);
     import->setObjectName(QStringLiteral("actImport"));
     auto* boxLayout = new QVBoxLayout(box);

@@ -4,6 +4,7 @@
 #include "masterdata/frmcodelist.h"
 #include "masterdata/frmpartnermdy.h"
 #include "ui/datagrid.h"
+#include "ui/gridexport.h"
 #include "ui/windowregistry.h"
 
 #include <QCloseEvent>
@@ -121,6 +122,7 @@ TfrmPartner::TfrmPartner(const PartnerSide& side, QWidget* parent) : QWidget(par
         m_grid->setColumn(c, gc);
     }
     LoadColumnVisibility(key, m_grid);
+    AddGridMenu(m_grid, key);
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* cur) { categoryChosen(cur); });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {

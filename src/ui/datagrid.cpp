@@ -3,6 +3,7 @@
 #include "app/prompt.h"
 #include "app/settings.h"
 #include "app/utils.h"
+#include "ui/tableexport.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -22,30 +23,6 @@
 namespace zova {
 
 namespace {
-
-int decimalsOf(const QString& format)
-{
-    const int dot = format.indexOf(u'.');
-    return dot < 0 ? 0 : int(format.size()) - dot - 1;
-}
-
-QString formatNumber(double v, const QString& format)
-{
-    if (format.isEmpty())
-        return FloatToText(RoundAmount(v, 6));
-    return QString::number(RoundAmount(v, decimalsOf(format)), 'f', decimalsOf(format));
-}
-
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
 
 /// Header whose titles may have two levels, "上|下".
 class BandedHeader : public QHeaderView {
@@ -144,7 +121,7 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         const QVariant v = index.data(Qt::DisplayRole);
-        if (isNumber(v) || !m_grid->column(index.column()).format.isEmpty())
+        if (IsNumberValue(v) || !m_grid->column(index.column()).format.isEmpty())
             option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
         else
             option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -280,19 +257,7 @@ void DataGrid::setFooterVisible(bool on)
 
 QString DataGrid::displayText(const QModelIndex& index) const
 {
-    const QVariant v = index.data(Qt::DisplayRole);
-    if (v.isNull())
-        return {};
-    const QString format = m_columns.value(index.column()).format;
-    if (isNumber(v))
-        return formatNumber(v.toDouble(), format);
-    if (!format.isEmpty()) {
-        bool ok = false;
-        const double d = v.toString().toDouble(&ok);
-        if (ok)
-            return formatNumber(d, format);
-    }
-    return v.toString();
+    return FormatCellText(index.data(Qt::DisplayRole), m_columns.value(index.column()).format);
 }
 
 QString DataGrid::footerText(int column) const
@@ -301,7 +266,17 @@ QString DataGrid::footerText(int column) const
     if (c.footerCaption)
         return QStringLiteral("合计：");
     if (c.sum)
-        return formatNumber(m_sums.value(column), c.format);
+        return FormatNumberText(m_sums.value(column), c.format);
+    return {};
+}
+
+QVariant DataGrid::footerValue(int column) const
+{
+    const GridColumn c = m_columns.value(column);
+    if (c.footerCaption)
+        return QStringLiteral("合计：");
+    if (c.sum)
+        return m_sums.value(column);
     return {};
 }
 

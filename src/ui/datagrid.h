@@ -37,6 +37,8 @@ public:
     bool footerVisible() const { return m_footerOn; }
     /// What the footer shows under a column ("合计：", a formatted sum, or nothing).
     QString footerText(int column) const;
+    /// The same as a value: the text "合计：", the sum as a number, or null.
+    QVariant footerValue(int column) const;
 
     /// A value as the column shows it.
     QString displayText(const QModelIndex& index) const;

@@ -189,7 +189,7 @@ private slots:
         for (QAction* a : grid->contextMenu()->actions())
             menu << a->text();
         QVERIFY(menu.contains(QStringLiteral("从 Excel导入")));
-        QVERIFY(!menu.contains(QStringLiteral("导出到 Excel")));
+        QVERIFY(menu.contains(QStringLiteral("导出到 Excel")) && menu.contains(QStringLiteral("设置显示项目")));
 
         // add: the code after the current row's; the list then stands on its last row
         QVERIFY(w.locate(QStringLiteral("0101002")));

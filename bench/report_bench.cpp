@@ -1,0 +1,175 @@
+// The heaviest stock reports over a year of books: the cost movement summary (TfrmJxcJe), the
+// quantity movement summary (TfrmJxcSl) and the stock ledger (TfrmBook) of the busiest goods item
+// in its busiest warehouse. Each time is printed beside the time of the bare grouped query over
+// the same document lines, measured in the same run.
+//
+//   bench_reports --books FILE   runs on a copy of FILE (the books are never changed)
+//   bench_reports                makes small books of its own first (a year, 1,000 goods)
+//   bench_reports --make FILE    only writes those small books to FILE
+#include "app/session.h"
+#include "data/db.h"
+#include "data/schema.h"
+#include "reports/allreports.h"
+#include "reports/reportmodel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace zova;
+using namespace zova::reports;
+
+namespace {
+
+/// Small books of one year: 3 warehouses, 1,000 goods, 8,000 documents of 3 lines.
+void makeBooks(const QString& path)
+{
+    Db& db = Db::main();
+    db.create(path);
+    CreateSchema(db);
+    Transaction tx(db);
+    db.exec(QStringLiteral("insert into store(ckno,ckname) values('01','一号库'),('02','二号库'),('03','三号库')"));
+    for (int g = 0; g < 1000; ++g) {
+        const QString sp = QStringLiteral("0101%1").arg(g, 3, 10, QLatin1Char('0'));
+        db.exec(QStringLiteral("insert into goods(spno,spname,spmodal,spdw,brandno) values(:s,:n,:m,'台',:b)"),
+                {{"s", sp}, {"n", QStringLiteral("商品%1").arg(g)}, {"m", QStringLiteral("XH-%1").arg(g)}, {"b", QStringLiteral("B%1").arg(g % 5)}});
+        for (const char* ck : {"01", "02", "03"})
+            db.exec(QStringLiteral("insert into bala(ckno,spno,qcsl,qcje) values(:c,:s,20,2000)"), {{"c", QString::fromLatin1(ck)}, {"s", sp}});
+    }
+    QRandomGenerator rnd(15);
+    const char* types[] = {"101", "201", "201", "601", "301", "102", "202", "302"};
+    for (int pid = 1; pid <= 8000; ++pid) {
+        const QString type = QString::fromLatin1(types[rnd.bounded(8)]);
+        const QDate date = QDate(2025, 1, 1).addDays(rnd.bounded(365));
+        const QString ck1 = QStringLiteral("0%1").arg(rnd.bounded(3) + 1);
+        db.exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,siteno,ckno1,ckno2) values(:p,:t,:n,:d,'001',:c1,:c2)"),
+                {{"p", pid}, {"t", type}, {"n", QString::number(pid)}, {"d", date}, {"c1", ck1},
+                 {"c2", type == QLatin1String("301") ? (ck1 == QLatin1String("01") ? QStringLiteral("02") : QStringLiteral("01")) : QString()}});
+        for (int xh = 1; xh <= 3; ++xh) {
+            // a few goods are busy, most are not
+            const int g = rnd.bounded(10) < 3 ? rnd.bounded(10) : rnd.bounded(1000);
+            const double sl = rnd.bounded(5) + 1;
+            db.exec(QStringLiteral("insert into djd(pid,xh,spno,sl,je,zhje,cbje) values(:p,:x,:s,:sl,:je,:je,:cb)"),
+                    {{"p", pid}, {"x", xh}, {"s", QStringLiteral("0101%1").arg(g, 3, 10, QLatin1Char('0'))}, {"sl", sl},
+                     {"je", sl * 120}, {"cb", sl * 100}});
+        }
+    }
+    tx.commit();
+    db.close();
+}
+
+/// The best of a few runs, in milliseconds.
+double best(const std::function<void()>& f, int runs = 5)
+{
+    double ms = 1e18;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        ms = std::min(ms, t.nsecsElapsed() / 1e6);
+    }
+    return ms;
+}
+
+void drain(Query q)
+{
+    int n = 0;
+    for (; !q.eof(); q.next())
+        ++n;
+    (void)n;
+}
+
+void report(const char* what, double op, double bare)
+{
+    std::printf("%-52s %9.1f ms   bare query %8.1f ms   ratio %5.2f\n", what, op, bare, bare > 0 ? op / bare : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QString source;
+    const QStringList args = app.arguments();
+    const int at = int(args.indexOf(QStringLiteral("--books")));
+    if (at >= 0 && at + 1 < args.size())
+        source = args[at + 1];
+    const int make = int(args.indexOf(QStringLiteral("--make")));
+    if (make >= 0 && make + 1 < args.size()) {
+        makeBooks(args[make + 1]);
+        return 0;
+    }
+    QTemporaryDir dir;
+    const QString books = dir.filePath(QStringLiteral("books.mdb"));
+    if (source.isEmpty()) {
+        std::printf("making small books of a year ...\n");
+        makeBooks(books);
+    } else if (!QFile::copy(source, books)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        return 1;
+    }
+    DbConfig c;
+    c.path = books;
+    Db& db = Db::main();
+    db.open(c);
+    LoadSystemParams();
+    LoginState.OperName = QStringLiteral("chief");
+    LoginState.SiteNo = QStringLiteral("001");
+    RegisterAllReports();
+
+    const QDate last = TextToDate(db.scalar(QStringLiteral("select max(djdate) from djm")).toString().left(10));
+    const QDate first = last.addYears(-1).addDays(1);
+    Query busy = db.query(QStringLiteral("select m.ckno1,d.spno,count(*) as n from djd d join djm m on d.pid=m.pid "
+                                         "group by m.ckno1,d.spno order by n desc limit 1"));
+    const QString ck = busy.str(0), sp = busy.str(1);
+    std::printf("books %s: %lld document lines, year %s to %s, busiest goods %s in warehouse %s (%lld lines)\n",
+                qPrintable(source.isEmpty() ? QStringLiteral("(made here)") : source),
+                db.scalar(QStringLiteral("select count(*) from djd")).toLongLong(), qPrintable(DateText(first)),
+                qPrintable(DateText(last)), qPrintable(sp), qPrintable(ck), busy.integer(2));
+
+    const Params range{{QStringLiteral("sdt"), first}, {QStringLiteral("edt"), last}};
+    const QString grouped = QStringLiteral("select d.spno,m.djtype,sum(d.sl),sum(d.cbje),sum(d.je),sum(d.zhje) "
+                                           "from djd d left join djm m on d.pid=m.pid where m.djdate>=:sdt and m.djdate<=:edt "
+                                           "group by d.spno,m.djtype");
+    const double bareYear = best([&] { drain(db.query(grouped, range)); });
+
+    int rows = 0;
+    for (const char* cls : {"TfrmJxcJe", "TfrmJxcSl"}) {
+        ReportModel m(*FindReport(QString::fromLatin1(cls)));
+        m.request().from = first;
+        m.request().to = last;
+        const double op = best([&] {
+            m.run();
+            rows = m.rows().rowCount();
+        });
+        report(qPrintable(QStringLiteral("%1 over the year (%2 rows)").arg(QString::fromLatin1(cls)).arg(rows)), op, bareYear);
+    }
+
+    ReportModel book(*FindReport(QStringLiteral("TfrmBook")));
+    book.request().from = first;
+    book.request().to = last;
+    book.request().values.insert(QStringLiteral("ck"), {ck, ck});
+    book.request().values.insert(QStringLiteral("spno"), {sp, sp});
+    const Params one{{QStringLiteral("ck"), ck}, {QStringLiteral("sp"), sp}};
+    const double bareBook = best([&] {
+        drain(db.query(QStringLiteral("select m.djtype,sum(d.sl),sum(d.je),sum(d.cbje) from djd d left join djm m on d.pid=m.pid "
+                                      "where d.spno=:sp and (m.ckno1=:ck or m.ckno2=:ck) group by m.djtype"), one));
+    });
+    // the ledger needs every line, not only their sums: the bare read of those lines as well
+    const double scanBook = best([&] {
+        drain(db.query(QStringLiteral("select m.pid,d.xh,m.ckno1,m.ckno2,m.djdate,m.djtype,m.djno,m.mm,d.sl,d.je,d.cbje "
+                                      "from djd d join djm m on d.pid=m.pid where d.spno=:sp and (m.ckno1=:ck or m.ckno2=:ck)"), one));
+    });
+    const double opBook = best([&] {
+        book.run();
+        rows = book.rows().rowCount();
+    });
+    report(qPrintable(QStringLiteral("TfrmBook of the busiest goods (%1 rows)").arg(rows)), opBook, bareBook);
+    std::printf("%-52s %9s      read of its lines %5.1f ms   ratio %5.2f\n", "", "", scanBook, scanBook > 0 ? opBook / scanBook : 0.0);
+    return 0;
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "data/rowset.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace zova::reports {
+
+/// The kinds of condition box of a report.
+enum class CondKind {
+    Picker,       ///< a code chosen in a picker; the box shows its name
+    MultiPicker,  ///< several warehouses: codes and names joined by ","
+    Text,         ///< a typed text
+    Check,        ///< a check box
+};
+
+/// How a direct member compares a condition with its column.
+enum class CondMatch { Equal, Prefix, In };
+
+/// One condition box. Its name is also its option in zova-cli report (--buyer, --ck, --spname);
+/// what a picker of that name opens and where its names come from is fixed by the name
+/// (see ConditionSource).
+struct ConditionDef {
+    QString name;
+    CondKind kind = CondKind::Picker;
+    QString label;           ///< the box's label ("客 户", "仓 库", "商品名称")
+    QString column;          ///< the column a direct member compares; empty: the compute reads it
+    CondMatch match = CondMatch::Equal;
+    QString required;        ///< message when the box is empty ("请选择客户"); empty: optional
+    QString requiredCaption = QStringLiteral("提示");
+};
+
+/// Where the codes of a condition name live and which picker chooses them.
+struct ConditionSource {
+    QString picker;      ///< TfrmSelBuyer …; "TfrmSelGood" for goods
+    QString table, codeColumn, nameColumn;
+};
+/// The source of buyer, seller, bm, brand, ck, acc, jstype and spno; nullptr for other names.
+const ConditionSource* ConditionSourceOf(const QString& name);
+
+/// What a footer shows under a column.
+enum class Footer { None, Caption, Sum };
+
+/// One result column: field, centred title ("上|下" for two levels), width, number format, footer;
+/// fixed columns (tag 1) are not governed by the display settings.
+struct ReportColumn {
+    QString field;
+    QString title;
+    int width = 80;
+    QString format;
+    Footer footer = Footer::None;
+    bool fixed = false;
+};
+
+/// How the start date is preset.
+enum class StartDate { None, Today, MonthStart };
+
+/// The value of one condition box: the code(s) kept by the window and the text it shows. A
+/// check box holds "1" in code when checked.
+struct ConditionValue {
+    QString code;
+    QString text;
+};
+
+/// The conditions a report runs with.
+struct ReportRequest {
+    QDate from;
+    QDate to;
+    QMap<QString, ConditionValue> values;
+
+    /// The box is in force: its shown text (or, for a text box, its text) is not empty.
+    bool inForce(const QString& name) const;
+    QString code(const QString& name) const { return values.value(name).code; }
+    QString text(const QString& name) const { return values.value(name).text; }
+    /// The codes of a multiple choice.
+    QStringList codes(const QString& name) const;
+    bool checked(const QString& name) const { return values.value(name).code == QLatin1String("1"); }
+};
+
+/// Tells a long computation's progress (the window's progress bar): a new span, then steps in it.
+struct ReportProgress {
+    std::function<void(int maximum)> start;
+    std::function<void(int value)> step;
+    void begin(int maximum) const { if (start) start(maximum); }
+    void at(int value) const { if (step) step(value); }
+};
+
+/// The rows of a computed member.
+using ComputeFn = std::function<RowSet(const ReportRequest&, const ReportProgress&)>;
+
+/// One report window, as data: what the window shows, what zova-cli report runs and what the
+/// print says. A direct member gives its statement; a computed member its compute function.
+struct ReportDef {
+    QString className;        ///< TfrmXsDay
+    QString caption;          ///< window caption
+    QString printTitle;       ///< print header; empty: the caption
+    QString queryButton = QStringLiteral("查询");
+    QString resultCaption = QStringLiteral("查询结果");
+    StartDate startDate = StartDate::Today; ///< None: the report has no dates
+    QList<ConditionDef> conditions;
+    /// Line 2 of the print: label and condition name, in order ("客户：", "buyer"), ("  部门：", "bm").
+    QList<QPair<QString, QString>> printLine2;
+    bool siteScope = false;
+    QString siteAlias;        ///< the alias of the siteno column the scope applies to ("m"; empty: none)
+    QString windowKey;        ///< display settings and LoadColumnVisibility; empty: none
+    bool hasPrint = true;
+    bool hasMenu = true;
+    bool footer = true;       ///< the grid has a footer row
+    bool sortable = false;    ///< a click on a title sorts
+    bool fitToWidth = true;   ///< the print is scaled to the page width
+    QList<ReportColumn> columns;
+    /// Columns worked out when the window opens and at each query (one pair per warehouse …).
+    std::function<QList<ReportColumn>()> makeColumns;
+
+    // a direct member
+    QString baseSql;          ///< with :sdt and :edt, joins and fixed filters
+    QString groupOrder;       ///< " group by … order by …"
+    // a computed member
+    ComputeFn compute;
+
+    QString title() const { return printTitle.isEmpty() ? caption : printTitle; }
+    bool hasDates() const { return startDate != StartDate::None; }
+    const ConditionDef* condition(const QString& name) const;
+};
+
+/// Every report member, in the order they were declared.
+const QList<ReportDef>& ReportDefs();
+/// A member by class name; nullptr when unknown.
+const ReportDef* FindReport(const QString& className);
+/// Adds a member (each group of reports adds its own from RegisterAllReports).
+void AddReport(ReportDef def);
+
+} // namespace zova::reports

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "reports/reportdef.h"
+#include "ui/tableexport.h"
+
+namespace zova::reports {
+
+/// One report as it runs: its member, the conditions of this run, and the result (empty and
+/// closed until the first query). Used by the report window and by zova-cli report alike.
+class ReportModel {
+public:
+    explicit ReportModel(const ReportDef& def);
+
+    const ReportDef& def() const { return m_def; }
+    /// The columns of the result in design order (worked out again by refreshColumns for members
+    /// whose columns follow the books).
+    const QList<ReportColumn>& columns() const { return m_columns; }
+    void refreshColumns();
+
+    ReportRequest& request() { return m_request; }
+    const ReportRequest& request() const { return m_request; }
+    /// Presets the dates by the member's rule (today, the first day of the month).
+    void presetDates(const QDate& today = QDate::currentDate());
+
+    /// The message of the first required condition that is empty (and its caption); empty text
+    /// when every required box is filled.
+    QString missingCondition(QString* caption = nullptr) const;
+
+    /// Runs the query: says the missing condition through Prompt and returns false, or fills the
+    /// result. Database errors are thrown (DbError) with the result left closed.
+    bool run(const ReportProgress& progress = {});
+    bool isOpen() const { return m_open; }
+    /// Empties and closes the result.
+    void close();
+    RowSet& rows() { return m_rows; }
+    const RowSet& rows() const { return m_rows; }
+
+    /// The statement of a direct member with the bound values of the conditions in force, the
+    /// site scope and the dates.
+    QString statement(Params* params) const;
+
+    /// What the footer shows under a column: "合计：", the sum of the column, or null.
+    QVariant footerValue(int column) const;
+
+    /// "日期：" + start + " 至 " + end.
+    QString printLine1() const;
+    /// The member's line 2: each label with the shown text of its box, "全部" for an empty one.
+    QString printLine2() const;
+
+    /// The result as a table of the given columns (design positions), with the footer row.
+    TableOut table(const QList<int>& columns) const;
+
+private:
+    ReportDef m_def;
+    QList<ReportColumn> m_columns;
+    ReportRequest m_request;
+    RowSet m_rows;
+    bool m_open = false;
+};
+
+/// Whether zova.ini shows a column of a window key (section key, "col" + position, missing = 1).
+bool ColumnShownInIni(const QString& windowKey, int position);
+
+} // namespace zova::reports

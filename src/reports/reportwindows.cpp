@@ -1,0 +1,23 @@
+#include "reports/reportwindows.h"
+
+#include "reports/allreports.h"
+#include "reports/frmbook.h"
+#include "reports/frmjxcje.h"
+#include "reports/frmkcfb.h"
+#include "ui/windowregistry.h"
+
+namespace zova {
+
+void RegisterReportWindows()
+{
+    reports::RegisterAllReports();
+    for (const reports::ReportDef& d : reports::ReportDefs()) {
+        const QString name = d.className;
+        RegisterWindow(name, [name](QWidget* parent, const QString&) -> QWidget* { return new TfrmReport(name, parent); });
+    }
+    RegisterWindowClass<TfrmKcfb>(QStringLiteral("TfrmKcfb"));
+    RegisterWindowClass<TfrmBook>(QStringLiteral("TfrmBook"));
+    RegisterWindowClass<TfrmJxcJe>(QStringLiteral("TfrmJxcJe"));
+}
+
+} // namespace zova

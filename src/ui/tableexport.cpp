@@ -1,0 +1,121 @@
+#include "ui/tableexport.h"
+
+#include "app/utils.h"
+
+namespace zova {
+
+namespace {
+
+int decimalsOf(const QString& format)
+{
+    const int dot = int(format.indexOf(u'.'));
+    return dot < 0 ? 0 : int(format.size()) - dot - 1;
+}
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString t = text;
+    t.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + t + u'"';
+}
+
+SheetCell sheetCell(const QVariant& v, const QString& format)
+{
+    if (v.isNull())
+        return {};
+    if (IsNumberValue(v)) {
+        const double d = v.toDouble();
+        return SheetCell::fromNumber(format.isEmpty() ? RoundAmount(d, 6) : RoundAmount(d, decimalsOf(format)), format);
+    }
+    return SheetCell::fromText(v.toString());
+}
+
+} // namespace
+
+bool IsNumberValue(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString FormatNumberText(double v, const QString& format)
+{
+    if (format.isEmpty())
+        return FloatToText(RoundAmount(v, 6));
+    return QString::number(RoundAmount(v, decimalsOf(format)), 'f', decimalsOf(format));
+}
+
+QString FormatCellText(const QVariant& v, const QString& format)
+{
+    if (v.isNull())
+        return {};
+    if (IsNumberValue(v))
+        return FormatNumberText(v.toDouble(), format);
+    if (!format.isEmpty()) {
+        bool ok = false;
+        const double d = v.toString().toDouble(&ok);
+        if (ok)
+            return FormatNumberText(d, format);
+    }
+    return v.toString();
+}
+
+QByteArray TableToCsv(const TableOut& t)
+{
+    QString out;
+    auto line = [&](const QStringList& cells) {
+        QStringList quoted;
+        for (const QString& c : cells)
+            quoted << csvField(c);
+        out += quoted.join(u',') + u'\n';
+    };
+    QStringList titles;
+    for (const TableColumnOut& c : t.columns)
+        titles << c.title;
+    line(titles);
+    for (const QList<QVariantList>* part : {&t.rows, &t.footers}) {
+        for (const QVariantList& row : *part) {
+            QStringList cells;
+            for (int c = 0; c < t.columns.size(); ++c)
+                cells << FormatCellText(row.value(c), t.columns[c].format);
+            line(cells);
+        }
+    }
+    return out.toUtf8();
+}
+
+SheetContent TableToSheet(const TableOut& t)
+{
+    SheetContent s;
+    s.sheetName = t.sheetName;
+    s.boldFirstRow = true;
+    QList<SheetCell> titles;
+    for (const TableColumnOut& c : t.columns) {
+        titles << SheetCell::fromText(c.title);
+        s.columnWidths << std::max<double>(10, c.title.size() * 2 + 2);
+    }
+    s.rows << titles;
+    for (const QList<QVariantList>* part : {&t.rows, &t.footers}) {
+        for (const QVariantList& row : *part) {
+            QList<SheetCell> cells;
+            for (int c = 0; c < t.columns.size(); ++c)
+                cells << sheetCell(row.value(c), t.columns[c].format);
+            s.rows << cells;
+        }
+    }
+    return s;
+}
+
+bool WriteTableFile(const QString& path, const TableOut& table, SheetFileType type, QString* error)
+{
+    return WriteSheetFile(path, TableToSheet(table), type, error);
+}
+
+} // namespace zova

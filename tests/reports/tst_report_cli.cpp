@@ -1,0 +1,98 @@
+#include "common/testdb.h"
+#include "sheet/sheetreader.h"
+#include "stockfixture.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace zova;
+
+namespace {
+
+struct Run {
+    int code = 0;
+    QString out, err;
+};
+
+Run cli(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(ZOVA_CLI), args);
+    p.waitForFinished(120000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+/// zova-cli report runs the members as the windows do and writes CSV, .xls or .xlsx.
+class TestReportCli : public QObject {
+    Q_OBJECT
+    QString books;
+
+    QStringList base(const QString& cls) const { return {"report", cls, "--db", books, "--operator", "001"}; }
+
+private slots:
+    void initTestCase()
+    {
+        books = test::FreshSqliteFile();
+        DbConfig c;
+        c.path = books;
+        Db::main().open(c);
+        test::StockShop();
+        Db::main().close();
+    }
+
+    // A computed member as CSV: header of titles, one line per row, the footer line last.
+    void computedMemberAsCsv()
+    {
+        const Run r = cli(base("TfrmJxcSl") + QStringList{"--from", "2026-03-01", "--to", "2026-03-31", "--ck", "01,02"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + 3 + 1);
+        QVERIFY(lines[0].startsWith(QStringLiteral("商品编码,商品名称,商品型号,商品单位,数        量|期初")));
+        QCOMPARE(lines[1], QStringLiteral("0101001,冰箱,BCD-200,台,10,5,0,2,0,3,0,0,2,12"));
+        QCOMPARE(lines[4], QStringLiteral(",,,合计：,15,5,0,2,0,3,0,,2,17"));
+    }
+
+    // A direct member with a free text that is matched as text, and a spreadsheet file.
+    void directMemberToSpreadsheet()
+    {
+        const QString file = test::ScratchDir() + QStringLiteral("/kcfb.xlsx");
+        Run r = cli(base("TfrmKcfb") + QStringList{"--spname", "冰", "--xlsx", file});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        SheetTable t;
+        QString error;
+        QVERIFY2(ReadSheetFile(file, &t, &error), qPrintable(error));
+        QCOMPARE(t.rowCount(), 2);
+        QCOMPARE(t.row(1), (QStringList{"0101001", "冰箱", "BCD-200", "台", "11"}));
+        r = cli(base("TfrmKcfb") + QStringList{"--spname", "%"});
+        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts).size(), 1);
+    }
+
+    // The ledger with its required boxes, and the columns hidden in zova.ini left out.
+    void requiredConditionsAndErrors()
+    {
+        Run r = cli(base("TfrmBook") + QStringList{"--ck", "01"});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("请选择商品")));
+        r = cli(base("TfrmBook") + QStringList{"--ck", "09", "--spno", "0101001"});
+        QCOMPARE(r.code, 1);
+        r = cli(base("TfrmNoSuch"));
+        QCOMPARE(r.code, 2);
+        r = cli(base("TfrmKcfb") + QStringList{"--buyer", "1"});
+        QCOMPARE(r.code, 2);
+        r = cli(base("TfrmBook") + QStringList{"--from", "2026/03/01"});
+        QCOMPARE(r.code, 2);
+        r = cli({"report", "--list"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains(QStringLiteral("TfrmJxcJe\t商品进销存成本汇总表")));
+        r = cli(base("TfrmBook") + QStringList{"--ck", "01", "--spno", "0101001", "--from", "2026-03-01", "--to", "2026-03-31"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + 7);
+        QCOMPARE(lines[1], QStringLiteral(",,,,,上期结转,,,,,,,10.00,100.00,1000.00"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportCli)
+#include "tst_report_cli.moc"
