@@ -5,6 +5,7 @@
 #include "app/session.h"
 #include "documents/documentwindows.h"
 #include "maintenance/maintenancewindows.h"
+#include "monthend/monthendwindows.h"
 #include "masterdata/masterdatawindows.h"
 #include "ui/messageprompt.h"
 #include "ui/skin.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     zova::RegisterMasterDataWindows();
     zova::RegisterDocumentWindows();
     zova::RegisterMaintenanceWindows();
+    zova::RegisterMonthEndWindows();
 
     const QString failure = zova::ConnectMainDb();
     if (!failure.isEmpty()) {

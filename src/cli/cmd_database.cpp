@@ -102,11 +102,12 @@ void RegisterAllCommands()
     RegisterOperatorCommands();
     RegisterGoodsCommands();
     RegisterPrintCommands();
+    RegisterCostCommands();
 }
 
 QStringList OptionsWithValues()
 {
-    return {QStringLiteral("level"), QStringLiteral("site"), QStringLiteral("vars"), QStringLiteral("data"), QStringLiteral("pdf")};
+    return {QStringLiteral("level"), QStringLiteral("site"), QStringLiteral("vars"), QStringLiteral("data"), QStringLiteral("pdf"), QStringLiteral("until")};
 }
 
 } // namespace zova::cli

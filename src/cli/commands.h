@@ -24,4 +24,7 @@ void RegisterOperatorCommands();
 /// goods import.
 void RegisterGoodsCommands();
 
+/// cost calc/delete, month close/reopen, rebuild balances/batches.
+void RegisterCostCommands();
+
 } // namespace zova::cli
