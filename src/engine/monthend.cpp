@@ -112,7 +112,7 @@ ActionOutcome DeleteLastCostMonthAsked()
 
 MonthEndMode MonthEndModeOf(const QString& info)
 {
-    return info == QLatin1String("月末反结账") ? MonthEndMode::Reopen : MonthEndMode::Close;
+    return info == QStringLiteral("月末反结账") ? MonthEndMode::Reopen : MonthEndMode::Close;
 }
 
 QString MonthEndCaption(MonthEndMode mode)
