@@ -185,9 +185,21 @@ void runBench(const QString& source)
 
     const char* names[] = {"average", "fifo", "batch"};
     for (int method = 0; method < 3; ++method) {
+        const bool steps = qEnvironmentVariableIsSet("ZOVA_BENCH_STEPS");
         const auto month = [&](const QDate& S) {
+            QElapsedTimer t;
+            t.start();
+            QString last;
+            const StepReporter reporter = [&](const QString& step) {
+                if (!last.isEmpty())
+                    say(QStringLiteral("    %1 %2 ms").arg(last).arg(t.nsecsElapsed() / 1e6, 0, 'f', 1));
+                last = step;
+                t.restart();
+            };
             Transaction tx(db());
-            CalcCost(method, Z, S, S.addMonths(1).addDays(-1));
+            CalcCost(method, Z, S, S.addMonths(1).addDays(-1), steps ? reporter : StepReporter());
+            if (steps)
+                reporter(QStringLiteral("end"));
             tx.commit();
         };
         const double year = timeMs([&] {

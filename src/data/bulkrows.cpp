@@ -7,7 +7,7 @@ namespace zova {
 
 namespace {
 // rows of one insert: well under the bound-value limits of both engines
-constexpr int kChunkRows = 250;
+constexpr int kChunkRows = 16;
 }
 
 TempRows::TempRows(Db& db, const QString& name, const QStringList& columns, const QStringList& key)
@@ -22,6 +22,7 @@ TempRows::TempRows(Db& db, const QString& name, const QStringList& columns, cons
 
 TempRows::~TempRows()
 {
+    m_fullChunk.reset();
     try {
         if (m_db.isOpen())
             m_db.exec(QStringLiteral("drop table if exists %1").arg(m_name));
@@ -39,7 +40,7 @@ void TempRows::add(const QVariantList& row)
         flush();
 }
 
-void TempRows::insertChunk(int rows, int firstValue)
+QString TempRows::insertText(int rows) const
 {
     QString one = QStringLiteral("(");
     for (int c = 0; c < m_width; ++c)
@@ -48,13 +49,34 @@ void TempRows::insertChunk(int rows, int firstValue)
     QStringList all;
     for (int r = 0; r < rows; ++r)
         all << one;
-    QSqlQuery q(m_db.handle());
-    if (!q.prepare(QStringLiteral("insert into %1 values %2").arg(m_name, all.join(u','))))
-        throw DbError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+    return QStringLiteral("insert into %1 values %2").arg(m_name, all.join(u','));
+}
+
+static QString sqlErrorText(const QSqlQuery& q)
+{
+    return q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
+}
+
+void TempRows::insertChunk(int rows, int firstValue)
+{
+    // a short statement prepared once and run again and again beats one long statement: binding
+    // many values to one statement costs more than linearly
+    QSqlQuery local(m_db.handle());
+    QSqlQuery* q = &local;
+    if (rows == kChunkRows) {
+        if (!m_fullChunk) {
+            m_fullChunk = std::make_unique<QSqlQuery>(m_db.handle());
+            if (!m_fullChunk->prepare(insertText(rows)))
+                throw DbError(sqlErrorText(*m_fullChunk));
+        }
+        q = m_fullChunk.get();
+    } else if (!local.prepare(insertText(rows))) {
+        throw DbError(sqlErrorText(local));
+    }
     for (int i = 0; i < rows * m_width; ++i)
-        q.addBindValue(m_pending.at(firstValue + i));
-    if (!q.exec())
-        throw DbError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+        q->bindValue(i, m_pending.at(firstValue + i));
+    if (!q->exec())
+        throw DbError(sqlErrorText(*q));
 }
 
 void TempRows::flush()

@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+
+class QSqlQuery;
+
 namespace zova {
 
 /// A temporary table of the connection filled with many rows at once, so that one statement
@@ -30,11 +34,13 @@ public:
 
 private:
     void insertChunk(int rows, int firstValue);
+    QString insertText(int rows) const;
 
     Db& m_db;
     QString m_name;
     int m_width;
     QVariantList m_pending;
+    std::unique_ptr<QSqlQuery> m_fullChunk;  ///< the insert of a whole chunk, prepared once
     qint64 m_written = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <QList>
+#include <algorithm>
 #include <cmath>
 
 namespace zova {
@@ -50,9 +51,10 @@ bool isReceipt(int t) { return t == 101 || t == 102; }
 QList<Line> monthLines(const QDate& S, const QDate& E)
 {
     QList<Line> lines;
+    // sorted here rather than by the engine: the sort of the whole rows costs it more
     for (Query q = db().query(QStringLiteral("select m.djtype,m.djdate,d.pid,d.xh,d.spno,d.sl,d.je,d.zhje,d.inprice,d.zkd,"
                                              "d.cbje,d.outsl,d.pccode from djm m join djd d on d.pid=m.pid "
-                                             "where m.djdate between :s and :e order by d.pid,d.xh"),
+                                             "where m.djdate between :s and :e"),
                               {{QStringLiteral("s"), S}, {QStringLiteral("e"), E}});
          !q.eof(); q.next()) {
         Line l;
@@ -66,15 +68,18 @@ QList<Line> monthLines(const QDate& S, const QDate& E)
         l.zhje = q.num(7);
         l.inprice = q.num(8);
         l.zkd = q.num(9);
-        l.cbje = q.num(10);
-        l.cbjeNull = q.value(10).isNull();
-        l.outsl = q.num(11);
-        l.outslNull = q.value(11).isNull();
+        const QVariant cbje = q.value(10);
+        l.cbjeNull = cbje.isNull();
+        l.cbje = l.cbjeNull ? 0.0 : cbje.toDouble();
+        const QVariant outsl = q.value(11);
+        l.outslNull = outsl.isNull();
+        l.outsl = l.outslNull ? 0.0 : outsl.toDouble();
         l.pccode = q.str(12);
         l.newCbje = l.cbje;
         l.newOutsl = l.outsl;
         lines << l;
     }
+    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.pid != b.pid ? a.pid < b.pid : a.xh < b.xh; });
     return lines;
 }
 
