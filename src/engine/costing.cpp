@@ -90,14 +90,22 @@ struct Opening {
     QHash<QString, Pair> prior;  ///< spno with lines before the month
 };
 
+QHash<QString, Pair> balaSums()
+{
+    QHash<QString, Pair> sums;
+    for (Query q = db().query(QStringLiteral("select spno,sum(qcsl),sum(qcje) from bala group by spno")); !q.eof(); q.next())
+        if (!q.value(0).isNull())
+            sums.insert(q.str(0), Pair{q.num(1), q.num(2)});
+    return sums;
+}
+
 Opening openingAt(int Z, const QDate& S)
 {
     Opening o;
-    for (Query q = db().query(QStringLiteral("select spno,sum(qcsl),sum(qcje) from bala group by spno")); !q.eof(); q.next())
-        if (!q.value(0).isNull())
-            o.bala.insert(q.str(0), Pair{q.num(1), q.num(2)});
+    o.bala = balaSums();
+    // by the range of dates rather than by type: "||''" keeps the engine off the index of types
     for (Query q = db().query(QStringLiteral("select m.djtype,d.spno,sum(d.sl),sum(d.zhje),sum(d.je),sum(d.cbje) from djd d "
-                                             "join djm m on d.pid=m.pid where m.djtype in ('101','102','501','201','601','202') "
+                                             "join djm m on d.pid=m.pid where m.djtype||'' in ('101','102','501','201','601','202') "
                                              "and m.djdate<:s group by m.djtype,d.spno"),
                               {{QStringLiteral("s"), S}});
          !q.eof(); q.next()) {
@@ -449,7 +457,7 @@ bool takesFromBatch(const Line& l)
 void CalcCostBatch(int Z, const QDate& S, const QDate& E, const StepReporter& report)
 {
     say(report, QStringLiteral("读取单据"));
-    const Opening opening = openingAt(Z, S);
+    const QHash<QString, Pair> bala = balaSums();
     QList<Line> lines = monthLines(S, E);
     QSet<QString> codes;
     for (const Line& l : lines)
@@ -473,7 +481,7 @@ void CalcCostBatch(int Z, const QDate& S, const QDate& E, const StepReporter& re
 
     say(report, QStringLiteral("写回结果"));
     writeLines(lines, false);
-    writeGoods(opening.bala);
+    writeGoods(bala);
 }
 
 void CalcCost(int method, int Z, const QDate& S, const QDate& E, const StepReporter& report)
