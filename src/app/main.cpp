@@ -5,6 +5,7 @@
 #include "app/session.h"
 #include "documents/documentwindows.h"
 #include "maintenance/maintenancewindows.h"
+#include "monthend/monthendwindows.h"
 #include "masterdata/masterdatawindows.h"
 #include "reports/reportwindows.h"
 #include "ui/messageprompt.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
     zova::RegisterDocumentWindows();
     zova::RegisterMaintenanceWindows();
     zova::RegisterReportWindows();
+    zova::RegisterMonthEndWindows();
 
     const QString failure = zova::ConnectMainDb();
     if (!failure.isEmpty()) {

@@ -105,11 +105,12 @@ void RegisterAllCommands()
     RegisterPrintCommands();
     RegisterMaintenanceCommands();
     RegisterReportCommands();
+    RegisterCostCommands();
 }
 
 QStringList OptionsWithValues()
 {
-    QStringList options{QStringLiteral("level"), QStringLiteral("site"), QStringLiteral("vars"), QStringLiteral("data"), QStringLiteral("pdf"), QStringLiteral("from"), QStringLiteral("to")};
+    QStringList options{QStringLiteral("level"), QStringLiteral("site"), QStringLiteral("vars"), QStringLiteral("data"), QStringLiteral("pdf"), QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("until")};
     for (const QString& o : ReportValueOptions())
         if (!options.contains(o))
             options << o;

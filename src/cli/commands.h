@@ -39,4 +39,7 @@ int ServerBackupCommand(const QString& folder);
 /// zova-cli restore --server FILE: pg_restore into an empty database.
 struct Args;
 int ServerRestoreCommand(const Args& a, const QString& usage);
+/// cost calc/delete, month close/reopen, rebuild balances/batches.
+void RegisterCostCommands();
+
 } // namespace zova::cli

@@ -53,6 +53,12 @@ ActionOutcome inTransaction(const std::function<void()>& f)
     }
 }
 
+QList<ScenarioActions>& extraActions()
+{
+    static QList<ScenarioActions> list;
+    return list;
+}
+
 QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
 class Player {
@@ -191,6 +197,11 @@ private:
             return inTransaction([&] { IncrementDocCounter(pid, w.value(2)); });
         if (a == QLatin1String("confirmno"))
             return inTransaction([&] { ConfirmDocNo(w.value(1), w.value(2).toLongLong()); });
+        for (const ScenarioActions& extra : extraActions()) {
+            int outcome = 0;
+            if (extra(w, &outcome))
+                return static_cast<ActionOutcome>(outcome);
+        }
         fail(QStringLiteral("不认识的动作 %1").arg(a));
         return ActionOutcome::Failed;
     }
@@ -279,5 +290,7 @@ QString ScenarioText(const QVariant& v)
 }
 
 QStringList RunScenario(const QString& path) { return Player(path).run(); }
+
+void AddScenarioActions(ScenarioActions actions) { extraActions() << std::move(actions); }
 
 } // namespace zova::test

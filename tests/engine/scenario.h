@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace zova::test {
 
@@ -28,6 +29,12 @@ namespace zova::test {
 ///       remaining PC PID2 XH2, nextpid, nextcashpid, nextno TYPE, lastclosed, minprice SITE SP P,
 ///       listprice SP P, costhidden SITE, scope SITE, scopecond, category CODE, hasgoods CODE
 QStringList RunScenario(const QString& path);
+
+/// Actions of "do" that a test executable adds: given the words after "do" (without a trailing
+/// yes/no, which is already queued as the answer), sets *outcome and returns true when the action
+/// is its own.
+using ScenarioActions = std::function<bool(const QStringList& words, int* outcome)>;
+void AddScenarioActions(ScenarioActions actions);
 
 /// A value of a result row as a scenario writes it: numbers in their shortest form, NULL as "null".
 QString ScenarioText(const QVariant& v);

@@ -1,0 +1,502 @@
+#include "engine/costing.h"
+
+#include "app/utils.h"
+#include "data/bulkrows.h"
+#include "data/db.h"
+#include "data/params.h"
+
+#include <QHash>
+#include <QSet>
+#include <QList>
+#include <algorithm>
+#include <cmath>
+
+namespace zova {
+
+namespace {
+
+Db& db() { return Db::main(); }
+
+void say(const StepReporter& report, const QString& step)
+{
+    if (report)
+        report(step);
+}
+
+/// A quantity and a value.
+struct Pair {
+    double sl = 0;
+    double je = 0;
+};
+
+/// One line of a document of the month, as the calculation needs it.
+struct Line {
+    qint64 pid = 0;
+    qint64 xh = 0;
+    int type = 0;          ///< djtype as a number (101, 201 …), 0 when it is none
+    QString djdate;
+    QString spno;
+    double sl = 0, je = 0, zhje = 0, inprice = 0, zkd = 0;
+    double cbje = 0, outsl = 0;    ///< as stored
+    bool cbjeNull = true, outslNull = true;
+    QString pccode;
+    double newCbje = 0, newOutsl = 0;  ///< as calculated
+    bool assigned = false;             ///< the method gave the line its values
+};
+
+bool isIssue(int t) { return t == 201 || t == 202 || t == 601; }
+bool isReceipt(int t) { return t == 101 || t == 102; }
+
+/// Every line of the documents dated from S to E, in the order of documents and lines.
+QList<Line> monthLines(const QDate& S, const QDate& E)
+{
+    QList<Line> lines;
+    // sorted here rather than by the engine: the sort of the whole rows costs it more
+    for (Query q = db().query(QStringLiteral("select m.djtype,m.djdate,d.pid,d.xh,d.spno,d.sl,d.je,d.zhje,d.inprice,d.zkd,"
+                                             "d.cbje,d.outsl,d.pccode from djm m join djd d on d.pid=m.pid "
+                                             "where m.djdate between :s and :e"),
+                              {{QStringLiteral("s"), S}, {QStringLiteral("e"), E}});
+         !q.eof(); q.next()) {
+        Line l;
+        l.type = q.str(0).toInt();
+        l.djdate = q.str(1);
+        l.pid = q.integer(2);
+        l.xh = q.integer(3);
+        l.spno = q.str(4);
+        l.sl = q.num(5);
+        l.je = q.num(6);
+        l.zhje = q.num(7);
+        l.inprice = q.num(8);
+        l.zkd = q.num(9);
+        const QVariant cbje = q.value(10);
+        l.cbjeNull = cbje.isNull();
+        l.cbje = l.cbjeNull ? 0.0 : cbje.toDouble();
+        const QVariant outsl = q.value(11);
+        l.outslNull = outsl.isNull();
+        l.outsl = l.outslNull ? 0.0 : outsl.toDouble();
+        l.pccode = q.str(12);
+        l.newCbje = l.cbje;
+        l.newOutsl = l.outsl;
+        lines << l;
+    }
+    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.pid != b.pid ? a.pid < b.pid : a.xh < b.xh; });
+    return lines;
+}
+
+/// What the goods rows start from: the opening balances of the warehouses, and the lines before
+/// the month (receipts at their receipt value, cost adjustments, issues at their stored cost).
+struct Opening {
+    QHash<QString, Pair> bala;   ///< spno with balance rows
+    QHash<QString, Pair> prior;  ///< spno with lines before the month
+};
+
+QHash<QString, Pair> balaSums()
+{
+    QHash<QString, Pair> sums;
+    for (Query q = db().query(QStringLiteral("select spno,sum(qcsl),sum(qcje) from bala group by spno")); !q.eof(); q.next())
+        if (!q.value(0).isNull())
+            sums.insert(q.str(0), Pair{q.num(1), q.num(2)});
+    return sums;
+}
+
+Opening openingAt(int Z, const QDate& S)
+{
+    Opening o;
+    o.bala = balaSums();
+    // by the range of dates rather than by type: "||''" keeps the engine off the index of types
+    for (Query q = db().query(QStringLiteral("select m.djtype,d.spno,sum(d.sl),sum(d.zhje),sum(d.je),sum(d.cbje) from djd d "
+                                             "join djm m on d.pid=m.pid where m.djtype||'' in ('101','102','501','201','601','202') "
+                                             "and m.djdate<:s group by m.djtype,d.spno"),
+                              {{QStringLiteral("s"), S}});
+         !q.eof(); q.next()) {
+        if (q.value(1).isNull())
+            continue;
+        const int t = q.str(0).toInt();
+        Pair& p = o.prior[q.str(1)];
+        if (isReceipt(t)) {
+            p.sl += q.num(2);
+            p.je += Z == 1 ? q.num(3) : q.num(4);
+        } else if (t == 501) {
+            p.sl += q.num(2);
+            p.je += q.num(4);
+        } else {
+            p.sl -= q.num(2);
+            p.je -= q.num(5);
+        }
+    }
+    return o;
+}
+
+/// Quantity and value on hand at S of every goods item that has balance rows or earlier lines.
+QHash<QString, Pair> onHandAt(const Opening& o)
+{
+    QHash<QString, Pair> cb = o.bala;
+    for (auto it = o.prior.cbegin(); it != o.prior.cend(); ++it) {
+        Pair& p = cb[it.key()];
+        p.sl += it->sl;
+        p.je += it->je;
+    }
+    return cb;
+}
+
+/// The goods rows (first row of a code), with their working FIFO layer.
+struct GoodsRow {
+    double qcsl = 0, qcje = 0;
+};
+QHash<QString, GoodsRow> goodsRows()
+{
+    QHash<QString, GoodsRow> g;
+    for (Query q = db().query(QStringLiteral("select spno,qcsl,qcje from goods")); !q.eof(); q.next())
+        if (!q.value(0).isNull() && !g.contains(q.str(0)))
+            g.insert(q.str(0), GoodsRow{q.num(1), q.num(2)});
+    return g;
+}
+
+/// Adds the month's receipts (at their receipt value) to the quantities and values on hand.
+void addMonthReceipts(int Z, const QList<Line>& lines, QHash<QString, Pair>* cb)
+{
+    for (const Line& l : lines)
+        if (isReceipt(l.type)) {
+            Pair& p = (*cb)[l.spno];
+            p.sl += l.sl;
+            p.je += Z == 1 ? l.zhje : l.je;
+        }
+}
+
+/// Adds the month's stock cost adjustments and takes away its issues at their new cost.
+void closeMonth(const QList<Line>& lines, QHash<QString, Pair>* cb)
+{
+    for (const Line& l : lines) {
+        if (l.type == 501) {
+            Pair& p = (*cb)[l.spno];
+            p.sl += l.sl;
+            p.je += l.je;
+        } else if (isIssue(l.type)) {
+            Pair& p = (*cb)[l.spno];
+            p.sl -= l.sl;
+            p.je -= l.newCbje;
+        }
+    }
+}
+
+bool differs(double stored, bool storedNull, double value) { return storedNull || stored != value; }
+
+/// Writes the new costs (and, with outsl, the consumed quantities) of the lines that changed.
+void writeLines(const QList<Line>& lines, bool outsl)
+{
+    QStringList cols{QStringLiteral("pid integer"), QStringLiteral("xh integer"), QStringLiteral("cbje double precision")};
+    if (outsl)
+        cols << QStringLiteral("outsl double precision");
+    TempRows t(db(), QStringLiteral("zt_cost_lines"), cols, {QStringLiteral("pid"), QStringLiteral("xh")});
+    for (const Line& l : lines) {
+        if (!l.assigned)
+            continue;
+        const bool cbChanged = differs(l.cbje, l.cbjeNull, l.newCbje);
+        const bool outChanged = outsl && differs(l.outsl, l.outslNull, l.newOutsl);
+        if (!cbChanged && !outChanged)
+            continue;
+        QVariantList row{l.pid, l.xh, l.newCbje};
+        if (outsl)
+            row << l.newOutsl;
+        t.add(row);
+    }
+    t.flush();
+    if (t.count() == 0)
+        return;
+    db().exec(QStringLiteral("update djd set cbje=t.cbje%1 from zt_cost_lines t where djd.pid=t.pid and djd.xh=t.xh")
+                  .arg(outsl ? QStringLiteral(",outsl=t.outsl") : QString()));
+}
+
+/// Sets cbsl and cbje of every goods row: the given pairs, 0 for the rest. layer, when given,
+/// sets qcsl and qcje of the goods it names.
+void writeGoods(const QHash<QString, Pair>& cb, const QHash<QString, Pair>* layer = nullptr)
+{
+    db().exec(QStringLiteral("update goods set cbsl=0,cbje=0"));
+    TempRows t(db(), QStringLiteral("zt_cost_goods"),
+               {QStringLiteral("spno text"), QStringLiteral("hascb integer"), QStringLiteral("cbsl double precision"),
+                QStringLiteral("cbje double precision"), QStringLiteral("hasqc integer"), QStringLiteral("qcsl double precision"),
+                QStringLiteral("qcje double precision")},
+               {QStringLiteral("spno")});
+    QSet<QString> codes;
+    for (auto it = cb.cbegin(); it != cb.cend(); ++it)
+        codes.insert(it.key());
+    if (layer)
+        for (auto it = layer->cbegin(); it != layer->cend(); ++it)
+            codes.insert(it.key());
+    for (const QString& spno : codes) {
+        const auto c = cb.constFind(spno);
+        const bool hasQc = layer && layer->contains(spno);
+        const Pair q = hasQc ? layer->value(spno) : Pair{};
+        t.add({spno, c != cb.cend() ? 1 : 0, c != cb.cend() ? c->sl : 0.0, c != cb.cend() ? c->je : 0.0, hasQc ? 1 : 0, q.sl, q.je});
+    }
+    t.flush();
+    if (t.count() == 0)
+        return;
+    db().exec(QStringLiteral("update goods set cbsl=case when t.hascb=1 then t.cbsl else goods.cbsl end,"
+                             "cbje=case when t.hascb=1 then t.cbje else goods.cbje end,"
+                             "qcsl=case when t.hasqc=1 then t.qcsl else goods.qcsl end,"
+                             "qcje=case when t.hasqc=1 then t.qcje else goods.qcje end "
+                             "from zt_cost_goods t where goods.spno=t.spno"));
+}
+
+/// Receipt unit price of a purchase line: after discount when Z = 1.
+double receiptPrice(int Z, const Line& l) { return Z == 1 ? (1 - l.zkd / 100) * l.inprice : l.inprice; }
+
+} // namespace
+
+void CalcCostAverage(int Z, const QDate& S, const QDate& E, const StepReporter& report)
+{
+    say(report, QStringLiteral("读取单据"));
+    const Opening opening = openingAt(Z, S);
+    QList<Line> lines = monthLines(S, E);
+    const QHash<QString, GoodsRow> goods = goodsRows();
+
+    say(report, QStringLiteral("计算成本"));
+    QHash<QString, Pair> cb = onHandAt(opening);
+    addMonthReceipts(Z, lines, &cb);
+    // one unit cost per goods item for the whole month: value over quantity, rounded
+    QHash<QString, double> unit;
+    for (Line& l : lines) {
+        if (!isIssue(l.type) && l.type != 301)
+            continue;
+        if (!goods.contains(l.spno))
+            continue;  // a line of goods without a goods row keeps its cost
+        auto u = unit.constFind(l.spno);
+        if (u == unit.cend()) {
+            const Pair p = cb.value(l.spno);
+            u = unit.insert(l.spno, std::abs(p.sl) < 0.001 ? 0.0 : RoundAmount(p.je / p.sl, 2));
+        }
+        l.newCbje = l.sl * *u;
+        l.assigned = true;
+    }
+    closeMonth(lines, &cb);
+
+    say(report, QStringLiteral("写回结果"));
+    writeLines(lines, false);
+    writeGoods(cb);
+}
+
+void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& report)
+{
+    say(report, QStringLiteral("读取单据"));
+    const Opening opening = openingAt(Z, S);
+    QList<Line> lines = monthLines(S, E);
+    const QHash<QString, GoodsRow> goods = goodsRows();
+
+    say(report, QStringLiteral("计算成本"));
+    const QHash<QString, Pair> atS = onHandAt(opening);
+    // the opening layer: set from the balances, else kept, plus the lines before the month
+    QHash<QString, Pair> layer;
+    for (auto it = goods.cbegin(); it != goods.cend(); ++it) {
+        const QString& spno = it.key();
+        Pair p = opening.bala.contains(spno) ? opening.bala.value(spno) : Pair{it->qcsl, it->qcje};
+        const auto prior = opening.prior.constFind(spno);
+        if (prior != opening.prior.cend()) {
+            p.sl += prior->sl;
+            p.je += prior->je;
+        }
+        layer.insert(spno, p);
+    }
+    QHash<QString, Pair> layerWritten;  // the goods whose layer the calculation sets
+    for (auto it = layer.cbegin(); it != layer.cend(); ++it)
+        if (opening.bala.contains(it.key()) || opening.prior.contains(it.key()))
+            layerWritten.insert(it.key(), *it);
+
+    // every line of the month starts unconsumed and without cost
+    QHash<QString, QList<int>> receipts;
+    for (int i = 0; i < lines.size(); ++i) {
+        lines[i].newCbje = 0;
+        lines[i].newOutsl = 0;
+        lines[i].assigned = true;
+        if (isReceipt(lines[i].type))
+            receipts[lines[i].spno] << i;
+    }
+
+    QHash<QString, int> cursor;
+    for (Line& l : lines) {
+        if (!isIssue(l.type) || !(l.sl > 0.001))
+            continue;
+        const bool hasGoods = goods.contains(l.spno);
+        Pair* lay = hasGoods ? &layer[l.spno] : nullptr;
+        const double A = lay ? lay->sl : 0.0;
+        const double V = lay ? lay->je : 0.0;
+        const double q = l.sl;
+        if (A >= q) {
+            const double u = V / A;
+            l.newCbje = q * u;
+            lay->sl -= q;
+            lay->je -= q * u;
+            layerWritten.insert(l.spno, *lay);
+            continue;
+        }
+        if (lay) {
+            *lay = Pair{};
+            layerWritten.insert(l.spno, *lay);
+        }
+        double P = V;
+        double Q = q - A;
+        bool covered = false;
+        bool walked = false;
+        double lastW = 0;
+        // receipts before the cursor are used up: a walk ends on the first one with quantity left
+        const QList<int>& own = receipts[l.spno];
+        int& at = cursor[l.spno];
+        for (; at < own.size(); ++at) {
+            Line& r = lines[own[at]];
+            const double R = r.sl - r.newOutsl;
+            if (!(std::abs(R) > 0.001))
+                continue;
+            const double W = receiptPrice(Z, r);
+            walked = true;
+            lastW = W;
+            if (R >= Q) {
+                P += Q * W;
+                r.newOutsl += Q;
+                covered = true;
+                break;
+            }
+            r.newOutsl += R;
+            P += R * W;
+            Q -= R;
+        }
+        if (covered)
+            l.newCbje = P;
+        else  // stock went negative: the rest at the last price walked, or the layer's unit value
+            l.newCbje = P + Q * (walked ? lastW : (A > 0 ? V / A : 0.0));
+    }
+
+    // customer returns come back at the latest receipt price of the month, else the average at S
+    QHash<QString, int> latest;
+    for (int i = 0; i < lines.size(); ++i) {
+        const Line& r = lines[i];
+        if (!isReceipt(r.type) || !(r.sl > 0.001))
+            continue;
+        const auto it = latest.constFind(r.spno);
+        if (it == latest.cend()) {
+            latest.insert(r.spno, i);
+            continue;
+        }
+        const Line& o = lines[*it];
+        if (r.djdate > o.djdate || (r.djdate == o.djdate && (r.pid > o.pid || (r.pid == o.pid && r.xh > o.xh))))
+            latest.insert(r.spno, i);
+    }
+    for (Line& l : lines) {
+        if (!isIssue(l.type) || !(l.sl < -0.001))
+            continue;
+        double B = 0;
+        const auto it = latest.constFind(l.spno);
+        if (it != latest.cend()) {
+            const Line& r = lines[*it];
+            B = (1 - r.zkd / 100) * r.inprice;
+        } else if (goods.contains(l.spno)) {
+            const Pair p = atS.value(l.spno);
+            if (std::abs(p.sl) > 0.001)
+                B = RoundAmount(p.je / p.sl, 2);
+        }
+        l.newCbje = RoundAmount(l.sl * B, 2);
+    }
+
+    QHash<QString, Pair> cb = atS;
+    addMonthReceipts(Z, lines, &cb);
+    closeMonth(lines, &cb);
+
+    say(report, QStringLiteral("写回结果"));
+    writeLines(lines, true);
+    writeGoods(cb, &layerWritten);
+}
+
+namespace {
+
+/// Unit prices of the batches named by codes, as the batch method reads them.
+QHash<QString, double> batchPrices(int Z, const QSet<QString>& codes)
+{
+    QHash<QString, double> price;
+    if (codes.isEmpty())
+        return price;
+    TempRows t(db(), QStringLiteral("zt_cost_batches"), {QStringLiteral("pccode text")}, {QStringLiteral("pccode")});
+    for (const QString& c : codes)
+        t.add({c});
+    t.flush();
+    for (Query q = db().query(QStringLiteral("select b.pccode,b.qcsl,b.qcje from bala b join zt_cost_batches t on b.pccode=t.pccode "
+                                             "where substr(b.pccode,1,3)='000'"));
+         !q.eof(); q.next()) {
+        if (price.contains(q.str(0)))
+            continue;
+        const double sl = q.num(1);
+        price.insert(q.str(0), sl != 0 ? q.num(2) / sl : 0.0);
+    }
+    // the first line of the batch's document type (purchase lines with a positive quantity)
+    for (Query q = db().query(QStringLiteral("select d.pccode,m.djtype,d.sl,d.zhje,d.je,d.inprice from djd d "
+                                             "join djm m on d.pid=m.pid join zt_cost_batches t on d.pccode=t.pccode "
+                                             "where m.djtype=substr(d.pccode,1,3) and m.djtype in ('101','102','302') "
+                                             "order by d.pid,d.xh"));
+         !q.eof(); q.next()) {
+        const QString code = q.str(0);
+        if (price.contains(code))
+            continue;
+        if (q.str(1) == QLatin1String("302")) {
+            price.insert(code, q.num(5));
+            continue;
+        }
+        const double sl = q.num(2);
+        if (!(sl > 0))
+            continue;
+        price.insert(code, (Z == 1 ? q.num(3) : q.num(4)) / sl);
+    }
+    return price;
+}
+
+/// The line takes stock out of a batch.
+bool takesFromBatch(const Line& l)
+{
+    return isIssue(l.type) || l.type == 301 || ((isReceipt(l.type) || l.type == 302) && l.sl < 0);
+}
+
+} // namespace
+
+void CalcCostBatch(int Z, const QDate& S, const QDate& E, const StepReporter& report)
+{
+    say(report, QStringLiteral("读取单据"));
+    const QHash<QString, Pair> bala = balaSums();
+    QList<Line> lines = monthLines(S, E);
+    QSet<QString> codes;
+    for (const Line& l : lines)
+        if (takesFromBatch(l)) {
+            const QString origin = l.pccode.left(3);
+            if (origin == QLatin1String("000") || isReceipt(origin.toInt()) || origin == QLatin1String("302"))
+                codes.insert(l.pccode);
+        }
+    const QHash<QString, double> price = batchPrices(Z, codes);
+
+    say(report, QStringLiteral("计算成本"));
+    for (Line& l : lines) {
+        if (takesFromBatch(l))
+            l.newCbje = l.sl * price.value(l.pccode, 0.0);
+        else if (l.type == 101 && l.sl >= 0)
+            l.newCbje = Z == 1 ? l.zhje : l.je;
+        else
+            continue;
+        l.assigned = true;
+    }
+
+    say(report, QStringLiteral("写回结果"));
+    writeLines(lines, false);
+    writeGoods(bala);
+}
+
+void CalcCost(int method, int Z, const QDate& S, const QDate& E, const StepReporter& report)
+{
+    switch (method) {
+    case CostFifo:
+        CalcCostFifo(Z, S, E, report);
+        break;
+    case CostBatch:
+        CalcCostBatch(Z, S, E, report);
+        break;
+    default:
+        CalcCostAverage(Z, S, E, report);
+        break;
+    }
+}
+
+} // namespace zova

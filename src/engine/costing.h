@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace zova {
+
+/// Told at the start of each step of a calculation or maintenance ("读取单据", "计算成本", "写回"),
+/// so that a window or zova-cli can show where a long operation is. May be empty.
+using StepReporter = std::function<void(const QString& step)>;
+
+/// The month's costs by the arithmetic average: every issue and transfer line (201, 202, 601,
+/// 301) of the month from S to E (whole days) gets its quantity times the average unit cost of its
+/// goods item (value at S plus the month's receipts over quantity at S plus the month's receipts,
+/// rounded to 2 decimals); the goods rows' cbsl and cbje end with the closing quantity and value.
+/// Z is the discount flag (1: receipts enter at their amount after discount). Works in memory in
+/// one pass over the month's lines and writes the results back in one batch; raises DbError; the
+/// caller owns the transaction.
+void CalcCostAverage(int Z, const QDate& S, const QDate& E, const StepReporter& report = {});
+
+/// The month's costs first in, first out: issue lines of the month, in the order of their
+/// documents and lines, consume the opening layer (goods.qcsl/qcje) and then the month's receipt
+/// lines (djd.outsl), customer returns come back at the latest receipt price of the month. An issue
+/// that the month's receipts cannot cover (stock went negative) carries what was consumed plus the
+/// rest at the last receipt price walked (the opening layer's unit value when no receipt was walked).
+/// Transfers keep cost 0. Same conditions as CalcCostAverage.
+void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& report = {});
+
+/// The month's costs by batch: every line that takes stock out of a batch costs its quantity times
+/// the unit price of that batch (opening batch "000…", purchase line "101…"/"102…", stocktake line
+/// "302…"), a purchase line of 0 or more costs its own value. goods.cbsl/cbje are set to the opening
+/// quantity and value. Same conditions as CalcCostAverage.
+void CalcCostBatch(int Z, const QDate& S, const QDate& E, const StepReporter& report = {});
+
+/// Runs the method of a CostMethodKind value (anything unknown is the average).
+void CalcCost(int method, int Z, const QDate& S, const QDate& E, const StepReporter& report = {});
+
+} // namespace zova

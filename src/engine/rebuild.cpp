@@ -1,0 +1,145 @@
+#include "engine/rebuild.h"
+
+#include "app/prompt.h"
+#include "app/session.h"
+#include "data/db.h"
+#include "data/doctypes.h"
+#include "engine/stock.h"
+
+namespace zova {
+
+namespace {
+
+Db& db() { return Db::main(); }
+
+void say(const StepReporter& report, const QString& step)
+{
+    if (report)
+        report(step);
+}
+
+/// Documents (alias m) whose lines are in the stock: a purchase receipt only once verified while
+/// receipts need verification.
+QString postedCondition()
+{
+    QStringList receipts;
+    for (const DocTypeInfo& t : DocTypes())
+        if (IsReceiptType(QString::fromLatin1(t.djtype)))
+            receipts << u'\'' + QString::fromLatin1(t.djtype) + u'\'';
+    if (receipts.isEmpty() || StockPosted(QString::fromLatin1("101"), 0))
+        return QStringLiteral("1=1");
+    return QStringLiteral("not (m.djtype in (%1) and coalesce(m.verified,0)<>2)").arg(receipts.join(u','));
+}
+
+/// Customers' or suppliers' hjje and hjfl: their settlements less what their documents offset.
+void rebuildParty(const char* table, const char* key, const char* settlement, const char* document)
+{
+    const QString t = QString::fromLatin1(table);
+    const QString k = QString::fromLatin1(key);
+    db().exec(QStringLiteral("update %1 set hjje=0, hjfl=0").arg(t));
+    db().exec(QStringLiteral("update %1 set hjje=s.je1, hjfl=s.je2 from ("
+                             "select %2 as code,"
+                             "coalesce(sum(case when djtype=:js then skje end),0)-coalesce(sum(case when djtype=:dj then czje end),0) as je1,"
+                             "coalesce(sum(case when djtype=:js then flje end),0)-coalesce(sum(case when djtype=:dj then cflje end),0) as je2 "
+                             "from djm where djtype in (:js,:dj) group by %2) s where %1.%2=s.code")
+                  .arg(t, k),
+              {{QStringLiteral("js"), QString::fromLatin1(settlement)}, {QStringLiteral("dj"), QString::fromLatin1(document)}});
+}
+
+/// The quantity a line (d of document m) draws from its batch, and the lines that draw.
+const QString kDraw = QStringLiteral("case when m.djtype in ('201','202','601','301') then coalesce(d.sl,0) else -coalesce(d.sl,0) end");
+const QString kDraws = QStringLiteral("(m.djtype in ('201','202','601','301') or (m.djtype in ('101','102','302') and d.sl<0))");
+
+} // namespace
+
+void RebuildBalances(const StepReporter& report)
+{
+    say(report, QStringLiteral("库存余额"));
+    // the movement column of each type at the first warehouse, from the table of types
+    QStringList sums;
+    QStringList sets;
+    const QStringList columns{QStringLiteral("grsl"), QStringLiteral("fgsl"), QStringLiteral("xssl"), QStringLiteral("fxsl"),
+                              QStringLiteral("lssl"), QStringLiteral("pdsl"), QStringLiteral("zcsl")};
+    for (const QString& c : columns) {
+        QStringList types;
+        for (const DocTypeInfo& t : DocTypes())
+            if (t.tables == DocTables::MasterAndLines && QLatin1String(t.stockColumn) == c)
+                types << u'\'' + QString::fromLatin1(t.djtype) + u'\'';
+        sums << QStringLiteral("sum(case when m.djtype in (%1) then coalesce(d.sl,0) else 0 end) as %2")
+                    .arg(types.isEmpty() ? QStringLiteral("''") : types.join(u','), c);
+        sets << QStringLiteral("%1=s.%1").arg(c);
+    }
+    const QString posted = postedCondition();
+    db().exec(QStringLiteral("update bala set grsl=0, fgsl=0, zrsl=0, pdsl=0, xssl=0, fxsl=0, zcsl=0, lssl=0"));
+    db().exec(QStringLiteral("update bala set %1 from (select m.ckno1 as ckno,d.spno,%2 from djm m join djd d on m.pid=d.pid "
+                             "where %3 group by m.ckno1,d.spno) s where bala.ckno=s.ckno and bala.spno=s.spno")
+                  .arg(sets.join(u','), sums.join(u','), posted));
+    db().exec(QStringLiteral("update bala set zrsl=s.sl from (select m.ckno2 as ckno,d.spno,sum(coalesce(d.sl,0)) as sl "
+                             "from djm m join djd d on m.pid=d.pid where m.djtype='301' and %1 group by m.ckno2,d.spno) s "
+                             "where bala.ckno=s.ckno and bala.spno=s.spno")
+                  .arg(posted));
+
+    say(report, QStringLiteral("往来余额"));
+    rebuildParty("buyer", "buyerno", "401", "201");
+    rebuildParty("seller", "sellerno", "402", "101");
+
+    say(report, QStringLiteral("零售余款"));
+    db().exec(QStringLiteral("update djm set skje2=0 where skje2 is null or skje2<>0"));
+    db().exec(QStringLiteral("update djm set skje2=s.je from (select pid,sum(skje) as je from skmx where djtype='602' group by pid) s "
+                             "where djm.pid=s.pid"));
+}
+
+void RebuildBatchOut(const StepReporter& report)
+{
+    say(report, QStringLiteral("批次余额"));
+    db().exec(QStringLiteral("update djd set outsl=0 where outsl<>0"));
+    db().exec(QStringLiteral("update djd set outsl=s.sl from (select coalesce(d.pid2,0) as pid2,coalesce(d.xh2,0) as xh2,sum(%1) as sl "
+                             "from djd d join djm m on d.pid=m.pid where %2 and (coalesce(d.pid2,0)<>0 or coalesce(d.xh2,0)<>0) "
+                             "group by coalesce(d.pid2,0),coalesce(d.xh2,0)) s where djd.pid=s.pid2 and djd.xh=s.xh2")
+                  .arg(kDraw, kDraws));
+    db().exec(QStringLiteral("update bala set outsl=0 where outsl<>0"));
+    db().exec(QStringLiteral("update bala set outsl=s.sl from (select d.pccode,sum(%1) as sl from djd d join djm m on d.pid=m.pid "
+                             "where %2 and coalesce(d.pid2,0)=0 and coalesce(d.xh2,0)=0 and coalesce(d.pccode,'')<>'' "
+                             "group by d.pccode) s where bala.pccode=s.pccode")
+                  .arg(kDraw, kDraws));
+}
+
+ActionOutcome RebuildBalancesAsked(const StepReporter& report)
+{
+    Prompt& prompt = Prompt::current();
+    if (!prompt.question(QStringLiteral("确认要进行余额维护吗？")))
+        return ActionOutcome::Declined;
+    try {
+        Transaction tx(db());
+        EnsureBalanceRows(QStringLiteral("ckno1"));
+        EnsureBalanceRows(QStringLiteral("ckno2"));
+        RebuildBalances(report);
+        WriteLog(QStringLiteral("进行余额维护"));
+        tx.commit();
+    } catch (const DbError& e) {
+        prompt.error(QStringLiteral("维护失败(") + e.message() + u')', QStringLiteral("错误"));
+        return ActionOutcome::Failed;
+    }
+    prompt.information(QStringLiteral("维护成功"), QStringLiteral("提示"));
+    return ActionOutcome::Done;
+}
+
+ActionOutcome RebuildBatchOutAsked(const StepReporter& report)
+{
+    Prompt& prompt = Prompt::current();
+    if (!prompt.question(QStringLiteral("确认要进行批次余额维护吗？")))
+        return ActionOutcome::Declined;
+    try {
+        Transaction tx(db());
+        RebuildBatchOut(report);
+        WriteLog(QStringLiteral("进行批次余额维护"));
+        tx.commit();
+    } catch (const DbError&) {
+        prompt.error(QStringLiteral("维护失败"), QStringLiteral("错误"));
+        return ActionOutcome::Failed;
+    }
+    prompt.information(QStringLiteral("维护成功"), QStringLiteral("提示"));
+    return ActionOutcome::Done;
+}
+
+} // namespace zova

@@ -1,0 +1,350 @@
+#include "costreference.h"
+#include "scenario.h"
+
+#include "app/prompt.h"
+#include "app/session.h"
+#include "common/testdb.h"
+#include "data/db.h"
+#include "data/params.h"
+#include "engine/balances.h"
+#include "engine/costing.h"
+#include "engine/monthend.h"
+#include "engine/rebuild.h"
+
+#include <QDir>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+
+using namespace zova;
+
+namespace {
+
+Db& db() { return Db::main(); }
+
+ActionOutcome inTransaction(const std::function<void()>& f)
+{
+    try {
+        Transaction tx(db());
+        f();
+        tx.commit();
+        return ActionOutcome::Done;
+    } catch (const DbError&) {
+        return ActionOutcome::Failed;
+    }
+}
+
+/// The month-end actions of the scenario files:
+///   cost average|fifo|batch Z yyyy-MM-dd yyyy-MM-dd   one method on one month, in a transaction
+///   costcalc | costdelete | monthclose | monthreopen | yewh | yewhpc   the operator's actions
+bool costActions(const QStringList& w, int* outcome)
+{
+    const QString a = w.value(0);
+    ActionOutcome r;
+    if (a == QLatin1String("cost")) {
+        const QString m = w.value(1);
+        const int method = m == QLatin1String("fifo") ? CostFifo : m == QLatin1String("batch") ? CostBatch : CostAverage;
+        r = inTransaction([&] { CalcCost(method, w.value(2).toInt(), TextToDate(w.value(3)), TextToDate(w.value(4))); });
+    } else if (a == QLatin1String("costcalc")) {
+        r = CalcNextMonthAsked();
+    } else if (a == QLatin1String("costdelete")) {
+        r = DeleteLastCostMonthAsked();
+    } else if (a == QLatin1String("monthclose")) {
+        r = MonthEndAsked(MonthEndMode::Close);
+    } else if (a == QLatin1String("monthreopen")) {
+        r = MonthEndAsked(MonthEndMode::Reopen);
+    } else if (a == QLatin1String("yewh")) {
+        r = RebuildBalancesAsked();
+    } else if (a == QLatin1String("yewhpc")) {
+        r = RebuildBatchOutAsked();
+    } else {
+        return false;
+    }
+    *outcome = int(r);
+    return true;
+}
+
+/// A number of a row, NULL apart from every number.
+double numberOrNull(const Query& q, int i) { return q.value(i).isNull() ? -1e300 : q.num(i); }
+
+/// Costs, consumed quantities and goods rows after a calculation, keyed for comparison.
+QMap<QString, double> snapshot()
+{
+    QMap<QString, double> s;
+    for (Query q = db().query(QStringLiteral("select pid,xh,cbje,outsl from djd")); !q.eof(); q.next()) {
+        const QString k = QStringLiteral("djd %1/%2 ").arg(q.integer(0)).arg(q.integer(1));
+        s.insert(k + QStringLiteral("cbje"), numberOrNull(q, 2));
+        s.insert(k + QStringLiteral("outsl"), numberOrNull(q, 3));
+    }
+    for (Query q = db().query(QStringLiteral("select spno,cbsl,cbje,qcsl,qcje from goods")); !q.eof(); q.next()) {
+        const QString k = QStringLiteral("goods %1 ").arg(q.str(0));
+        s.insert(k + QStringLiteral("cbsl"), numberOrNull(q, 1));
+        s.insert(k + QStringLiteral("cbje"), numberOrNull(q, 2));
+        s.insert(k + QStringLiteral("qcsl"), numberOrNull(q, 3));
+        s.insert(k + QStringLiteral("qcje"), numberOrNull(q, 4));
+    }
+    return s;
+}
+
+QStringList differences(const QMap<QString, double>& got, const QMap<QString, double>& want)
+{
+    QStringList out;
+    for (auto it = want.cbegin(); it != want.cend(); ++it) {
+        const double g = got.value(it.key(), std::nan(""));
+        if (!(std::abs(g - *it) <= 1e-6 * std::max(1.0, std::abs(*it))))
+            out << QStringLiteral("%1: %2, reference %3").arg(it.key()).arg(g, 0, 'g', 17).arg(*it, 0, 'g', 17);
+    }
+    return out;
+}
+
+/// A small random business over December 2023 to March 2024 with every kind of line the methods
+/// treat apart: returns, zero and tiny quantities, goods without a goods row or balance rows, all
+/// kinds of batch codes. Amounts are multiples of 1/16, so that sums do not depend on their order.
+void makeBusiness(quint32 seed)
+{
+    QRandomGenerator rnd(seed);
+    const QStringList goods{"G1", "G2", "G3", "G4", "G5", "G6", "G7", "G8"};
+    const QStringList stores{"01", "02"};
+    QStringList batches;
+    for (const QString& g : goods) {
+        db().exec(QStringLiteral("insert into goods(spno,spname,qcsl,qcje) values(:g,:g,:a,:b)"),
+                  {{"g", g}, {"a", double(rnd.bounded(5))}, {"b", rnd.bounded(100) * 0.5}});
+        if (g == QLatin1String("G7") || g == QLatin1String("G8"))
+            continue;  // goods without balance rows
+        for (const QString& ck : stores) {
+            const int sl = rnd.bounded(25) - 2;
+            const QString pc = QStringLiteral("000") + ck + g;
+            db().exec(QStringLiteral("insert into bala(ckno,spno,qcsl,qcje,pccode) values(:ck,:g,:sl,:je,:pc)"),
+                      {{"ck", ck}, {"g", g}, {"sl", sl == 0 ? QVariant(QMetaType(QMetaType::Double)) : QVariant(double(sl))},
+                       {"je", sl * (rnd.bounded(400) * 0.25 + 1)}, {"pc", pc}});
+            batches << pc;
+        }
+    }
+    const QList<QPair<int, const char*>> types{{30, "101"}, {5, "102"}, {28, "201"}, {5, "202"}, {10, "601"},
+                                               {8, "301"},  {6, "302"}, {5, "501"},  {3, "502"}};
+    batches << "ZZZ" << "" << "000NOPE" << "101999999";
+    for (int pid = 1; pid <= 160; ++pid) {
+        int pick = rnd.bounded(100);
+        QString t;
+        for (const auto& [w, code] : types) {
+            if (pick < w) {
+                t = QString::fromLatin1(code);
+                break;
+            }
+            pick -= w;
+        }
+        const int month = int(rnd.bounded(4));  // 0: December 2023
+        const QDate date = month == 0 ? QDate(2023, 12, 1 + int(rnd.bounded(31))) : QDate(2024, month, 1 + int(rnd.bounded(28)));
+        db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,ckno1,ckno2) values(:p,:t,:n,:d,'01','02')"),
+                  {{"p", pid}, {"t", t}, {"n", QString::number(pid)}, {"d", date}});
+        const int lines = 1 + int(rnd.bounded(4));
+        for (int xh = 1; xh <= lines; ++xh) {
+            const QString spno = rnd.bounded(20) == 0 ? QStringLiteral("GX") : goods[int(rnd.bounded(goods.size()))];
+            const int kind = int(rnd.bounded(100));
+            double sl = 1 + rnd.bounded(12);
+            if (kind < 14)
+                sl = -sl;
+            else if (kind < 17)
+                sl = 0;
+            else if (kind < 19 && t == QLatin1String("301"))
+                sl = 0.0005;
+            const double price = rnd.bounded(800) * 0.25;
+            const double zkd = QList<double>{0, 25, 50}.at(int(rnd.bounded(3)));
+            const double je = sl * price;
+            QString pccode;
+            qint64 pid2 = 0, xh2 = 0;
+            if ((t == QLatin1String("101") || t == QLatin1String("102") || t == QLatin1String("302")) && sl > 0) {
+                pccode = t + QString::number(pid * 100 + xh);
+                batches << pccode;
+            } else {
+                pccode = batches[int(rnd.bounded(batches.size()))];
+            }
+            if (rnd.bounded(4) == 0) {
+                pid2 = pid;
+                xh2 = xh;
+            }
+            const QVariant cbje = rnd.bounded(3) == 0 ? QVariant(QMetaType(QMetaType::Double)) : QVariant(rnd.bounded(200) * 0.5);
+            db().exec(QStringLiteral("insert into djd(pid,xh,spno,sl,inprice,zkd,je,zhje,cbje,outsl,pccode,pid2,xh2) "
+                                     "values(:p,:x,:s,:sl,:ip,:zkd,:je,:zhje,:cb,:out,:pc,:p2,:x2)"),
+                      {{"p", pid}, {"x", xh}, {"s", spno}, {"sl", sl}, {"ip", price}, {"zkd", zkd}, {"je", je},
+                       {"zhje", je * (1 - zkd / 100)}, {"cb", cbje}, {"out", double(rnd.bounded(3))}, {"pc", pccode},
+                       {"p2", pid2}, {"x2", xh2}});
+        }
+    }
+}
+
+struct CliResult {
+    int code;
+    QString out;
+    QString err;
+};
+
+CliResult runCli(const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZOVA_PASSWORD"), QString());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZOVA_CLI), args);
+    p.waitForFinished(120000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QString::fromUtf8(p.readAllStandardError()).trimmed()};
+}
+
+QString booksArg()
+{
+    const DbConfig& c = db().config();
+    if (c.engine == DbEngine::Sqlite)
+        return c.path;
+    return QStringLiteral("postgresql://%1@%2:%3/%4").arg(c.user, c.host).arg(c.port).arg(c.database);
+}
+
+} // namespace
+
+class TestCosting : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::AddScenarioActions(costActions); }
+
+    void scenarios_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("engine");
+        const QDir dir(QStringLiteral(ZOVA_COST_SCENARIOS));
+        const QStringList files = dir.entryList({QStringLiteral("*.scn")}, QDir::Files, QDir::Name);
+        QVERIFY(!files.isEmpty());
+        for (const QString& f : files)
+            for (DbEngine e : test::Engines())
+                QTest::newRow(qPrintable(f + (e == DbEngine::Sqlite ? QStringLiteral("@sqlite") : QStringLiteral("@postgres"))))
+                    << dir.filePath(f) << int(e);
+    }
+    /// The worked examples of the methods, the month rule, closing and reopening, and balance
+    /// maintenance: one file per case in costing/.
+    void scenarios()
+    {
+        QFETCH(QString, file);
+        ZOVA_OPEN_BOOKS();
+        test::LogInAs(QStringLiteral("张三"));
+        QVERIFY(LoadSystemParams());
+        const QStringList failures = test::RunScenario(file);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    }
+
+    void matchesReference_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<int>("Z");
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("engine");
+        const char* names[] = {"average", "fifo", "batch"};
+        for (DbEngine e : test::Engines())
+            for (int m = 0; m < 3; ++m)
+                for (int z = 0; z < 2; ++z)
+                    for (quint32 seed : {11u, 29u})
+                        QTest::addRow("%s Z=%d seed %u@%s", names[m], z, seed, e == DbEngine::Sqlite ? "sqlite" : "postgres")
+                            << m << z << seed << int(e);
+    }
+    /// Month after month of a random business, each method gives what its statements give one by
+    /// one, to the last digit that matters.
+    void matchesReference()
+    {
+        QFETCH(int, method);
+        QFETCH(int, Z);
+        QFETCH(quint32, seed);
+        ZOVA_OPEN_BOOKS();
+        makeBusiness(seed);
+        for (int month = 1; month <= 3; ++month) {
+            const QDate S(2024, month, 1);
+            const QDate E = S.addMonths(1).addDays(-1);
+            db().begin();
+            if (method == CostFifo)
+                test::ReferenceCostFifo(Z, S, E);
+            else if (method == CostBatch)
+                test::ReferenceCostBatch(Z, S, E);
+            else
+                test::ReferenceCostAverage(Z, S, E);
+            const QMap<QString, double> want = snapshot();
+            db().rollback();
+            {
+                Transaction tx(db());
+                CalcCost(method, Z, S, E);
+                tx.commit();
+            }
+            const QStringList diff = differences(snapshot(), want);
+            QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("%1: ").arg(month) + diff.mid(0, 12).join(u'\n')));
+        }
+    }
+
+    void cli_data() { test::AddEngineRows(); }
+    /// zova-cli: the months up to --until, closing and reopening, maintenance, and the rights of
+    /// the navigator entries.
+    void cli()
+    {
+        ZOVA_OPEN_BOOKS();
+        makeBusiness(7);
+        const QString books = booksArg();
+        CliResult r = runCli({"cost", "calc", "--until", "2024-02", "--yes", "--db", books, "--operator", "001"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("2023-12-01 2023-12-31\n2024-01-01 2024-01-31\n2024-02-01 2024-02-29"));
+        r = runCli({"cost", "calc", "--yes", "--db", books, "--operator", "001"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("2024-03-01 2024-03-31"));
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from cbcalc")), 4);
+        r = runCli({"cost", "calc", "--db", books, "--operator", "001"});
+        QCOMPARE(r.code, 1);  // the question answered No
+        QVERIFY2(r.err.contains(QStringLiteral("要计算2024-04-01至2024-04-30的成本吗？")), qPrintable(r.err));
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from cbcalc")), 4);
+
+        r = runCli({"month", "close", "--yes", "--db", books, "--operator", "001"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(test::LastLog(), QStringLiteral("月末结账：2023年12月"));
+        r = runCli({"month", "close", "--yes", "--db", books, "--operator", "001"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(LastClosedDate(), QDate(2024, 1, 31));
+        r = runCli({"cost", "delete", "--yes", "--db", books, "--operator", "001"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from cbcalc")), 3);
+        r = runCli({"cost", "delete", "--yes", "--db", books, "--operator", "001"});
+        QCOMPARE(r.code, 0);
+        r = runCli({"cost", "delete", "--yes", "--db", books, "--operator", "001"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("本月份已结账，不能删除！"));
+        r = runCli({"month", "reopen", "--yes", "--db", books, "--operator", "001"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(test::LastLog(), QStringLiteral("月末反结账：2024年1月"));
+        QCOMPARE(LastClosedDate(), QDate(2023, 12, 31));
+
+        // damaged movement columns and take-outs come back
+        db().exec(QStringLiteral("update bala set xssl=999, outsl=999"));
+        db().exec(QStringLiteral("update djd set outsl=999"));
+        r = runCli({"rebuild", "balances", "--yes", "--db", books, "--operator", "001"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(test::LastLog(), QStringLiteral("进行余额维护"));
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from bala where xssl=999")), 0);
+        r = runCli({"rebuild", "batches", "--yes", "--db", books, "--operator", "001"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(test::LastLog(), QStringLiteral("进行批次余额维护"));
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from djd where outsl=999")), 0);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from bala where outsl=999")), 0);
+
+        // an operator sees only the entries listed for him
+        db().exec(QStringLiteral("insert into operator(operno,opername,operlevel,siteno,pwd) values('007','王五','操作员','001','')"));
+        db().exec(QStringLiteral("insert into rolelist(opername,roleid) values('王五',1604)"));
+        const QList<QStringList> refused{{"month", "reopen"}, {"cost", "calc"}, {"cost", "delete"}, {"rebuild", "balances"}, {"rebuild", "batches"}};
+        for (const QStringList& words : refused) {
+            r = runCli(words + QStringList{"--yes", "--db", books, "--operator", "007"});
+            QCOMPARE(r.code, 1);
+            QCOMPARE(r.err, QStringLiteral("无此功能权限"));
+        }
+        r = runCli({"month", "close", "--yes", "--db", books, "--operator", "007"});
+        QCOMPARE(r.code, 0);
+        r = runCli({"cost", "calc", "--until", "2024-13", "--db", books, "--operator", "001"});
+        QCOMPARE(r.code, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCosting)
+#include "tst_costing.moc"

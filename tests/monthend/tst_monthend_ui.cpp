@@ -1,0 +1,159 @@
+#include "app/prompt.h"
+#include "app/session.h"
+#include "common/testdb.h"
+#include "monthend/frmcbcalc.h"
+#include "monthend/frmendacc.h"
+#include "monthend/monthendwindows.h"
+#include "ui/datagrid.h"
+#include "ui/windowregistry.h"
+
+#include <QAbstractItemModel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace zova;
+
+namespace {
+
+Db& db() { return Db::main(); }
+
+QPushButton* button(QWidget* w, const QString& name)
+{
+    auto* b = w->findChild<QPushButton*>(name);
+    if (!b)
+        qFatal("no button %s", qPrintable(name));
+    return b;
+}
+
+/// The texts of the grid, row by row, cells joined by "|".
+QStringList gridRows(DataGrid* grid)
+{
+    QStringList rows;
+    QAbstractItemModel* m = grid->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->index(r, c).data().toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+QStringList headers(DataGrid* grid)
+{
+    QStringList h;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        h << grid->model()->headerData(c, Qt::Horizontal).toString();
+    return h;
+}
+
+} // namespace
+
+class TestMonthEndUi : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterMonthEndWindows(); }
+
+    void init()
+    {
+        test::OpenFreshBooks(DbEngine::Sqlite);
+        test::LogInAs(QStringLiteral("张三"));
+        QVERIFY(LoadSystemParams());
+        db().exec(QStringLiteral("insert into goods(spno,spname) values('G1','冰箱')"));
+        db().exec(QStringLiteral("insert into bala(ckno,spno,qcsl,qcje) values('01','G1',10,100)"));
+        db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,ckno1) values(1,'201','000001','2013-03-15','01')"));
+        db().exec(QStringLiteral("insert into djd(pid,xh,spno,sl) values(1,1,'G1',4)"));
+    }
+
+    /// "成本计算": the grid of calculated months, "计算" with its question and messages, "删除".
+    void costCalcWindow()
+    {
+        ScriptedPrompt prompt;
+        PromptScope scope(&prompt);
+        QPointer<QWidget> w = CreateRegisteredWindow(QStringLiteral("TfrmCbCalc"), nullptr);
+        auto* win = qobject_cast<TfrmCbCalc*>(w.data());
+        QVERIFY(win);
+        QCOMPARE(win->windowTitle(), QStringLiteral("成本计算"));
+        QCOMPARE(headers(win->grid()), (QStringList{"年", "月", "起始日期", "终止日期", "状态"}));
+        QCOMPARE(button(win, "btnCalc")->text(), QStringLiteral("计算"));
+        QCOMPARE(button(win, "btnDel")->text(), QStringLiteral("删除"));
+        QCOMPARE(button(win, "btnClose")->text(), QStringLiteral("退出"));
+
+        button(win, "btnCalc")->click();  // answered No
+        QCOMPARE(gridRows(win->grid()), QStringList());
+        prompt.answer(true);
+        button(win, "btnCalc")->click();
+        QCOMPARE(prompt.texts().mid(1), (QStringList{"要计算2013-03-01至2013-03-31的成本吗？", "成本计算成功！"}));
+        QCOMPARE(gridRows(win->grid()), QStringList{"2013|3|2013-03-01|2013-03-31|已计算"});
+        QCOMPARE(db().scalar(QStringLiteral("select cbje from djd where pid=1")).toDouble(), 40.0);
+
+        prompt.clear();
+        prompt.answer(true);
+        button(win, "btnDel")->click();
+        QCOMPARE(prompt.texts(), QStringList{"确认要删除最近一次计算吗？"});
+        QCOMPARE(gridRows(win->grid()), QStringList());
+        delete w.data();
+    }
+
+    void endAccWindow_data()
+    {
+        QTest::addColumn<QString>("info");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("none");
+        QTest::newRow("close") << "月末结账" << "结账" << "未发现可结账月份，请先进行成本计算！";
+        QTest::newRow("reopen") << "月末反结账" << "反结账" << "未发现可操作月份！";
+    }
+    /// The month-end window in both modes: caption and button from the navigator text, the row it
+    /// works on, its question and its refusal.
+    void endAccWindow()
+    {
+        QFETCH(QString, info);
+        QFETCH(QString, button);
+        QFETCH(QString, none);
+        ScriptedPrompt prompt;
+        PromptScope scope(&prompt);
+        QPointer<QWidget> w = CreateRegisteredWindow(QStringLiteral("TfrmEndAcc"), nullptr, info);
+        auto* win = qobject_cast<TfrmEndAcc*>(w.data());
+        QVERIFY(win);
+        QCOMPARE(win->windowTitle(), info);
+        QCOMPARE(::button(win, "btnOk")->text(), button);
+        ::button(win, "btnOk")->click();
+        QCOMPARE(prompt.texts(), QStringList{none});
+
+        db().exec(QStringLiteral("insert into cbcalc(xyear,xmonth,sdate,edate,cbflag,endflag) values(2013,3,'2013-03-01','2013-03-31','已计算','已结账')"));
+        db().exec(QStringLiteral("insert into cbcalc(xyear,xmonth,sdate,edate,cbflag,endflag) values(2013,4,'2013-04-01','2013-04-30','已计算','')"));
+        win->reload();
+        QCOMPARE(gridRows(win->grid()), (QStringList{"2013|3|2013-03-01|2013-03-31|已结账", "2013|4|2013-04-01|2013-04-30|"}));
+        prompt.clear();
+        prompt.answer(true);
+        ::button(win, "btnOk")->click();
+        QCOMPARE(prompt.texts(), QStringList{"确认操作吗？"});
+        if (win->mode() == MonthEndMode::Close)
+            QCOMPARE(gridRows(win->grid()).last(), QStringLiteral("2013|4|2013-04-01|2013-04-30|已结账"));
+        else
+            QCOMPARE(gridRows(win->grid()).first(), QStringLiteral("2013|3|2013-03-01|2013-03-31|"));
+        delete w.data();
+    }
+
+    /// The navigator entries "Yewh" and "YewhPc" run the maintenance operations.
+    void maintenanceEntries()
+    {
+        ScriptedPrompt prompt;
+        PromptScope scope(&prompt);
+        db().exec(QStringLiteral("update bala set xssl=7"));
+        prompt.answer(true);
+        QVERIFY(RunNavAction(QStringLiteral("Yewh"), QStringLiteral("库存余额维护")));
+        QCOMPARE(prompt.texts(), (QStringList{"确认要进行余额维护吗？", "维护成功"}));
+        QCOMPARE(db().scalar(QStringLiteral("select xssl from bala")).toDouble(), 4.0);
+        prompt.clear();
+        prompt.answer(true);
+        QVERIFY(RunNavAction(QStringLiteral("YewhPc"), QStringLiteral("批次余额维护")));
+        QCOMPARE(prompt.texts(), (QStringList{"确认要进行批次余额维护吗？", "维护成功"}));
+    }
+};
+
+QTEST_MAIN(TestMonthEndUi)
+#include "tst_monthend_ui.moc"
