@@ -24,4 +24,7 @@ void RegisterOperatorCommands();
 /// goods import.
 void RegisterGoodsCommands();
 
+/// doc import, doc show and opening import.
+void RegisterDocImportCommands();
+
 } // namespace zova::cli
