@@ -1,5 +1,5 @@
 // Saving documents, measured beside the bare work underneath, in one run on the same books:
-//   bench_docsave [--books FILE] [--rounds N]
+//   bench_docsave [--books FILE] [--rounds N] [--only save]
 // - the save of a 90-line sales document, against the bare inserts of its master and lines and
 //   the 90 stock updates in one transaction;
 // - opening it in the sales window, against reading its master and lines;
@@ -125,12 +125,15 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QString source;
     int rounds = 15;
+    bool saveOnly = false;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--books"))
             source = args[i + 1];
         else if (args[i] == QLatin1String("--rounds"))
             rounds = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--only"))
+            saveOnly = args[i + 1] == QLatin1String("save");
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("devari.mdb"));
@@ -189,6 +192,8 @@ int main(int argc, char* argv[])
         const double bare = median(rounds, {}, [&] { bareSave(goods, buyer, barePid++); });
         compare(QStringLiteral("保存90行销售单"), save, QStringLiteral("裸写入(主表、90行明细、90次库存更新)"), bare);
         say(QStringLiteral("录入90行(保存前): %1 ms").arg(enter, 0, 'f', 2));
+        if (saveOnly)
+            return 0;
 
         // opening the saved document in the sales window
         TfrmDjXs window(QStringLiteral("销售单"));

@@ -87,7 +87,8 @@ int main(int argc, char* argv[])
             return 1;
         }
         say(QStringLiteral("商品 %1，仓库 %2，客户 %3，厂商 %4").arg(size.goods).arg(size.warehouses).arg(size.customers).arg(size.suppliers));
-        say(QStringLiteral("单据 %1 张，明细 %2 行，警告 %3 条").arg(report.documents).arg(report.lines).arg(report.warnings));
+        say(QStringLiteral("单据 %1 张，明细 %2 行，警告 %3 条").arg(report.documents).arg(report.lines).arg(report.warnings)
+            + (report.warningKinds.isEmpty() ? QString() : QStringLiteral("（") + report.warningKinds.join(QStringLiteral("…、")) + QStringLiteral("…）")));
         say(QStringLiteral("基础资料 %1 秒，期初余额 %2 秒，单据 %3 秒（每张 %4 毫秒）")
                 .arg(report.masterSeconds, 0, 'f', 1)
                 .arg(report.openingSeconds, 0, 'f', 1)

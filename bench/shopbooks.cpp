@@ -87,6 +87,7 @@ private:
     QStringList m_suppliers;
     QHash<QString, double> m_stock;
     QHash<QString, double> m_advance; ///< what a customer has paid in advance and not yet used
+    QHash<QString, double> m_rebate;  ///< the rebate a customer has left
 };
 
 QString code(int n, int width) { return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')); }
@@ -116,8 +117,10 @@ void Generator::masterData()
         (shop ? m_shops : m_wholesale) << no;
         // wholesale customers pay ahead; their sales draw on the advance and the rebate
         const double advance = shop ? 0 : 20000 + 1000 * uniform(0, 30);
-        if (!shop)
+        if (!shop) {
             m_advance.insert(no, advance);
+            m_rebate.insert(no, 100000);
+        }
         exec("insert into buyer(buyerno,buyername,buyertype,hlpcode,zkd,xyed,qcje,qcfl,addr,phone,psn) "
              "values(:c,:n,:t,:h,:z,:x,:q,:f,:a,:p,:psn)",
              {{"c", no}, {"n", shop ? QStringLiteral("门店%1").arg(c + 1) : QStringLiteral("客户%1商贸有限公司").arg(c + 1)},
@@ -253,11 +256,11 @@ QJsonObject Generator::purchase(const QDate& date, bool isReturn)
 QJsonObject Generator::sale(const QDate& date, bool isReturn)
 {
     const QString ck = pick(m_stores);
-    const QString buyer = pick(m_wholesale);
-    QJsonObject o{{"djtype", "201"}, {"djdate", DateText(date)}, {"buyerno", buyer}, {"ckno1", ck}, {"bmno", "02"},
+    QJsonObject o{{"djtype", "201"}, {"djdate", DateText(date)}, {"ckno1", ck}, {"bmno", "02"},
                   {"psn3", QStringLiteral("职员%1").arg(uniform(4, 8))}, {"psn2", QStringLiteral("职员%1").arg(uniform(9, 12))}};
     QJsonArray lines;
     double due = 0;
+    double rebate = 0;
     if (isReturn) {
         for (int n = uniform(1, 3); n > 0; --n) {
             const int i = uniform(0, int(m_items.size()) - 1);
@@ -286,8 +289,19 @@ QJsonObject Generator::sale(const QDate& date, bool isReturn)
                 line.insert("sh_azflag", chance(0.5) ? 1 : 0);
             }
             due += sl * price;
+            rebate += sl * price * line.value("zkd").toDouble() / 100;
             lines << line;
         }
+    }
+    // the customer who has paid ahead the most of a few buys
+    QString buyer = pick(m_wholesale);
+    for (int k = 0; k < 10; ++k) {
+        const QString other = pick(m_wholesale);
+        if (m_advance.value(other) > m_advance.value(buyer))
+            buyer = other;
+    }
+    o.insert("buyerno", buyer);
+    if (!isReturn) {
         if (chance(0.1)) {
             o.insert("sh_buyer", QStringLiteral("客户%1门市部").arg(buyer.right(3)));
             o.insert("sh_tel", QStringLiteral("0571-8800%1").arg(uniform(1000, 9999)));
@@ -295,6 +309,7 @@ QJsonObject Generator::sale(const QDate& date, bool isReturn)
         }
     }
     m_advance[buyer] -= due;
+    m_rebate[buyer] -= rebate;
     o.insert("lines", lines);
     return o;
 }
@@ -373,10 +388,13 @@ QJsonObject Generator::settlement(const QDate& date, bool customer)
             if (m_advance.value(other) < m_advance.value(who))
                 who = other;
         }
-        const double amount = std::max(5000.0, std::round((30000 - m_advance.value(who)) / 100) * 100);
+        const double amount = std::max(5000.0, std::round((80000 - m_advance.value(who)) / 100) * 100);
+        const double rebate = std::max(0.0, std::round((50000 - m_rebate.value(who)) / 100) * 100);
         m_advance[who] += amount;
+        m_rebate[who] += rebate;
         o.insert("buyerno", who);
         o.insert("skje", amount);
+        o.insert("flje", rebate);
         o.insert("psn2", QStringLiteral("职员%1").arg(uniform(1, 12)));
     } else {
         o.insert("sellerno", pick(m_suppliers));
@@ -454,6 +472,9 @@ bool Generator::documents(ShopReport* report, QString* error, const std::functio
             continue;
         const ImportOutcome r = ImportDocument(doc);
         report->warnings += int(r.warnings.size());
+        for (const QString& w : r.warnings)
+            if (report->warningKinds.size() < 8 && !report->warningKinds.contains(w.left(6)))
+                report->warningKinds << w.left(6);
         if (!r.saved) {
             *error = QStringLiteral("第%1张单据(%2): %3").arg(n + 1).arg(doc.value(QStringLiteral("djtype")).toString(), r.refusal);
             return false;

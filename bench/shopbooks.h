@@ -24,6 +24,7 @@ struct ShopReport {
     int documents = 0;
     int lines = 0;
     int warnings = 0;
+    QStringList warningKinds; ///< the different warnings the windows gave, first seen first
     double masterSeconds = 0;
     double openingSeconds = 0;
     double documentSeconds = 0;
