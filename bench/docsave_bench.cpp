@@ -139,8 +139,10 @@ int main(int argc, char* argv[])
     const QString path = dir.filePath(QStringLiteral("devari.mdb"));
     StderrPrompt prompt(true);
     PromptScope scope(&prompt);
-    // only the figures on standard output: the documents' warnings are not measured
-    ScriptedPrompt quiet;
+    // the documents' warnings are kept, not printed; a question is answered Yes as with --yes
+    struct QuietYes : ScriptedPrompt {
+        bool question(const QString&, const QString&) override { return true; }
+    } quiet;
     try {
         if (!source.isEmpty()) {
             if (!QFile::copy(source, path)) {
