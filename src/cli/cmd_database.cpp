@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 
+#include "data/books.h"
 #include "data/db.h"
 #include "data/schema.h"
 
@@ -36,29 +37,8 @@ int init(const Args& a)
         Out(QStringLiteral("已建立数据库 ") + target.database);
         return Done;
     }
-    if (QFileInfo::exists(path)) {
-        Err(QStringLiteral("文件已存在，不会覆盖：") + QDir::toNativeSeparators(path));
-        return Refused;
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString tmp = path + QStringLiteral(".new");
-    QFile::remove(tmp);
-    try {
-        Db db;
-        db.create(tmp);
-        CreateSchema(db);
-        db.exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
-        db.exec(QStringLiteral("pragma journal_mode=delete"));
-        db.close();
-    } catch (const std::exception& e) {
-        QFile::remove(tmp);
-        Err(QStringLiteral("建立数据库失败(") + QString::fromUtf8(e.what()) + u')');
-        return Refused;
-    }
-    // the finished file appears at once, never half made
-    if (!QFile::rename(tmp, path)) {
-        QFile::remove(tmp);
-        Err(QStringLiteral("建立数据库失败(无法写入 %1)").arg(QDir::toNativeSeparators(path)));
+    if (const QString failure = CreateSqliteBooks(path); !failure.isEmpty()) {
+        Err(failure);
         return Refused;
     }
     Out(QStringLiteral("已建立数据库 ") + QDir::toNativeSeparators(path));
@@ -106,6 +86,7 @@ void RegisterAllCommands()
     RegisterMaintenanceCommands();
     RegisterReportCommands();
     RegisterCostCommands();
+    RegisterDocImportCommands();
 }
 
 QStringList OptionsWithValues()

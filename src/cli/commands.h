@@ -41,5 +41,7 @@ struct Args;
 int ServerRestoreCommand(const Args& a, const QString& usage);
 /// cost calc/delete, month close/reopen, rebuild balances/batches.
 void RegisterCostCommands();
+/// doc import, doc show and opening import.
+void RegisterDocImportCommands();
 
 } // namespace zova::cli

@@ -48,6 +48,19 @@ QList<BatchRow> BatchList(const QString& ckno, const QString& spno, bool include
     return out;
 }
 
+BatchPick BatchPickFor(const QString& djtype, const QString& ckno, const QString& spno, double sl)
+{
+    BatchPick p{ckno, spno, sl, sl < 0, QString()};
+    if (djtype == QLatin1String("101") || djtype == QLatin1String("102")) {
+        p.required = -sl;
+        p.includeUsedUp = false;
+        p.djtype = QStringLiteral("101");
+    } else if (djtype == QLatin1String("302")) {
+        p.includeUsedUp = false;
+    }
+    return p;
+}
+
 QString CheckBatchChoice(const QList<BatchRow>& list, int row, double required, bool includeUsedUp, const QString& djtype)
 {
     if (row < 0 || row >= list.size())

@@ -682,11 +682,8 @@ bool TfrmDj::pickInColumn(int row, const QString& column, bool byEnter)
 
 void TfrmDj::setUpBatchPicker(TfrmSelPc* p, int row)
 {
-    const double sl = m_doc->lines().num(row, QStringLiteral("sl"));
-    p->setWarehouse(m_doc->text(QStringLiteral("ckno1")));
-    p->setGoods(m_doc->lines().str(row, QStringLiteral("spno")));
-    p->setRequired(sl);
-    p->setIncludeUsedUp(sl < 0);
+    p->setUp(BatchPickFor(m_doc->djtype(), m_doc->text(QStringLiteral("ckno1")), m_doc->lines().str(row, QStringLiteral("spno")),
+                          m_doc->lines().num(row, QStringLiteral("sl"))));
 }
 
 void TfrmDj::addDeliveryFields()

@@ -120,9 +120,8 @@ protected:
     /// Enter in an empty batch cell opens the picker (receipts, stocktakes and transfers: only on
     /// a line of negative quantity).
     virtual bool enterOpensBatch(int row) { Q_UNUSED(row) return true; }
-    /// Sets up the batch picker for a line: the first warehouse, the goods, the line's quantity
-    /// as required, used-up batches for a negative quantity (an issuing document's picker).
-    virtual void setUpBatchPicker(TfrmSelPc* picker, int row);
+    /// Sets up the batch picker for a line as the document's type chooses its batches.
+    void setUpBatchPicker(TfrmSelPc* picker, int row);
     /// The delivery fields of sales and retail documents.
     void addDeliveryFields();
     /// What a total shows: the document's amount with two decimals.

@@ -3,7 +3,6 @@
 
 #include "app/session.h"
 #include "data/params.h"
-#include "documents/frmselpc.h"
 #include "engine/balances.h"
 #include "masterdata/masterdatawindows.h"
 #include "ui/docopeners.h"
@@ -49,15 +48,6 @@ void TfrmDjCg::adjustTools()
     const bool browse = purchase().state() == GoodsDocument::State::Browse && purchase().hasMaster();
     tool(QStringLiteral("审核"))->setEnabled(browse && !purchase().verified());
     tool(QStringLiteral("弃审"))->setEnabled(browse && purchase().verified());
-}
-
-void TfrmDjCg::setUpBatchPicker(TfrmSelPc* p, int row)
-{
-    p->setWarehouse(purchase().text(QStringLiteral("ckno1")));
-    p->setGoods(purchase().lines().str(row, QStringLiteral("spno")));
-    p->setRequired(-purchase().lines().num(row, QStringLiteral("sl")));
-    p->setIncludeUsedUp(false);
-    p->setDocType(QStringLiteral("101"));
 }
 
 void RegisterPurchaseWindow()

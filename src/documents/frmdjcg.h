@@ -17,7 +17,6 @@ public:
     PurchaseDocument& purchase() { return static_cast<PurchaseDocument&>(priced()); }
 
 protected:
-    void setUpBatchPicker(TfrmSelPc* picker, int row) override;
     bool enterOpensBatch(int row) override { return purchase().lines().num(row, QStringLiteral("sl")) < 0; }
     void adjustTools() override;
 };

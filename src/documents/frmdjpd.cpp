@@ -1,6 +1,5 @@
 #include "documents/frmdjpd.h"
 
-#include "documents/frmselpc.h"
 #include "ui/docopeners.h"
 
 namespace zova {
@@ -10,12 +9,6 @@ TfrmDjPd::TfrmDjPd(QWidget* parent) : TfrmDjCosted(std::make_unique<StocktakeDoc
     setObjectName(QStringLiteral("TfrmDjPd"));
     addCostedFields({{QStringLiteral("仓    库"), QStringLiteral("ckno1")}});
     hideTool(QStringLiteral("定位"));
-}
-
-void TfrmDjPd::setUpBatchPicker(TfrmSelPc* p, int row)
-{
-    TfrmDj::setUpBatchPicker(p, row);
-    p->setIncludeUsedUp(false);
 }
 
 void RegisterStocktakeWindow()

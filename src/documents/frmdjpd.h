@@ -9,10 +9,6 @@ class TfrmDjPd : public TfrmDjCosted {
     Q_OBJECT
 public:
     explicit TfrmDjPd(QWidget* parent = nullptr);
-
-protected:
-    /// Losses are taken from batches that still hold goods.
-    void setUpBatchPicker(TfrmSelPc* picker, int row) override;
 };
 
 /// Registers the stocktake window's opener.

@@ -25,6 +25,16 @@ public:
     /// "101" from the purchase window (a purchase return may take any batch), empty elsewhere.
     void setDocType(const QString& djtype) { m_djtype = djtype; }
 
+    /// Everything above at once, as a document line's batch choice gives it.
+    void setUp(const BatchPick& pick)
+    {
+        m_ckno = pick.ckno;
+        m_spno = pick.spno;
+        m_required = pick.required;
+        m_includeUsedUp = pick.includeUsedUp;
+        m_djtype = pick.djtype;
+    }
+
     qint64 pid2() const { return m_pid2; }
     qint64 xh2() const { return m_xh2; }
     const QList<BatchRow>& batches() const { return m_list; }

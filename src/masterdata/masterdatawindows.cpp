@@ -3,6 +3,7 @@
 #include "masterdata/frmcodelist.h"
 #include "masterdata/frmpartner.h"
 #include "masterdata/frmperson.h"
+#include "masterdata/frmqcye.h"
 #include "masterdata/frmsite.h"
 #include "masterdata/goodswindows.h"
 #include "masterdata/pickerdefs.h"
@@ -41,6 +42,7 @@ void RegisterMasterDataWindows()
     RegisterWindow(QStringLiteral("TfrmSeller"), [](QWidget* parent, const QString&) -> QWidget* { return new TfrmPartner(SellerSide(), parent); });
     RegisterWindowClass<TfrmPerson>(QStringLiteral("TfrmPerson"));
     RegisterWindowClass<TfrmSite>(QStringLiteral("TfrmSite"));
+    RegisterWindowClass<TfrmQcye>(QStringLiteral("TfrmQcye"));
 }
 
 namespace {

@@ -1,0 +1,253 @@
+// Saving documents, measured beside the bare work underneath, in one run on the same books:
+//   bench_docsave [--books FILE] [--rounds N] [--only save]
+// - the save of a 90-line sales document, against the bare inserts of its master and lines and
+//   the 90 stock updates in one transaction;
+// - opening it in the sales window, against reading its master and lines;
+// - `doc import` of 1,000 documents, against the bare inserts of their rows and stock updates.
+// Without --books the books are made by the generator at scale 0.05 in a scratch folder; with
+// it, a copy of FILE is used (the original stays as it is).
+#include "app/loginmodel.h"
+#include "app/prompt.h"
+#include "app/session.h"
+#include "data/books.h"
+#include "data/db.h"
+#include "documents/docimport.h"
+#include "documents/frmdjxs.h"
+#include "documents/salesdocument.h"
+#include "shopbooks.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace zova;
+
+namespace {
+
+Db& db() { return Db::main(); }
+
+void say(const QString& text)
+{
+    std::fprintf(stdout, "%s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+/// The median of rounds runs of f, in milliseconds; setup runs before each, unmeasured.
+double median(int rounds, const std::function<void()>& setup, const std::function<void()>& f)
+{
+    QList<double> ms;
+    for (int i = 0; i < rounds; ++i) {
+        if (setup)
+            setup();
+        QElapsedTimer t;
+        t.start();
+        f();
+        ms << t.nsecsElapsed() / 1e6;
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void compare(const QString& what, double ms, const QString& bareWhat, double bare)
+{
+    say(QStringLiteral("%1: %2 ms   %3: %4 ms   比值 %5")
+            .arg(what)
+            .arg(ms, 0, 'f', 2)
+            .arg(bareWhat)
+            .arg(bare, 0, 'f', 2)
+            .arg(bare > 0 ? ms / bare : 0, 0, 'f', 2));
+}
+
+struct Goods {
+    QString spno;
+    QString ckno;
+};
+
+/// 90 goods lines of warehouse 01 with stock, and a customer.
+QList<Goods> saleGoods(QString* buyer)
+{
+    QList<Goods> goods;
+    for (Query q = db().query(QStringLiteral("select ckno,spno from bala where ckno='01' order by spno")); !q.eof() && goods.size() < 90; q.next())
+        goods << Goods{q.str(1), q.str(0)};
+    while (!goods.isEmpty() && goods.size() < 90)
+        goods << goods[goods.size() % 10];
+    *buyer = db().query(QStringLiteral("select buyerno from buyer where buyertype='01' order by buyerno limit 1")).str(0);
+    return goods;
+}
+
+/// A 90-line sale entered line by line as the window does; not yet saved.
+void enterSale(SalesDocument& doc, const QList<Goods>& goods, const QString& buyer)
+{
+    doc.add();
+    doc.setField(QStringLiteral("djdate"), QStringLiteral("2025-12-31"));
+    doc.setField(QStringLiteral("buyerno"), buyer);
+    doc.setField(QStringLiteral("ckno1"), QStringLiteral("01"));
+    for (int i = 0; i < goods.size(); ++i) {
+        const int row = i == 0 ? doc.currentLine() : doc.appendLine();
+        Query g = db().query(QStringLiteral("select spname,spmodal,spdw from goods where spno=:s"), {{QStringLiteral("s"), goods[i].spno}});
+        doc.chooseGoods(row, goods[i].spno, g.str(0), g.str(1), g.str(2));
+        doc.setLineValue(row, QStringLiteral("sl"), 1.0);
+        doc.setLineValue(row, QStringLiteral("zkd"), 5.0);
+        doc.setLineValue(row, QStringLiteral("tax"), 13.0);
+    }
+    doc.postLine();
+}
+
+/// The bare work of a save: the master, the lines and the stock updates, in one transaction.
+void bareSave(const QList<Goods>& goods, const QString& buyer, qint64 pid)
+{
+    Transaction tx(db());
+    db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,buyerno,ckno1,hjje,ysje,psn1,siteno) "
+                             "values(:p,'201',:n,'2025-12-31',:b,'01',0,0,'chief','001')"),
+              {{QStringLiteral("p"), pid}, {QStringLiteral("n"), QString::number(pid)}, {QStringLiteral("b"), buyer}});
+    for (int i = 0; i < goods.size(); ++i) {
+        db().exec(QStringLiteral("insert into djd(pid,xh,spno,_spname,sl,xsprice,zkd,tax,je,taxje,zhje) "
+                                 "values(:p,:x,:s,'',1,100,5,13,100,11.5,84.07)"),
+                  {{QStringLiteral("p"), pid}, {QStringLiteral("x"), i + 1}, {QStringLiteral("s"), goods[i].spno}});
+        db().exec(QStringLiteral("update bala set xssl=coalesce(xssl,0)+:q where ckno=:c and spno=:s"),
+                  {{QStringLiteral("q"), 1.0}, {QStringLiteral("c"), goods[i].ckno}, {QStringLiteral("s"), goods[i].spno}});
+    }
+    tx.commit();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString source;
+    int rounds = 15;
+    bool saveOnly = false;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--books"))
+            source = args[i + 1];
+        else if (args[i] == QLatin1String("--rounds"))
+            rounds = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--only"))
+            saveOnly = args[i + 1] == QLatin1String("save");
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("devari.mdb"));
+    StderrPrompt prompt(true);
+    PromptScope scope(&prompt);
+    // the documents' warnings are kept, not printed; a question is answered Yes as with --yes
+    struct QuietYes : ScriptedPrompt {
+        bool question(const QString&, const QString&) override { return true; }
+    } quiet;
+    try {
+        if (!source.isEmpty()) {
+            if (!QFile::copy(source, path)) {
+                say(QStringLiteral("无法复制 ") + source);
+                return 1;
+            }
+        } else if (const QString failure = CreateSqliteBooks(path); !failure.isEmpty()) {
+            say(failure);
+            return 1;
+        }
+        DbConfig c;
+        c.path = path;
+        db().open(c);
+        LoginModel login;
+        if (!login.lookup(QStringLiteral("001")) || !login.confirm(QString(), false) || !LoadSystemParams())
+            return 1;
+        if (source.isEmpty()) {
+            bench::ShopReport report;
+            QString error;
+            QElapsedTimer t;
+            t.start();
+            if (!bench::MakeShopBooks(bench::ShopSize::Scaled(0.05), 1, &report, &error)) {
+                say(error);
+                return 1;
+            }
+            say(QStringLiteral("账套：%1 张单据，%2 行明细（生成 %3 秒）").arg(report.documents).arg(report.lines).arg(t.elapsed() / 1000.0, 0, 'f', 1));
+        }
+        PromptScope silent(&quiet);
+
+        QString buyer;
+        const QList<Goods> goods = saleGoods(&buyer);
+        if (goods.size() < 90) {
+            say(QStringLiteral("一号仓库没有商品"));
+            return 1;
+        }
+        // the save alone, the 90 lines entered before the clock starts
+        SalesDocument doc;
+        qint64 saved = 0;
+        const double save = median(rounds, [&] { enterSale(doc, goods, buyer); }, [&] {
+            if (!doc.save())
+                throw DbError(QStringLiteral("保存失败: ") + quiet.last());
+            saved = doc.pid();
+        });
+        const double enter = median(rounds, {}, [&] {
+            SalesDocument d;
+            enterSale(d, goods, buyer);
+        });
+        qint64 barePid = db().query(QStringLiteral("select max(pid) from djm")).integer(0) + 1000;
+        const double bare = median(rounds, {}, [&] { bareSave(goods, buyer, barePid++); });
+        compare(QStringLiteral("保存90行销售单"), save, QStringLiteral("裸写入(主表、90行明细、90次库存更新)"), bare);
+        say(QStringLiteral("录入90行(保存前): %1 ms").arg(enter, 0, 'f', 2));
+        if (saveOnly)
+            return 0;
+
+        // opening the saved document in the sales window
+        TfrmDjXs window(QStringLiteral("销售单"));
+        const double open = median(rounds, {}, [&] { window.openDocument(saved); });
+        const double read = median(rounds, {}, [&] {
+            RowSet m;
+            RowSet d;
+            m.load(db(), QStringLiteral("select * from djm where pid=:p"), {{QStringLiteral("p"), saved}});
+            d.load(db(), QStringLiteral("select * from djd where pid=:p order by xh"), {{QStringLiteral("p"), saved}});
+        });
+        compare(QStringLiteral("在销售单窗口打开90行单据"), open, QStringLiteral("裸读取(主表和明细)"), read);
+
+        // doc import of 1,000 documents: the goods documents of the books shown and entered again
+        QJsonArray docs;
+        for (Query q = db().query(QStringLiteral("select pid from djm where djtype in ('101','201','601','301') order by pid limit 1000")); !q.eof(); q.next())
+            docs << ShowDocument(q.integer(0));
+        QElapsedTimer t;
+        t.start();
+        int done = 0;
+        for (const QJsonValue& d : docs)
+            done += ImportDocument(d.toObject()).saved ? 1 : 0;
+        const double imported = t.nsecsElapsed() / 1e6;
+        // the bare rows of the same documents: a master, its lines and a stock update per line
+        t.restart();
+        {
+            qint64 pid = db().query(QStringLiteral("select max(pid) from djm")).integer(0) + 1000;
+            for (const QJsonValue& d : docs) {
+                const QJsonObject o = d.toObject();
+                Transaction tx(db());
+                db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,ckno1) values(:p,:t,:n,:d,:c)"),
+                          {{QStringLiteral("p"), pid}, {QStringLiteral("t"), o.value(QStringLiteral("djtype")).toString()},
+                           {QStringLiteral("n"), QString::number(pid)}, {QStringLiteral("d"), o.value(QStringLiteral("djdate")).toString()},
+                           {QStringLiteral("c"), o.value(QStringLiteral("ckno1")).toString()}});
+                int xh = 0;
+                for (const QJsonValue& l : o.value(QStringLiteral("lines")).toArray()) {
+                    const QJsonObject line = l.toObject();
+                    db().exec(QStringLiteral("insert into djd(pid,xh,spno,sl) values(:p,:x,:s,:q)"),
+                              {{QStringLiteral("p"), pid}, {QStringLiteral("x"), ++xh}, {QStringLiteral("s"), line.value(QStringLiteral("spno")).toString()},
+                               {QStringLiteral("q"), line.value(QStringLiteral("sl")).toDouble()}});
+                    db().exec(QStringLiteral("update bala set xssl=coalesce(xssl,0)+:q where ckno=:c and spno=:s"),
+                              {{QStringLiteral("q"), 0.0}, {QStringLiteral("c"), o.value(QStringLiteral("ckno1")).toString()},
+                               {QStringLiteral("s"), line.value(QStringLiteral("spno")).toString()}});
+                }
+                tx.commit();
+                ++pid;
+            }
+        }
+        const double bareImport = t.nsecsElapsed() / 1e6;
+        compare(QStringLiteral("导入%1张单据(保存%2张)").arg(docs.size()).arg(done), imported, QStringLiteral("裸写入同样的行"), bareImport);
+    } catch (const DbError& e) {
+        say(e.message());
+        return 1;
+    }
+    return 0;
+}
