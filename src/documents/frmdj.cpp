@@ -739,7 +739,7 @@ void TfrmDj::openDocument(qint64 pid)
 
 QWidget* TfrmDj::Start(TfrmDj* window, const DocOpenRequest& request)
 {
-    if (request.mode == 1)
+    if (request.mode == DocOpenMode::New)
         window->openNew();
     else
         window->openDocument(request.pid);

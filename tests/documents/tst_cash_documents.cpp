@@ -10,8 +10,6 @@ using namespace zova;
 
 namespace {
 
-Db& db() { return Db::main(); }
-
 void books()
 {
     db().exec(QStringLiteral("insert into fees(feeno,feename,feetp) values('01','房租收入','0'),('02','运费','1')"));

@@ -13,8 +13,6 @@ using namespace zova;
 
 namespace {
 
-Db& db() { return Db::main(); }
-
 /// Two warehouses; 3 of the first goods item in warehouse 01, in the opening batch "QC1".
 void shopBooks()
 {

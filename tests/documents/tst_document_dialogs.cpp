@@ -15,7 +15,6 @@
 using namespace zova;
 
 namespace {
-Db& db() { return Db::main(); }
 void exec(const char* sql) { db().exec(QString::fromUtf8(sql)); }
 
 std::unique_ptr<TfrmSelPc> batchPicker(double required, bool includeUsedUp, const QString& djtype = {})

@@ -12,8 +12,6 @@ using namespace zova;
 
 namespace {
 
-Db& db() { return Db::main(); }
-
 /// A supplier, two goods with purchase prices, one warehouse.
 void shopBooks()
 {

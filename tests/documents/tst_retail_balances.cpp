@@ -10,8 +10,6 @@ using namespace zova;
 
 namespace {
 
-Db& db() { return Db::main(); }
-
 void books()
 {
     db().exec(QStringLiteral("insert into buyer(buyerno,buyername,buyertype) values('01001','一号门店','01')"));

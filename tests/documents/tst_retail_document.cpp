@@ -12,8 +12,6 @@ using namespace zova;
 
 namespace {
 
-Db& db() { return Db::main(); }
-
 /// A shop (customer 01001), a settlement method, an account, a goods item with 5 in stock.
 void shopBooks()
 {

@@ -10,8 +10,6 @@ using namespace zova;
 
 namespace {
 
-Db& db() { return Db::main(); }
-
 const QDate kFrom(2026, 3, 1);
 const QDate kTo(2026, 3, 31);
 

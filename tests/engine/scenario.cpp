@@ -21,8 +21,6 @@ namespace zova::test {
 
 namespace {
 
-Db& db() { return Db::main(); }
-
 const char* outcomeName(ActionOutcome o)
 {
     switch (o) {

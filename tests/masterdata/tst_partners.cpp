@@ -8,10 +8,6 @@
 
 using namespace zova;
 
-namespace {
-Db& db() { return Db::main(); }
-} // namespace
-
 class TestPartners : public QObject {
     Q_OBJECT
     ScriptedPrompt prompt;
