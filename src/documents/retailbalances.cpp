@@ -16,6 +16,15 @@ Db& db() { return Db::main(); }
 
 } // namespace
 
+RowSet RetailSaleLines(qint64 pid)
+{
+    RowSet lines(QStringList{"spno", "_spname", "_spmodal", "_spdw", "sl", "je"});
+    if (pid != 0)
+        lines.load(Db::main(), QStringLiteral("select spno,_spname,_spmodal,_spdw,sl,je from djd where pid=:p order by xh"),
+                   {{QStringLiteral("p"), pid}});
+    return lines;
+}
+
 RowSet RetailBalances(const RetailBalanceFilter& f)
 {
     const QString owed = QStringLiteral("coalesce(m.hjje,0)-coalesce(m.skje,0)-coalesce(m.skje2,0)");
