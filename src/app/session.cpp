@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "app/utils.h"
 #include "data/db.h"
+#include "data/schema.h"
 
 #include <QDateTime>
 
@@ -38,6 +39,12 @@ QString ConnectMainDb()
         Db::main().open(DatabaseConfig());
     } catch (const DbError& e) {
         return QStringLiteral("连接数据库库失败(") + e.message() + u')';
+    }
+    try {
+        // books of an earlier version get the columns added since
+        UpgradeSchema(Db::main());
+    } catch (const DbError& e) {
+        return QStringLiteral("数据库升级失败(") + e.message() + u')';
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #include "app/session.h"
 #include "app/settings.h"
 #include "data/db.h"
+#include "data/schema.h"
 
 #include <QUrl>
 #include <cstdio>
@@ -84,7 +85,7 @@ DbConfig DbConfigFromArg(const QString& db)
     return c;
 }
 
-bool OpenBooks(const Args& args)
+bool OpenBooks(const Args& args, bool upgrade)
 {
     try {
         if (args.db.isEmpty()) {
@@ -94,6 +95,15 @@ bool OpenBooks(const Args& args)
         }
     } catch (const DbError& e) {
         Err(QStringLiteral("连接数据库库失败(") + e.message() + u')');
+        return false;
+    }
+    if (!upgrade)
+        return true;
+    try {
+        // books of an earlier version get the columns added since
+        UpgradeSchema(Db::main());
+    } catch (const DbError& e) {
+        Err(QStringLiteral("数据库升级失败(") + e.message() + u')');
         return false;
     }
     return true;

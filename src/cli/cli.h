@@ -52,7 +52,8 @@ DbConfig DbConfigFromArg(const QString& db);
 /// error is printed and refuses.
 int RunCommand(const Args& a, bool wellFormed, const QString& usage, bool needOperator, const std::function<int()>& body);
 
-/// Opens the books named by --db (or the default) on Db::main(); prints the failure and returns false.
-bool OpenBooks(const Args& args);
+/// Opens the books named by --db (or the default) on Db::main(), bringing books of an earlier
+/// version up to date unless upgrade is false; prints the failure and returns false.
+bool OpenBooks(const Args& args, bool upgrade = true);
 
 } // namespace zova::cli

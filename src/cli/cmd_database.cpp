@@ -71,7 +71,8 @@ int check(const Args& a)
         Err(QStringLiteral("用法: zova-cli check [--db 路径]"));
         return Usage;
     }
-    if (!OpenBooks(a))
+    // the books as they are: opening them elsewhere would add what is missing first
+    if (!OpenBooks(a, false))
         return Refused;
     try {
         const QStringList diffs = CheckSchema(Db::main());

@@ -358,29 +358,62 @@ void Db::lockNumbering()
     query(QStringLiteral("select pg_advisory_xact_lock(:k)"), {{QStringLiteral("k"), kNumberingLock}});
 }
 
+bool Db::sqliteStatement(const char* sql, QString* error)
+{
+    QSqlQuery q(handle());
+    if (q.exec(QString::fromLatin1(sql)))
+        return true;
+    *error = errorText(q.lastError());
+    return false;
+}
+
 void Db::begin()
 {
-    if (m_txDepth == 0 && !handle().transaction())
-        throw DbError(errorText(handle().lastError()));
+    if (m_txDepth == 0) {
+        QString error;
+        if (m_engine == DbEngine::Sqlite) {
+            // every transaction writes: it takes the write lock at once, waiting its turn behind
+            // another program's. One that read first could not wait for the lock later (its
+            // snapshot would be out of date) and would fail at once.
+            if (!sqliteStatement("begin immediate", &error))
+                throw DbError(error);
+        } else if (!handle().transaction()) {
+            throw DbError(errorText(handle().lastError()));
+        }
+    }
     ++m_txDepth;
 }
 
 void Db::commit()
 {
-    if (m_txDepth == 1 && !handle().commit()) {
-        const QString msg = errorText(handle().lastError());
-        handle().rollback();
-        m_txDepth = 0;
-        throw DbError(msg);
+    if (m_txDepth == 1) {
+        QString error;
+        const bool ok = m_engine == DbEngine::Sqlite ? sqliteStatement("commit", &error) : handle().commit();
+        if (!ok) {
+            const QString msg = m_engine == DbEngine::Sqlite ? error : errorText(handle().lastError());
+            rollbackNow();
+            m_txDepth = 0;
+            throw DbError(msg);
+        }
     }
     if (m_txDepth > 0)
         --m_txDepth;
 }
 
+void Db::rollbackNow()
+{
+    if (m_engine == DbEngine::Sqlite) {
+        QString ignored;
+        sqliteStatement("rollback", &ignored);
+    } else {
+        handle().rollback();
+    }
+}
+
 void Db::rollback()
 {
     if (m_txDepth > 0) {
-        handle().rollback();
+        rollbackNow();
         m_txDepth = 0;
     }
 }

@@ -126,6 +126,8 @@ public:
     /// ends. SQLite lets one writer in at a time anyway, so there it does nothing.
     void lockNumbering();
 
+    /// Begins a transaction. On SQLite it takes the write lock at once (waiting up to the busy
+    /// timeout for another program to finish), so that it never fails halfway for want of it.
     void begin();
     void commit();
     void rollback();
@@ -138,6 +140,8 @@ private:
     QSqlQuery run(const QString& sql, const Params& params, bool forwardOnly);
     void afterOpen();
     QSqlDatabase connection(const QString& driver);
+    bool sqliteStatement(const char* sql, QString* error);
+    void rollbackNow();
 
     QString m_name;
     DbEngine m_engine = DbEngine::Sqlite;

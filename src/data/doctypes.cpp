@@ -127,6 +127,39 @@ bool IsBatchOutflow(const QString& djtype, double sl)
     return false;
 }
 
+double BatchDraw(const QString& djtype, double sl)
+{
+    const DocTypeInfo* t = FindDocType(djtype);
+    if (!t)
+        return 0;
+    switch (t->batch) {
+    case BatchRule::WhenPositive:
+        return sl;
+    case BatchRule::WhenNegative:
+        return sl < 0 ? -sl : 0;
+    case BatchRule::Never:
+        break;
+    }
+    return 0;
+}
+
+QString BatchDrawSql(const QString& typeColumn, const QString& slColumn)
+{
+    QStringList signedTypes;
+    QStringList negativeTypes;
+    for (const DocTypeInfo& t : DocTypes()) {
+        if (t.batch == BatchRule::WhenPositive)
+            signedTypes << QLatin1Char('\'') + QLatin1String(t.djtype) + QLatin1Char('\'');
+        else if (t.batch == BatchRule::WhenNegative)
+            negativeTypes << QLatin1Char('\'') + QLatin1String(t.djtype) + QLatin1Char('\'');
+    }
+    const QString sl = QStringLiteral("coalesce(%1,0)").arg(slColumn);
+    return QStringLiteral("(case when %1 in (%2) then %3 when %1 in (%4) and %3<0 then -%3 else 0 end)")
+        .arg(typeColumn, signedTypes.join(u','), sl, negativeTypes.join(u','));
+}
+
+bool NamesBatch(const QString& pccode, qint64 pid2, qint64 xh2) { return !pccode.isEmpty() || pid2 != 0 || xh2 != 0; }
+
 bool CreatesBatch(const QString& djtype)
 {
     return djtype == QLatin1String("101") || djtype == QLatin1String("102") || djtype == QLatin1String("301")

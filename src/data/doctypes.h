@@ -63,6 +63,17 @@ QString DocTypeOfWindow(const char* windowClass, const QString& title);
 QString DocTypeShortName(const QString& djtype);
 /// Whether a line of quantity sl of this type draws on a batch.
 bool IsBatchOutflow(const QString& djtype, double sl);
+/// The quantity a line of this type that names a batch draws from it. Issues and transfers
+/// (201, 202, 601, 301) draw their signed quantity: a return (negative) gives back to the batch
+/// it names. A negative receipt or stocktake line (101, 102, 302) draws -sl; a positive one makes
+/// a batch of its own and draws nothing. Other types draw nothing. Saving draws exactly this,
+/// releasing a document gives exactly this back, and batch maintenance sums exactly this.
+double BatchDraw(const QString& djtype, double sl);
+/// BatchDraw as an SQL expression over a type column and a quantity column (names fixed in the
+/// code, such as "m.djtype" and "d.sl"), for statements that sum the draws of many lines.
+QString BatchDrawSql(const QString& typeColumn, const QString& slColumn);
+/// A line names a batch: a batch code, or the source line (pid2, xh2) of one.
+bool NamesBatch(const QString& pccode, qint64 pid2, qint64 xh2);
 /// A line of this type with a positive quantity creates a batch of its own (receipts, transfers
 /// into the receiving warehouse, stocktake gains).
 bool CreatesBatch(const QString& djtype);

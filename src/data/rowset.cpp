@@ -143,7 +143,42 @@ bool RowSet::isDirty() const
     return std::any_of(m_rows.begin(), m_rows.end(), [](const Row& r) { return r.state != State::Unchanged; });
 }
 
-void RowSet::applyTo(Db& db, const QString& table, const QStringList& keyColumns) const
+namespace {
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool SameValue(const QVariant& a, const QVariant& b)
+{
+    if (isNumber(a) || isNumber(b)) {
+        bool okA = true;
+        bool okB = true;
+        const double x = a.isNull() || a.toString().isEmpty() ? 0.0 : a.toDouble(&okA);
+        const double y = b.isNull() || b.toString().isEmpty() ? 0.0 : b.toDouble(&okB);
+        if (okA && okB)
+            return x == y;
+    }
+    return (a.isNull() ? QString() : a.toString()) == (b.isNull() ? QString() : b.toString());
+}
+
+QList<QPair<int, QString>> RowSet::tableColumns(Db& db, const QString& table) const
 {
     // only the columns that the table has are written (a set may carry looked-up names)
     QStringList tableCols;
@@ -154,15 +189,18 @@ void RowSet::applyTo(Db& db, const QString& table, const QStringList& keyColumns
     } else {
         tableCols = db.columns(table);
     }
-    QList<int> cols;
-    QStringList names;
+    QList<QPair<int, QString>> cols;
     for (const QString& c : tableCols) {
         auto it = m_index.constFind(c.toLower());
-        if (it != m_index.constEnd()) {
-            cols << it.value();
-            names << c;
-        }
+        if (it != m_index.constEnd())
+            cols << qMakePair(it.value(), c);
     }
+    return cols;
+}
+
+void RowSet::applyTo(Db& db, const QString& table, const QStringList& keyColumns) const
+{
+    const QList<QPair<int, QString>> cols = tableColumns(db, table);
     QList<int> keys;
     QString where;
     for (const QString& k : keyColumns) {
@@ -181,32 +219,101 @@ void RowSet::applyTo(Db& db, const QString& table, const QStringList& keyColumns
     for (const Row& r : m_deleted)
         db.exec(del, keyParams(r));
 
-    QStringList sets;
-    QStringList marks;
-    for (const QString& n : names) {
-        sets << n + QStringLiteral("=:") + n;
-        marks << QLatin1Char(':') + n;
-    }
-    const QString upd = QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(u','), where);
-    const QString ins = QStringLiteral("insert into %1(%2) values(%3)").arg(table, names.join(u','), marks.join(u','));
     // changed rows first: a changed key then never collides with a new row taking the old key
     for (const Row& r : m_rows) {
         if (r.state != State::Modified)
             continue;
         Params p = keyParams(r);
-        for (int i = 0; i < cols.size(); ++i)
-            p.insert(names[i], r.values[cols[i]]);
-        db.exec(upd, p);
+        QStringList sets;
+        for (const auto& [i, name] : cols) {
+            if (SameValue(r.values[i], r.original[i]))
+                continue;
+            sets << name + QStringLiteral("=:") + name;
+            p.insert(name, r.values[i]);
+        }
+        if (!sets.isEmpty())
+            db.exec(QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(u','), where), p);
     }
+    QStringList names;
+    QStringList marks;
+    for (const auto& [i, name] : cols) {
+        names << name;
+        marks << QLatin1Char(':') + name;
+    }
+    const QString ins = QStringLiteral("insert into %1(%2) values(%3)").arg(table, names.join(u','), marks.join(u','));
     for (const Row& r : m_rows) {
         if (r.state != State::New)
             continue;
         Params p;
-        for (int i = 0; i < cols.size(); ++i)
-            p.insert(names[i], r.values[cols[i]]);
+        for (const auto& [i, name] : cols)
+            p.insert(name, r.values[i]);
         db.exec(ins, p);
     }
     tx.commit();
+}
+
+QString RowSet::keyText(const QVariantList& values, const QList<int>& keys) const
+{
+    QStringList parts;
+    for (int k : keys) {
+        const QVariant& v = values[k];
+        parts << (isNumber(v) ? QString::number(v.toDouble(), 'g', 17) : v.toString());
+    }
+    return parts.join(QChar(0x1f));
+}
+
+bool RowSet::sameAsStored(const QVariantList& original, const Query& stored, const QList<QPair<int, QString>>& cols) const
+{
+    for (const auto& [i, name] : cols)
+        if (!SameValue(original[i], stored.value(name)))
+            return false;
+    return true;
+}
+
+bool RowSet::storedRowsMatch(Db& db, const QString& table, const QStringList& keyColumns, const QString& where,
+                             const Params& params) const
+{
+    const QList<QPair<int, QString>> cols = tableColumns(db, table);
+    QList<int> keys;
+    for (const QString& k : keyColumns)
+        keys << columnIndex(k);
+    // the rows as they were read, by their keys
+    QHash<QString, const QVariantList*> read;
+    for (const Row& r : m_rows)
+        if (r.state != State::New)
+            read.insert(keyText(r.original, keys), &r.original);
+    for (const Row& r : m_deleted)
+        read.insert(keyText(r.original, keys), &r.original);
+
+    int seen = 0;
+    for (Query q = db.query(QStringLiteral("select * from %1 where %2").arg(table, where), params); !q.eof(); q.next()) {
+        QVariantList storedKey;
+        for (int i = 0; i < m_columns.size(); ++i)
+            storedKey << QVariant();
+        for (int i = 0; i < keys.size(); ++i)
+            storedKey[keys[i]] = q.value(keyColumns[i]);
+        const QVariantList* original = read.value(keyText(storedKey, keys));
+        // a row someone else added, or one that is no longer what was read
+        if (!original || !sameAsStored(*original, q, cols))
+            return false;
+        ++seen;
+    }
+    return seen == read.size();
+}
+
+bool RowSet::storedRowMatches(Db& db, const QString& table, const QStringList& keyColumns, int row) const
+{
+    const Row& r = m_rows[row];
+    if (r.state == State::New)
+        return true;
+    QString where;
+    Params p;
+    for (const QString& k : keyColumns) {
+        where += (where.isEmpty() ? QString() : QStringLiteral(" and ")) + k + QStringLiteral("=:k_") + k;
+        p.insert(QStringLiteral("k_") + k, r.original[columnIndex(k)]);
+    }
+    Query q = db.query(QStringLiteral("select * from %1 where %2").arg(table, where), p);
+    return !q.eof() && sameAsStored(r.original, q, tableColumns(db, table));
 }
 
 void RowSet::acceptChanges()

@@ -9,6 +9,11 @@
 
 namespace zova {
 
+/// Two values of a column hold the same: numbers by value (NULL reads as 0), everything else by
+/// its text (NULL reads as empty). A value read back from the books compares equal to what was
+/// written, whatever type the engine returns it as.
+bool SameValue(const QVariant& a, const QVariant& b);
+
 /// Rows held in memory (the lines of a document, a computed report), each new, changed,
 /// unchanged or deleted; written to a table in one batch inside the caller's transaction.
 class RowSet {
@@ -58,9 +63,18 @@ public:
     int deletedCount() const { return int(m_deleted.size()); }
 
     /// Writes deletions, changes and new rows to the table, identifying stored rows by their
-    /// original key values. Joins the running transaction (or makes its own); states stay as they
-    /// are until acceptChanges(), so a rolled-back save can be retried.
+    /// original key values. A changed row writes only the columns whose values changed, so that
+    /// what others wrote meanwhile into its other columns stays. Joins the running transaction
+    /// (or makes its own); states stay as they are until acceptChanges(), so a rolled-back save
+    /// can be retried.
     void applyTo(Db& db, const QString& table, const QStringList& keyColumns) const;
+    /// Whether the rows read from the table (deleted ones included) are still there exactly as
+    /// they were read, and no other row of it matches where: compares every column of the table
+    /// that the set holds. Run it inside the writing transaction after locking the rows.
+    bool storedRowsMatch(Db& db, const QString& table, const QStringList& keyColumns, const QString& where,
+                         const Params& params) const;
+    /// Whether one row read from the table is still there exactly as it was read (a new row: true).
+    bool storedRowMatches(Db& db, const QString& table, const QStringList& keyColumns, int row) const;
     /// After a successful commit: every row is unchanged and its values are the new originals.
     void acceptChanges();
     /// Back to the rows as last loaded or accepted.
@@ -81,6 +95,10 @@ private:
     QList<Row> m_deleted;
     QList<Row> m_snapshot;
     void rebuildIndex();
+    /// The table's columns that the set holds: (index in the set, column name).
+    QList<QPair<int, QString>> tableColumns(Db& db, const QString& table) const;
+    QString keyText(const QVariantList& values, const QList<int>& keys) const;
+    bool sameAsStored(const QVariantList& original, const Query& stored, const QList<QPair<int, QString>>& cols) const;
 };
 
 /// Shows a RowSet in a grid. Titles and editable columns are given by the window.

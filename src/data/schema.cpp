@@ -28,6 +28,13 @@ QList<ColumnDef> djmColumns()
         // planned delivery and installation times are free text ("下午", "3日前")
         {"sh_shdate", C::Text},  {"sh_azdate", C::Text}, {"sh_mm", C::Text},
         {"js_cpdate", C::Date},  {"js_dzdate", C::Date}, {"js_pjno", C::Text},    {"field1", C::Text},
+        // ours, appended (older books get them when opened, UpgradeSchema):
+        // on a red copy the pid of the document it reverses, NULL on every other document
+        {"hc_pid", C::Integer},
+        // 1 while the document's lines are in the stock balances, 0 while not (a receipt waiting
+        // for verification, a voided document); NULL where a program that knew no such column
+        // wrote the row
+        {"kc_posted", C::Integer},
     };
 }
 
@@ -145,6 +152,7 @@ const IndexDef kIndexes[] = {
     {"ix_djd_pc", "djd", "pccode", false},
     {"ix_goods_spno", "goods", "spno", false},
     {"ix_xlog_dt", "xlog", "dt", false},
+    {"ix_djm_hc", "djm", "hc_pid", false},
 };
 
 QString sqlType(const Db& db, ColType t)
@@ -371,7 +379,9 @@ QStringList CheckSchema(Db& db)
         for (const ColumnDef& c : t.columns)
             want << QString::fromLatin1(c.name);
         const QStringList have = db.columns(t.name);
-        if (have != want)
+        if (have.size() < want.size() && want.mid(0, have.size()) == have)
+            diffs << QStringLiteral("表 %1 缺少列 %2（打开账套时会自动补上）").arg(t.name, want.mid(have.size()).join(u','));
+        else if (have != want)
             diffs << QStringLiteral("表 %1 的列不符：应为 %2，实为 %3").arg(t.name, want.join(u','), have.join(u','));
     }
     for (const QString& t : present)
@@ -413,6 +423,83 @@ QStringList CheckSchema(Db& db)
     if (roles != shipped)
         diffs << QStringLiteral("表 roles 应有 %1 行，实有 %2 行").arg(shipped).arg(roles);
     return diffs;
+}
+
+namespace {
+
+/// How a column appended in a later version is filled in books that did not have it (a column
+/// not listed stays NULL).
+struct ColumnFill {
+    const char* table;
+    const char* column;
+    const char* sql;
+};
+
+const ColumnFill kFills[] = {
+    // what the program did until the column came: a receipt under verification reached the
+    // stock only when verified, every other document when saved; voided ones are out
+    {"djm", "kc_posted",
+     "update djm set kc_posted=case when djtype in ('101','102') and coalesce(verified,0)<>2 "
+     "and coalesce((select trim(pvalue) from params where pid=32),'')='1' then 0 else 1 end where kc_posted is null"},
+    {"djm11", "kc_posted", "update djm11 set kc_posted=0 where kc_posted is null"},
+};
+
+} // namespace
+
+namespace {
+
+/// The tables whose stored columns are a beginning of their expected ones: how many they have.
+QList<QPair<const TableDef*, int>> shortTables(Db& db)
+{
+    QList<QPair<const TableDef*, int>> out;
+    const QStringList present = db.tables();
+    for (const TableDef& t : SchemaTables()) {
+        if (!present.contains(t.name))
+            continue;
+        const QStringList have = db.columns(t.name);
+        QStringList want;
+        for (const ColumnDef& c : t.columns)
+            want << QString::fromLatin1(c.name);
+        // only columns appended at the end are added, so that an archive table keeps mirroring
+        // its live table; any other difference is for "check" to report
+        if (have.size() < want.size() && want.mid(0, have.size()) == have)
+            out << qMakePair(&t, int(have.size()));
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList UpgradeSchema(Db& db)
+{
+    QStringList done;
+    if (shortTables(db).isEmpty())
+        return done;
+    Transaction tx(db);
+    // again under the write lock: another program may have just done it
+    for (const auto& [t, have] : shortTables(db)) {
+        for (int i = have; i < t->columns.size(); ++i) {
+            const ColumnDef& c = t->columns[i];
+            if (c.type == C::Autonumber)
+                break;
+            QString type = sqlType(db, c.type);
+            if (c.type == C::Flag)
+                type = type.arg(QString::fromLatin1(c.name));
+            db.exec(QStringLiteral("alter table %1 add column %2%3 %4")
+                        .arg(t->name, db.engine() == DbEngine::Postgres ? QStringLiteral("if not exists ") : QString(),
+                             QString::fromLatin1(c.name), type));
+            for (const ColumnFill& f : kFills)
+                if (t->name == QLatin1String(f.table) && qstrcmp(c.name, f.column) == 0)
+                    db.exec(QString::fromLatin1(f.sql));
+            done << QStringLiteral("表 %1 增加列 %2").arg(t->name, QString::fromLatin1(c.name));
+        }
+    }
+    for (const IndexDef& ix : kIndexes)
+        db.exec(QStringLiteral("create %1index if not exists %2 on %3 (%4)")
+                    .arg(ix.unique ? QStringLiteral("unique ") : QString(), QString::fromLatin1(ix.name),
+                         QString::fromLatin1(ix.table), QString::fromLatin1(ix.columns)));
+    tx.commit();
+    return done;
 }
 
 } // namespace zova

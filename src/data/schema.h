@@ -51,4 +51,10 @@ void CreateSchema(Db& db);
 /// Compares a database with the expected shape; returns one line per difference (empty when equal).
 QStringList CheckSchema(Db& db);
 
+/// Brings books made by an earlier version to the current shape: adds the columns appended to
+/// tables since then (at their ends, in order, the archives alike) and fills them as that
+/// version's documents stand, and the indexes that came with them. One transaction; returns one
+/// line per column added (empty when the books were current). Run when books are opened.
+QStringList UpgradeSchema(Db& db);
+
 } // namespace zova

@@ -36,8 +36,9 @@ TfrmDjCg::TfrmDjCg(const QString& title, int roleid, QWidget* parent)
     setTotalVisible(QStringLiteral("czje"), isPurchase);
     setTotalVisible(QStringLiteral("cflje"), isPurchase);
 
-    // verification, where receipts wait for it (not under batches)
-    if (PurchaseDocument::VerificationUsed() && SystemParams.CostMethod != CostBatch) {
+    // verification, where receipts wait for it; under the batch method too, where the batches
+    // exist from the save and verifying brings the stock
+    if (PurchaseDocument::VerificationUsed()) {
         setToolAction(QStringLiteral("审核"), [this] { purchase().setVerified(2); });
         setToolAction(QStringLiteral("弃审"), [this] { purchase().setVerified(1); });
     }

@@ -7,6 +7,7 @@
 #include "data/doctypes.h"
 #include "data/params.h"
 #include "engine/balances.h"
+#include "engine/docops.h"
 #include "engine/numbering.h"
 #include "engine/stock.h"
 #include "ui/codelookup.h"
@@ -126,6 +127,7 @@ void GoodsDocument::startNew()
     m_master.setValue(0, QStringLiteral("djdate"), DateText(QDate::currentDate()));
     m_master.setValue(0, QStringLiteral("psn1"), LoginState.OperName);
     m_master.setValue(0, QStringLiteral("siteno"), LoginState.SiteNo);
+    m_master.setValue(0, QStringLiteral("kc_posted"), 0); // until the save posts it
     masterShown();
     newMasterDefaults();
     m_masterChanged = true;
@@ -408,11 +410,14 @@ bool GoodsDocument::receiptBatchesAccepted()
 
 bool GoodsDocument::drawFromLineBatch(int row)
 {
-    const double sl = m_lines.num(row, QStringLiteral("sl"));
-    if (SystemParams.CostMethod != CostBatch || !IsBatchOutflow(m_djtype, sl))
+    const double draw = BatchDraw(m_djtype, m_lines.num(row, QStringLiteral("sl")));
+    const QString pccode = m_lines.str(row, QStringLiteral("pccode"));
+    const qint64 pid2 = m_lines.integer(row, QStringLiteral("pid2"));
+    const qint64 xh2 = m_lines.integer(row, QStringLiteral("xh2"));
+    if (SystemParams.CostMethod != CostBatch || draw == 0 || !NamesBatch(pccode, pid2, xh2))
         return true;
-    const QString refusal = DrawFromBatch(m_lines.str(row, QStringLiteral("pccode")), m_lines.integer(row, QStringLiteral("pid2")),
-                                          m_lines.integer(row, QStringLiteral("xh2")), std::fabs(sl));
+    // a return gives back to the batch it names
+    const QString refusal = DrawFromBatch(pccode, pid2, xh2, draw);
     return refusal.isEmpty() || refused(refusal, QStringLiteral("提示"));
 }
 
@@ -497,7 +502,19 @@ bool GoodsDocument::masterPassesChecks()
 
 bool GoodsDocument::modify()
 {
-    if (m_state != State::Browse || !hasMaster() || !modifyAccepted())
+    if (m_state != State::Browse || !hasMaster())
+        return false;
+    // the correction starts from the document as it is now stored: what was paid, printed,
+    // delivered or drawn from its batches since it was shown
+    const qint64 id = pid();
+    loadMaster(id);
+    if (!hasMaster()) {
+        resetLines();
+        prompt().error(QStringLiteral("单据不存在"), QStringLiteral("错误"));
+        return false;
+    }
+    loadLines(id);
+    if (!modifyAccepted())
         return false;
     m_changes.clear();
     m_state = State::Modify;
@@ -535,11 +552,14 @@ bool GoodsDocument::save()
             m_internal = false;
         }
         const qint64 id = pid();
+        if (!appending && !storedAsRead(id))
+            throw SaveRefused(m_refusal);
         if (!appending && SystemParams.CostMethod == CostBatch)
             ReleaseBatchOut(id);
         if (!stockAndBatchesAccepted())
             throw SaveRefused(m_refusal);
-        if (!appending && postsStockOnSave())
+        // the old lines leave the stock as far as they are in it, whatever the switches say now
+        if (!appending && ReadDocHeader(QStringLiteral("djm"), id).posted)
             PostStock(id, 1);
         // a correction is always checked (who may correct, closed periods), changed master or not
         if (m_masterChanged || m_state == State::Modify || appending) {
@@ -552,6 +572,8 @@ bool GoodsDocument::save()
         m_lines.applyTo(db(), QStringLiteral("djd"), {QStringLiteral("pid"), QStringLiteral("xh")});
         if (postsStockOnSave())
             PostStock(id, 2);
+        else
+            MarkStockPosted(id, false);
         WriteLog(saveSummary());
         for (const QString& change : m_changes)
             WriteLog(m_caption + u'[' + djno() + u']' + change);
@@ -563,13 +585,29 @@ bool GoodsDocument::save()
         prompt().error(QStringLiteral("单据保存失败(") + why + u')', QStringLiteral("提示"));
         return false;
     }
-    m_master.acceptChanges();
-    m_lines.acceptChanges();
-    m_masterChanged = false;
-    m_dateAsRead = toDate(field(QStringLiteral("djdate")));
     m_changes.clear();
     m_state = State::Browse;
-    masterShown(); // balances that follow the document have moved
+    // the document as stored, with what the save itself wrote beside the window's values (its
+    // stock state, batches drawn from it); balances that follow the document have moved
+    const int current = m_current;
+    loadMaster(pid());
+    loadLines(pid());
+    if (current < m_lines.rowCount())
+        m_current = current;
+    return true;
+}
+
+bool GoodsDocument::storedAsRead(qint64 id)
+{
+    // whoever changes the document's rows now waits for this save; the comparison then sees the
+    // last word of everyone who came before
+    if (!db().lockRow(QStringLiteral("djm"), QStringLiteral("pid"), id))
+        return refused(GoneMeanwhileText());
+    db().lockRow(QStringLiteral("djd"), QStringLiteral("pid"), id);
+    const Params p{{QStringLiteral("pid"), id}};
+    if (!m_master.storedRowsMatch(db(), QStringLiteral("djm"), {QStringLiteral("pid")}, QStringLiteral("pid=:pid"), p)
+        || !m_lines.storedRowsMatch(db(), QStringLiteral("djd"), {QStringLiteral("pid"), QStringLiteral("xh")}, QStringLiteral("pid=:pid"), p))
+        return refused(ChangedMeanwhileText());
     return true;
 }
 
@@ -641,7 +679,8 @@ bool GoodsDocument::locate()
     if (editing())
         return false;
     QString answer;
-    if (!prompt().input(QStringLiteral("定位"), QStringLiteral("请输入单据号或票号！！！"), &answer) || answer.isEmpty())
+    const QString ask = locateByInvoice() ? QStringLiteral("请输入单据号或票号！！！") : QStringLiteral("请输入单据号！！！");
+    if (!prompt().input(QStringLiteral("定位"), ask, &answer) || answer.isEmpty())
         return false;
     const QString match = locateByInvoice() ? QStringLiteral(" and (djno=:a or fpno=:a)") : QStringLiteral(" and djno=:a");
     Query q = db().query(QStringLiteral("select pid from djm where djtype=:t") + match + QStringLiteral(" order by pid limit 1"),
@@ -704,8 +743,12 @@ print::ReportData GoodsDocument::printData() const
 
 void GoodsDocument::countPrint()
 {
-    if (hasMaster())
-        IncrementDocCounter(pid(), QStringLiteral("prtcs_dj"));
+    if (!hasMaster())
+        return;
+    IncrementDocCounter(pid(), QStringLiteral("prtcs_dj"));
+    // the document as read follows its own print
+    m_master.setCalculated(0, QStringLiteral("prtcs_dj"),
+                           db().scalar(QStringLiteral("select prtcs_dj from djm where pid=:p"), {{QStringLiteral("p"), pid()}}));
 }
 
 // ---- voiding, reversing, closing

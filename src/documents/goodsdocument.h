@@ -222,8 +222,9 @@ protected:
     /// The save's batch work of a document whose gains are batches: its new gain lines are
     /// named, its losses drawn from the batches they name. False when a batch runs short.
     bool receiptBatchesAccepted();
-    /// Under the batch method an issuing line draws its quantity from the batch it names, the
-    /// same lines that releasing the document gives back. False when the batch runs short.
+    /// Under the batch method a line draws BatchDraw of its quantity from the batch it names (a
+    /// return gives back), exactly what releasing the document gives back. False when the batch
+    /// runs short.
     bool drawFromLineBatch(int row);
     /// A line of positive quantity may not go below what was already issued from it as a batch
     /// ("商品已出库").
@@ -278,6 +279,9 @@ private:
     void touch();
     void recompute();
     bool masterPassesChecks();
+    /// Inside the save of a correction: the document's rows are locked and still as they were
+    /// read; otherwise refuses (someone changed or voided it meanwhile).
+    bool storedAsRead(qint64 id);
     QString siteCondition(Params* p) const;
     qint64 findPid(Move to) const;
     ActionOutcome onShownDocument(const std::function<ActionOutcome(qint64)>& action);

@@ -5,6 +5,7 @@
 #include "app/utils.h"
 #include "data/db.h"
 #include "engine/balances.h"
+#include "engine/docops.h"
 #include "engine/numbering.h"
 
 namespace zova {
@@ -75,6 +76,13 @@ bool RowDocumentList::post()
         return refused(ClosedPeriodText(closed, QStringLiteral("以前的单据已结帐，不允许修改")));
     try {
         Transaction tx(db());
+        if (!m_editNew) {
+            // a row changed or voided by someone else since it was read is not written over
+            if (!db().lockRow(table(), QStringLiteral("pid"), m_rows.originalValue(row, QStringLiteral("pid"))))
+                return refused(GoneMeanwhileText());
+            if (!m_rows.storedRowMatches(db(), table(), {QStringLiteral("pid")}, row))
+                return refused(ChangedMeanwhileText());
+        }
         m_rows.setValue(row, QStringLiteral("djdate"), DateText(date));
         if (m_editNew) {
             // the id and number current now, not those shown while the row was typed

@@ -147,8 +147,13 @@ print::ReportData SettlementList::printData(int row) const
 
 void SettlementList::countPrint(int row)
 {
-    if (row >= 0 && row < m_rows.rowCount())
-        IncrementDocCounter(m_rows.integer(row, QStringLiteral("pid")), QStringLiteral("prtcs_dj"));
+    if (row < 0 || row >= m_rows.rowCount())
+        return;
+    const qint64 pid = m_rows.integer(row, QStringLiteral("pid"));
+    IncrementDocCounter(pid, QStringLiteral("prtcs_dj"));
+    // the row as read follows its own print, so that correcting it afterwards is no stale save
+    m_rows.setCalculated(row, QStringLiteral("prtcs_dj"),
+                         db().scalar(QStringLiteral("select prtcs_dj from djm where pid=:p"), {{QStringLiteral("p"), pid}}));
 }
 
 } // namespace zova

@@ -20,31 +20,64 @@ Db& db() { return Db::main(); }
 
 /// Runs work on a document in one transaction and logs action + title + "[" + number + "]"
 /// (nothing when action is empty). False, with nothing changed or logged, when the document is
-/// missing or anything fails.
-bool changeDocument(const QString& table, qint64 pid, const QString& action, const std::function<void(const DocHeader&)>& work)
+/// missing or anything fails; *why then says what (the engine's own message, or a rule's).
+bool changeDocument(const QString& table, qint64 pid, const QString& action, const std::function<void(const DocHeader&)>& work,
+                    QString* why)
 {
+    QString reason;
     try {
         Transaction tx(db());
         // a clerk changing the same document at the same moment finishes first; a document he
         // voided is then gone, and one he verified is read as verified
-        if (!db().lockRow(table, QStringLiteral("pid"), pid))
-            return false;
-        const DocHeader h = ReadDocHeader(table, pid);
-        if (!h.found)
-            return false;
-        work(h);
-        if (!action.isEmpty())
-            WriteLog(action + DocTypeTitle(h.djtype) + u'[' + h.djno + u']');
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        return false;
+        const DocHeader h = db().lockRow(table, QStringLiteral("pid"), pid) ? ReadDocHeader(table, pid) : DocHeader{};
+        if (!h.found) {
+            reason = QStringLiteral("单据不存在");
+        } else {
+            work(h);
+            if (!action.isEmpty())
+                WriteLog(action + DocTypeTitle(h.djtype) + u'[' + h.djno + u']');
+            tx.commit();
+            return true;
+        }
+    } catch (const DbError& e) {
+        reason = e.message();
+    } catch (const std::exception& e) {
+        reason = QString::fromUtf8(e.what());
     }
+    if (why)
+        *why = reason;
+    return false;
 }
 
 const Params pidParam(qint64 pid) { return {{QStringLiteral("pid"), pid}}; }
 
 } // namespace
+
+QString ChangedMeanwhileText() { return QStringLiteral("单据已被其他操作修改，请重新打开单据后再修改"); }
+
+QString GoneMeanwhileText() { return QStringLiteral("单据已被作废，不能保存"); }
+
+QString RedReversedText(const DocHeader& h, DocChange change)
+{
+    if (h.redSource != 0)
+        return change == DocChange::Reverse ? QStringLiteral("红冲单据不能再红冲") : QString();
+    if (RedCopyOf(h.pid) == 0)
+        return {};
+    switch (change) {
+    case DocChange::Reverse:
+        return QStringLiteral("单据已红冲，不能再红冲");
+    case DocChange::Void:
+        return QStringLiteral("单据已红冲，请先作废其红冲单据");
+    case DocChange::Unverify:
+        return QStringLiteral("单据已红冲，不能弃审");
+    }
+    return {};
+}
+
+qint64 RedCopyOf(qint64 pid)
+{
+    return db().query(QStringLiteral("select pid from djm where hc_pid=:pid order by pid limit 1"), pidParam(pid)).integer(0);
+}
 
 DocHeader ReadDocHeader(const QString& table, qint64 pid)
 {
@@ -53,57 +86,76 @@ DocHeader ReadDocHeader(const QString& table, qint64 pid)
     if (!goods && table != QLatin1String("djmfee"))
         throw DbError(QStringLiteral("没有单据表 %1").arg(table));
     Query q = db().query(QStringLiteral("select djtype,djno,djdate,psn1%1 from %2 where pid=:pid")
-                             .arg(goods ? QStringLiteral(",verified") : QString(), table),
+                             .arg(goods ? QStringLiteral(",verified,hc_pid,kc_posted") : QString(), table),
                          {{QStringLiteral("pid"), pid}});
     if (q.eof())
         return h;
     h.found = true;
+    h.pid = pid;
     h.djtype = q.str(0);
     h.djno = q.str(1);
     h.djdate = TextToDate(q.str(2));
     h.psn1 = q.str(3);
-    if (goods)
+    if (goods) {
         h.verified = q.integer(4);
+        h.redSource = q.integer(5);
+        // a row written by a program that knew no such column: the rule of that time
+        h.posted = q.value(6).isNull() ? StockPosted(h.djtype, h.verified) : q.integer(6) == 1;
+    }
     return h;
 }
 
-bool RedReverseDocument(qint64 source, qint64 newPid, const QString& newNo, const QString& numberingType)
+bool RedReverseDocument(qint64 source, qint64 newPid, const QString& newNo, const QString& numberingType, QString* why)
 {
     return changeDocument(QStringLiteral("djm"), source, QStringLiteral("红冲单据:"), [&](const DocHeader& h) {
+        // never twice, and never a copy: checked again here, where two clerks meet
+        if (const QString refusal = RedReversedText(h, DocChange::Reverse); !refusal.isEmpty())
+            throw DbError(refusal);
         const QString f = QStringLiteral("fpno,fptype,jstype,buyerno,sellerno,bmno,ckno1,ckno2,siteno,psn1,psn2,psn3,psn4");
         const Params p{{QStringLiteral("n"), newPid},
                        {QStringLiteral("s"), source},
                        {QStringLiteral("today"), QDate::currentDate()},
                        {QStringLiteral("k"), newNo}};
-        db().exec(QStringLiteral("insert into djm(pid,djdate,djtype,djno,%1,hjje,zkje,ysje,skje,flje,czje,cflje,mm)"
-                                 " select :n,:today,djtype,:k,%1,-hjje,-zkje,-ysje,-skje,-flje,-czje,-cflje,mm from djm where pid=:s")
+        db().exec(QStringLiteral("insert into djm(pid,djdate,djtype,djno,%1,hjje,zkje,ysje,skje,flje,czje,cflje,mm,hc_pid)"
+                                 " select :n,:today,djtype,:k,%1,-hjje,-zkje,-ysje,-skje,-flje,-czje,-cflje,mm,pid from djm where pid=:s")
                       .arg(f),
                   p);
-        db().exec(QStringLiteral("insert into djd(pid,xh,spno,sl,inprice,xsprice,zkd,tax,je,taxje,zhje,cbje,_spname,_spmodal,_spdw,pccode)"
-                                 " select :n,xh,spno,-sl,inprice,xsprice,zkd,tax,-je,-taxje,-zhje,-cbje,_spname,_spmodal,_spdw,pccode"
+        // Each line of the copy names the batch its source line drew from, or, where the source
+        // line made a batch of its own (a receipt), that line: the copy's draws then undo the
+        // source's exactly, and voiding the copy brings them back.
+        Params lp = p;
+        lp.insert(QStringLiteral("own"), CreatesBatch(h.djtype) ? 1 : 0);
+        db().exec(QStringLiteral("insert into djd(pid,xh,spno,sl,inprice,xsprice,zkd,tax,je,taxje,zhje,cbje,_spname,_spmodal,_spdw,pccode,pid2,xh2)"
+                                 " select :n,xh,spno,-sl,inprice,xsprice,zkd,tax,-je,-taxje,-zhje,-cbje,_spname,_spmodal,_spdw,pccode,"
+                                 "case when :own=1 and sl>0 then pid else pid2 end,case when :own=1 and sl>0 then xh else xh2 end"
                                  " from djd where pid=:s"),
-                  p);
+                  lp);
         ConfirmDocNo(numberingType, StrToIntSafe(newNo));
-        // The copy takes back exactly what the source put in the stock. A receipt that needs
-        // verification is in the stock only while verified: its copy, being in the stock at once,
-        // is stored as verified too, so that verifying it can never count it a second time.
-        const bool posted = StockPosted(h.djtype, h.verified);
-        if (posted && IsReceiptType(h.djtype) && SystemParams.VerifyReceipts == 1)
+        // The copy takes back exactly what the source put in the stock. A verified receipt's
+        // copy, in the stock at once, is stored as verified too.
+        if (IsReceiptType(h.djtype) && h.verified == 2)
             db().exec(QStringLiteral("update djm set verified=2,v_psn=:psn where pid=:pid"),
                       {{QStringLiteral("psn"), LoginState.OperName}, {QStringLiteral("pid"), newPid}});
-        if (posted)
+        if (h.posted)
             PostStock(newPid, 2);
+        else
+            MarkStockPosted(newPid, false);
         if (SystemParams.CostMethod == CostBatch)
-            ReleaseBatchOut(source);
-    });
+            DrawBatchOut(newPid);
+    }, why);
 }
 
-bool VoidDocument(qint64 pid)
+bool VoidDocument(qint64 pid, QString* why)
 {
     return changeDocument(QStringLiteral("djm"), pid, QStringLiteral("作废单据:"), [&](const DocHeader& h) {
-        // unpost only what was posted: an unverified receipt under verification never reached the stock
-        if (StockPosted(h.djtype, h.verified))
+        // a source whose red copy stands would be undone twice
+        if (const QString refusal = RedReversedText(h, DocChange::Void); !refusal.isEmpty())
+            throw DbError(refusal);
+        // unpost only what was posted: a receipt waiting for verification never reached the stock
+        if (h.posted)
             PostStock(pid, 1);
+        else
+            MarkStockPosted(pid, false);
         if (SystemParams.CostMethod == CostBatch)
             ReleaseBatchOut(pid);
         db().exec(QStringLiteral("insert into djm11 select * from djm where pid=:pid"), pidParam(pid));
@@ -111,31 +163,35 @@ bool VoidDocument(qint64 pid)
         db().exec(QStringLiteral("delete from djd where pid=:pid"), pidParam(pid));
         db().exec(QStringLiteral("delete from djm where pid=:pid"), pidParam(pid));
         db().exec(QStringLiteral("delete from skmx where pid=:pid"), pidParam(pid));
-    });
+    }, why);
 }
 
-bool VoidCashDocument(qint64 pid)
+bool VoidCashDocument(qint64 pid, QString* why)
 {
     return changeDocument(QStringLiteral("djmfee"), pid, QStringLiteral("作废单据:"), [&](const DocHeader&) {
         db().exec(QStringLiteral("insert into djmfee11 select * from djmfee where pid=:pid"), pidParam(pid));
         db().exec(QStringLiteral("delete from djmfee where pid=:pid"), pidParam(pid));
-    });
+    }, why);
 }
 
-bool SetVerified(qint64 pid, int state)
+bool SetVerified(qint64 pid, int state, QString* why)
 {
     return changeDocument(QStringLiteral("djm"), pid, QString(), [&](const DocHeader& h) {
+        if (state != 2)
+            if (const QString refusal = RedReversedText(h, DocChange::Unverify); !refusal.isEmpty())
+                throw DbError(refusal);
         db().exec(QStringLiteral("update djm set verified=:v,v_psn=:psn where pid=:pid"),
                   {{QStringLiteral("v"), state},
                    {QStringLiteral("psn"), state == 2 ? LoginState.OperName : QStringLiteral("")},
                    {QStringLiteral("pid"), pid}});
-        // the stock follows the posted state: verifying twice, or verifying a receipt that was
-        // posted on saving, must not count it twice
-        const bool before = StockPosted(h.djtype, h.verified);
-        const bool after = StockPosted(h.djtype, state);
-        if (before != after)
+        // the stock follows what happened to this receipt, never today's switch: verifying one
+        // that is in the stock already (posted on saving, or verified twice) adds nothing
+        const bool after = state == 2;
+        if (h.posted != after)
             PostStock(pid, after ? 2 : 1);
-    });
+        else
+            MarkStockPosted(pid, after);
+    }, why);
 }
 
 } // namespace zova

@@ -8,24 +8,45 @@ namespace zova {
 /// What the actions on a document look at first.
 struct DocHeader {
     bool found = false;
+    qint64 pid = 0;
     QString djtype;
     QString djno;
     QDate djdate;
-    QString psn1;      ///< the maker
+    QString psn1;        ///< the maker
     qint64 verified = 0; ///< djm only
+    qint64 redSource = 0; ///< djm only: on a red copy the pid of its source (hc_pid), else 0
+    bool posted = true;  ///< djm only: its lines are in the stock (kc_posted)
 };
 /// The header of document pid in "djm" or "djmfee"; found is false when there is none.
 DocHeader ReadDocHeader(const QString& table, qint64 pid);
 
-/// Writes a negative copy of document source under newPid and newNo, dated today, confirms the
-/// number for numberingType and posts the copy; one log line. False (and nothing changed) on failure.
-bool RedReverseDocument(qint64 source, qint64 newPid, const QString& newNo, const QString& numberingType);
-/// Takes a djm document's stock and batch draws back and moves it to the archive; one log line.
-bool VoidDocument(qint64 pid);
+/// The live red copy of a document (the djm row whose hc_pid is pid), or 0.
+qint64 RedCopyOf(qint64 pid);
+/// What a change would undo a second time.
+enum class DocChange { Reverse, Void, Unverify };
+/// The refusal of a change of a red-reversed document or of a red copy: a document is reversed
+/// once, a copy never, and a source is neither voided nor withdrawn while its copy stands
+/// (voiding the copy undoes the reversal). Empty when the change is allowed.
+QString RedReversedText(const DocHeader& h, DocChange change);
+
+/// The refusal of a correction whose document was changed in the books since it was read (a
+/// payment, a print, a delivery mark, a batch drawn, another clerk's correction).
+QString ChangedMeanwhileText();
+/// The refusal of a correction whose document was voided since it was read.
+QString GoneMeanwhileText();
+
+/// Writes a negative copy of document source under newPid and newNo, dated today and linked to
+/// its source (hc_pid), confirms the number for numberingType, posts the copy as far as the
+/// source is posted and, under the batch method, draws the copy's lines (giving back what the
+/// source drew); one log line. False (nothing changed, *why says why) on failure.
+bool RedReverseDocument(qint64 source, qint64 newPid, const QString& newNo, const QString& numberingType, QString* why = nullptr);
+/// Takes a djm document's stock (as far as it is posted) and batch draws back and moves it to
+/// the archive; one log line.
+bool VoidDocument(qint64 pid, QString* why = nullptr);
 /// Moves a cash document to the archive; one log line.
-bool VoidCashDocument(qint64 pid);
-/// Verifies (state 2) or withdraws (state 1) a purchase receipt, and moves its stock in or out
-/// as far as its posted state changes. Writes no log line.
-bool SetVerified(qint64 pid, int state);
+bool VoidCashDocument(qint64 pid, QString* why = nullptr);
+/// Verifies (state 2) or withdraws (state 1) a purchase receipt and moves its stock in or out as
+/// far as its stored posted state changes. Writes no log line.
+bool SetVerified(qint64 pid, int state, QString* why = nullptr);
 
 } // namespace zova

@@ -78,12 +78,19 @@ bool refusedToVoid(const DocHeader& d, const QString& notOwnText, const QString&
     return true;
 }
 
+/// A failed action's message with the reason inside: "作废失败(" + why + ")".
+QString failureText(const QString& text, const QString& why)
+{
+    return why.isEmpty() ? text : text + u'(' + why + u')';
+}
+
 ActionOutcome confirmAndVoid(qint64 pid, const QString& question, bool cash)
 {
     if (!prompt().question(question, QStringLiteral("询问")))
         return ActionOutcome::Declined;
-    if (!(cash ? VoidCashDocument(pid) : VoidDocument(pid))) {
-        prompt().error(QStringLiteral("作废失败"), kInfo);
+    QString why;
+    if (!(cash ? VoidCashDocument(pid, &why) : VoidDocument(pid, &why))) {
+        prompt().error(failureText(QStringLiteral("作废失败"), why), kInfo);
         return ActionOutcome::Failed;
     }
     prompt().information(QStringLiteral("作废成功"), kInfo);
@@ -109,6 +116,9 @@ ActionOutcome VoidDocumentAsked(qint64 pid)
         return refuseInfo(QStringLiteral("单据已审核，不能作废"));
     if (refusedToVoid(d, QStringLiteral("不能作废别人做的单子"), QStringLiteral("以前的单据已结帐，不允许作废")))
         return ActionOutcome::Refused;
+    // a source whose red copy stands: voiding it would take its stock back a second time
+    if (const QString refusal = RedReversedText(d, DocChange::Void); !refusal.isEmpty())
+        return refuse(refusal);
     if (SystemParams.CostMethod == CostBatch && CreatesBatch(d.djtype) && batchesDrawn(pid))
         return refuse(QStringLiteral("商品已出库，不能作废"));
     return confirmAndVoid(pid, QStringLiteral("确认要作废吗？"), false);
@@ -133,6 +143,9 @@ ActionOutcome RedReverseAsked(qint64 pid, qint64* newPid, QString* newNo)
     // only the sales and purchase windows offer red reversal
     if (!receipt && d.djtype != QLatin1String("201") && d.djtype != QLatin1String("202"))
         return refuse(DocTypeTitle(d.djtype) + QStringLiteral("不能红冲"));
+    // reversed once, and a copy never
+    if (const QString refusal = RedReversedText(d, DocChange::Reverse); !refusal.isEmpty())
+        return refuse(refusal);
     if (receipt && d.verified != 2)
         return refuseInfo(QStringLiteral("只有已审核的单据才需要红冲"));
     if (d.psn1 != LoginState.OperName)
@@ -145,19 +158,21 @@ ActionOutcome RedReverseAsked(qint64 pid, qint64* newPid, QString* newNo)
     bool ok = false;
     qint64 n = 0;
     QString k;
+    QString why;
     try {
         // id and number are taken under the numbering lock that the transaction then holds
         Transaction tx(db());
         k = NextDocNo(d.djtype);
         n = NextDocPid();
-        ok = RedReverseDocument(pid, n, k, d.djtype);
+        ok = RedReverseDocument(pid, n, k, d.djtype, &why);
         if (ok)
             tx.commit();
-    } catch (const std::exception&) {
+    } catch (const DbError& e) {
         ok = false;
+        why = e.message();
     }
     if (!ok) {
-        prompt().error(QStringLiteral("红冲失败"), kInfo);
+        prompt().error(failureText(QStringLiteral("红冲失败"), why), kInfo);
         return ActionOutcome::Failed;
     }
     if (newPid)
@@ -186,20 +201,32 @@ ActionOutcome SetVerifiedAsked(qint64 pid, int state, int roleid)
     QDate closed;
     if (notAfterClosed(d.djdate, &closed))
         return refuse(ClosedPeriodText(closed, QStringLiteral("以前的单据已结帐，不允许审核/弃审")));
+    if (!verify) {
+        // a receipt whose red copy stands would leave the stock twice
+        if (const QString refusal = RedReversedText(d, DocChange::Unverify); !refusal.isEmpty())
+            return refuse(refusal);
+        // under the batch method the stock of batches already issued cannot go back
+        if (SystemParams.CostMethod == CostBatch && batchesDrawn(pid))
+            return refuse(QStringLiteral("商品已出库，不能弃审"));
+    }
     bool ok = false;
+    QString why;
     try {
         Transaction tx(db());
-        ok = SetVerified(pid, state);
+        ok = SetVerified(pid, state, &why);
         if (ok) {
             WriteLog((verify ? QStringLiteral("审核单据:") : QStringLiteral("弃审单据:")) + DocTypeTitle(d.djtype) + u'['
                      + d.djno + u']');
             tx.commit();
         }
-    } catch (const std::exception&) {
+    } catch (const DbError& e) {
         ok = false;
+        why = e.message();
     }
-    if (!ok)
-        return ActionOutcome::Failed; // the window says nothing more
+    if (!ok) {
+        prompt().error(failureText(verify ? QStringLiteral("审核失败") : QStringLiteral("弃审失败"), why), kInfo);
+        return ActionOutcome::Failed;
+    }
     prompt().information(verify ? QStringLiteral("审核成功") : QStringLiteral("弃审成功"), kInfo);
     return ActionOutcome::Done;
 }

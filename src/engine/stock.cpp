@@ -80,6 +80,13 @@ void PostStock(qint64 pid, int direction)
         if (toSecond)
             addToColumn(column2, op, ckno2, l.spno, l.sl);
     }
+    // the document says itself whether its lines are in the stock
+    MarkStockPosted(pid, direction == 2);
+}
+
+void MarkStockPosted(qint64 pid, bool posted)
+{
+    db().exec(QStringLiteral("update djm set kc_posted=:k where pid=:pid"), {{QStringLiteral("k"), posted ? 1 : 0}, {QStringLiteral("pid"), pid}});
 }
 
 double StockQty(const QString& ckno, const QString& spno)
@@ -128,8 +135,17 @@ void ReleaseBatchOut(qint64 pid)
 {
     const QString djtype = db().query(QStringLiteral("select djtype from djm where pid=:pid"), {{QStringLiteral("pid"), pid}}).str(0);
     for (const Line& l : storedLines(pid))
-        if (IsBatchOutflow(djtype, l.sl))
-            changeBatchOut(l.pccode, l.pid2, l.xh2, -std::abs(l.sl));
+        if (const double draw = BatchDraw(djtype, l.sl); draw != 0 && NamesBatch(l.pccode, l.pid2, l.xh2))
+            changeBatchOut(l.pccode, l.pid2, l.xh2, -draw);
+}
+
+void DrawBatchOut(qint64 pid)
+{
+    const QString djtype = db().query(QStringLiteral("select djtype from djm where pid=:pid"), {{QStringLiteral("pid"), pid}}).str(0);
+    for (const Line& l : storedLines(pid))
+        if (const double draw = BatchDraw(djtype, l.sl); draw != 0 && NamesBatch(l.pccode, l.pid2, l.xh2))
+            if (const QString refusal = DrawFromBatch(l.pccode, l.pid2, l.xh2, draw); !refusal.isEmpty())
+                throw DbError(refusal);
 }
 
 bool StockPosted(const QString& djtype, qint64 verified)

@@ -5,9 +5,12 @@
 namespace zova {
 
 /// Adds (direction 2) or takes away (any other direction) the stored lines of a djm document in
-/// the stock balances; creates missing balance rows. Runs inside the caller's transaction.
-/// A document of a type without a stock column, or no document at all, changes nothing.
+/// the stock balances; creates missing balance rows; records the document's state in its
+/// kc_posted (1 posted, 0 not). Runs inside the caller's transaction. A document of a type
+/// without a stock column, or no document at all, changes nothing.
 void PostStock(qint64 pid, int direction);
+/// Records whether a document's lines are in the stock where no posting did (kc_posted).
+void MarkStockPosted(qint64 pid, bool posted);
 /// On-hand quantity of goods spno in warehouse ckno; 0 when there is no balance row.
 double StockQty(const QString& ckno, const QString& spno);
 /// Creates the missing balance rows for the warehouse column ("ckno1" or "ckno2") of every
@@ -20,10 +23,16 @@ void AddBatchOut(const QString& pccode, qint64 pid2, qint64 xh2, double quantity
 /// Draws quantity from a batch when it has that much left, within 0.001: returns empty text
 /// and records the draw. Otherwise returns "批次库存量不足！" and draws nothing.
 QString DrawFromBatch(const QString& pccode, qint64 pid2, qint64 xh2, double quantity);
-/// Gives back everything the stored outflow lines of a document drew from their batches.
+/// Gives back exactly what the stored lines of a document drew from the batches they name
+/// (BatchDraw of each line), so that saving and releasing never drift apart.
 void ReleaseBatchOut(qint64 pid);
-/// Whether the stored lines of a document of this type and verification state are in the stock:
-/// with VerifyReceipts on, a purchase receipt is in the stock only while verified.
+/// Draws what the stored lines of a document draw from the batches they name (BatchDraw of each
+/// line); throws DbError "批次库存量不足！" when a batch has not that much left.
+void DrawBatchOut(qint64 pid);
+/// The rule by which a document written without kc_posted (by a program that knew no such
+/// column) is read: with VerifyReceipts on, a purchase receipt is in the stock only while
+/// verified; everything else is. Documents written since record their state in kc_posted, and
+/// that alone decides (DocHeader::posted).
 bool StockPosted(const QString& djtype, qint64 verified);
 
 } // namespace zova

@@ -37,6 +37,46 @@ private slots:
         QVERIFY(db().columns(QStringLiteral("djd11")).contains(QStringLiteral("sh_qspsn")));
     }
 
+    // Books of an earlier version, without the columns appended since: "check" names what is
+    // missing without changing anything, opening the books adds the columns at the ends of the
+    // live and archive tables alike and fills them as the documents stand, and opening them
+    // again changes nothing.
+    void upgradeOlderBooks_data() { test::AddEngineRows(); }
+    void upgradeOlderBooks()
+    {
+        ZOVA_OPEN_BOOKS();
+        db().exec(QStringLiteral("drop index ix_djm_hc"));
+        for (const char* t : {"djm", "djm11"})
+            for (const char* c : {"hc_pid", "kc_posted"})
+                db().exec(QStringLiteral("alter table %1 drop column %2").arg(QLatin1String(t), QLatin1String(c)));
+        const QStringList missing{QStringLiteral("表 djm 缺少列 hc_pid,kc_posted（打开账套时会自动补上）"),
+                                  QStringLiteral("表 djm11 缺少列 hc_pid,kc_posted（打开账套时会自动补上）")};
+        QCOMPARE(CheckSchema(db()), missing);
+        // receipts waited for verification: only the verified one is in the stock
+        db().exec(QStringLiteral("update params set pvalue='1' where pid=32"));
+        db().exec(QStringLiteral("insert into djm(pid,djtype,djno,verified) values(1,'101','000001',2),(2,'101','000002',1),"
+                                 "(3,'102','000001',null),(4,'201','000001',null),(5,'401','000001',null)"));
+        db().exec(QStringLiteral("insert into djm11(pid,djtype,djno) values(6,'201','000002')"));
+        if (db().engine() == DbEngine::Sqlite) {
+            const QString books = db().config().path;
+            CliResult r = runCli({QStringLiteral("check"), QStringLiteral("--db"), books});
+            QCOMPARE(r.code, 1);
+            QCOMPARE(r.out.trimmed().split(u'\n'), missing);
+            QCOMPARE(db().columns(QStringLiteral("djm")).size(), 44);
+        }
+        QCOMPARE(UpgradeSchema(db()).size(), 4);
+        QVERIFY2(CheckSchema(db()).isEmpty(), qPrintable(CheckSchema(db()).join(u'\n')));
+        QStringList posted;
+        for (Query q = db().query(QStringLiteral("select pid,kc_posted,hc_pid from djm order by pid")); !q.eof(); q.next())
+            posted << QStringLiteral("%1:%2%3").arg(q.str(0), q.str(1), q.value(2).isNull() ? QString() : QStringLiteral("!"));
+        QCOMPARE(posted.join(u' '), QStringLiteral("1:1 2:0 3:0 4:1 5:1"));
+        QCOMPARE(test::Count(QStringLiteral("select kc_posted from djm11")), 0LL);
+        QVERIFY(UpgradeSchema(db()).isEmpty());
+        db().exec(QStringLiteral("insert into djm11 select * from djm where pid=4"));
+        if (db().engine() == DbEngine::Sqlite)
+            QCOMPARE(runCli({QStringLiteral("check"), QStringLiteral("--db"), db().config().path}).code, 0);
+    }
+
     void fixedRows_data() { test::AddEngineRows(); }
     void fixedRows()
     {

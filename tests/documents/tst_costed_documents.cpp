@@ -74,10 +74,11 @@ private slots:
         QCOMPARE(stock("02", "0101001"), 5.0);
         QCOMPARE(test::LastLog(), QStringLiteral("调拨单[0001]新增明细:商品[0101001];数量5;单价80;金额400"));
 
-        // found by its number only
+        // found by its number only, and asked for that only
         doc.setField(QStringLiteral("fpno"), QStringLiteral("X1"));
         prompt.answerInput(QStringLiteral("0001"));
         QVERIFY(doc.locate());
+        QCOMPARE(prompt.entries().last().caption + u':' + prompt.last(), QStringLiteral("定位:请输入单据号！！！"));
         db().exec(QStringLiteral("update djm set fpno='FP9'"));
         prompt.answerInput(QStringLiteral("FP9"));
         QVERIFY(!doc.locate());

@@ -5,6 +5,7 @@
 #include "common/promptfixture.h"
 #include "documents/documentwindows.h"
 #include "engine/stock.h"
+#include "data/params.h"
 #include "documents/frmdjcg.h"
 #include "documents/frmdjinout.h"
 #include "documents/frminoutsel.h"
@@ -195,9 +196,18 @@ private slots:
         QCOMPARE(prompt->last(), QStringLiteral("单据已修改，保存吗？"));
     }
 
-    // The purchase window: verification buttons when receipts wait for it, following the document.
+    // The purchase window: verification buttons when receipts wait for it, following the
+    // document, under every cost method.
+    void purchaseVerification_data()
+    {
+        QTest::addColumn<int>("costMethod");
+        QTest::newRow("average") << 0;
+        QTest::newRow("batch") << int(CostBatch);
+    }
     void purchaseVerification()
     {
+        QFETCH(int, costMethod);
+        SystemParams.CostMethod = costMethod;
         SystemParams.VerifyReceipts = 1;
         db().exec(QStringLiteral("insert into rolelist2(opername,roleid,roleid2) values('张三',1101,11)"));
         TfrmDjCg w(QStringLiteral("入库单"), 1101);

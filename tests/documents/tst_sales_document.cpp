@@ -327,6 +327,7 @@ private slots:
 
         prompt.answerInput(QStringLiteral("FP2"));
         QVERIFY(doc.locate());
+        QCOMPARE(prompt.last(), QStringLiteral("请输入单据号或票号！！！"));
         QCOMPARE(doc.pid(), pids[2]);
         prompt.answerInput(QStringLiteral("000001"));
         QVERIFY(doc.locate());

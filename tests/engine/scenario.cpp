@@ -123,7 +123,12 @@ private:
             QStringList got;
             for (const ScriptedPrompt::Entry& e : m_prompt->entries())
                 got << e.caption + u':' + e.text;
-            expectEqual(QStringLiteral("消息"), got.join(QStringLiteral(" | ")), rest);
+            // a trailing "*" stands for the rest (an engine's own words differ between engines)
+            const QString all = got.join(QStringLiteral(" | "));
+            if (rest.endsWith(u'*') && all.startsWith(rest.chopped(1)))
+                expectEqual(QStringLiteral("消息"), rest, rest);
+            else
+                expectEqual(QStringLiteral("消息"), all, rest);
         } else if (cmd == QLatin1String("value")) {
             // "value f a b = expected"; an empty expectation leaves nothing after the "="
             int eq = int(rest.indexOf(QStringLiteral(" = ")));

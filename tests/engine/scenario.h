@@ -21,7 +21,8 @@ namespace zova::test {
 ///       ensure COLUMN | counter PID COLUMN | confirmno TYPE N
 ///   outcome done|refused|declined|failed        how the last action ended
 ///   said CAPTION:TEXT | CAPTION:TEXT ...        every message of the last action, in order
-///                                               ("said" alone: none)
+///                                               ("said" alone: none; a trailing "*" matches
+///                                               whatever follows)
 ///   rows SELECT                                 followed by one "= a|b|c" line per expected row
 ///   value FUNCTION ARGS... = EXPECTED           stock CK SP, buyer C, seller C, outstanding PID,
 ///       remaining PC PID2 XH2, nextpid, nextcashpid, nextno TYPE, lastclosed, minprice SITE SP P,

@@ -82,22 +82,23 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("shortName");
         QTest::addColumn<QString>("outflowAt");  // quantities (-1, 0, 1) whose lines draw on a batch
-        QTest::newRow("101") << "101" << "入库单" << "购入" << "-1";
-        QTest::newRow("102") << "102" << "非购单" << "非购" << "-1";
-        QTest::newRow("201") << "201" << "销售单" << "销售" << "1";
-        QTest::newRow("202") << "202" << "非销单" << "非销" << "1";
-        QTest::newRow("301") << "301" << "调拨单" << "调拨" << "1";
-        QTest::newRow("302") << "302" << "盘点单" << "盘点" << "-1";
-        QTest::newRow("401") << "401" << "客户结算单" << "" << "";
-        QTest::newRow("402") << "402" << "厂商结算单" << "" << "";
-        QTest::newRow("501") << "501" << "库存成本调整单" << "库存" << "";
-        QTest::newRow("502") << "502" << "销售成本调整单" << "调整" << "";
-        QTest::newRow("601") << "601" << "零售单" << "零售" << "1";
-        QTest::newRow("602") << "602" << "" << "" << "";
-        QTest::newRow("701") << "701" << "其它收入单" << "" << "";
-        QTest::newRow("702") << "702" << "费用支出单" << "" << "";
-        QTest::newRow("703") << "703" << "资金转帐单" << "" << "";
-        QTest::newRow("999") << "999" << "" << "" << "";
+        QTest::addColumn<QString>("draws");      // what lines of -2, 0 and 2 draw from the batch they name
+        QTest::newRow("101") << "101" << "入库单" << "购入" << "-1" << "2,0,0";
+        QTest::newRow("102") << "102" << "非购单" << "非购" << "-1" << "2,0,0";
+        QTest::newRow("201") << "201" << "销售单" << "销售" << "1" << "-2,0,2";
+        QTest::newRow("202") << "202" << "非销单" << "非销" << "1" << "-2,0,2";
+        QTest::newRow("301") << "301" << "调拨单" << "调拨" << "1" << "-2,0,2";
+        QTest::newRow("302") << "302" << "盘点单" << "盘点" << "-1" << "2,0,0";
+        QTest::newRow("401") << "401" << "客户结算单" << "" << "" << "0,0,0";
+        QTest::newRow("402") << "402" << "厂商结算单" << "" << "" << "0,0,0";
+        QTest::newRow("501") << "501" << "库存成本调整单" << "库存" << "" << "0,0,0";
+        QTest::newRow("502") << "502" << "销售成本调整单" << "调整" << "" << "0,0,0";
+        QTest::newRow("601") << "601" << "零售单" << "零售" << "1" << "-2,0,2";
+        QTest::newRow("602") << "602" << "" << "" << "" << "0,0,0";
+        QTest::newRow("701") << "701" << "其它收入单" << "" << "" << "0,0,0";
+        QTest::newRow("702") << "702" << "费用支出单" << "" << "" << "0,0,0";
+        QTest::newRow("703") << "703" << "资金转帐单" << "" << "" << "0,0,0";
+        QTest::newRow("999") << "999" << "" << "" << "" << "0,0,0";
     }
     void docTypes()
     {
@@ -112,6 +113,11 @@ private slots:
             if (IsBatchOutflow(djtype, sl))
                 at << QString::number(sl);
         QCOMPARE(at.join(u','), outflowAt);
+        QFETCH(QString, draws);
+        QStringList drawn;
+        for (double sl : {-2.0, 0.0, 2.0})
+            drawn << QString::number(BatchDraw(djtype, sl) + 0.0);
+        QCOMPARE(drawn.join(u','), draws);
     }
 
     /// Two clerks saving at once on a server never share an id or a number: the second waits
@@ -170,6 +176,47 @@ private slots:
         QCOMPARE(pid2, 2);
         QCOMPARE(no2, QStringLiteral("000002"));
         QCOMPARE(text(QStringLiteral("select maxno from djparams where djtype='201'")), QStringLiteral("2"));
+    }
+
+    /// Clerks in several programs on one SQLite file reverse different sales at the same moment:
+    /// each waits for the others' write lock instead of failing, and every copy gets an id and a
+    /// number of its own.
+    void programsShareOneFile()
+    {
+        test::OpenFreshBooks(DbEngine::Sqlite);
+        constexpr int n = 20;
+        db().exec(QStringLiteral("insert into bala(ckno,spno,qcsl,xssl) values('01','A',100,:n)"), {{"n", n}});
+        for (int i = 1; i <= n; ++i) {
+            db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,ckno1,psn1) values(:p,'201',:no,'2026-03-01','01','chief')"),
+                      {{"p", i}, {"no", QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'))}});
+            db().exec(QStringLiteral("insert into djd(pid,xh,spno,sl) values(:p,1,'A',1)"), {{"p", i}});
+        }
+        db().exec(QStringLiteral("update djparams set maxno=:n where djtype='201'"), {{"n", n}});
+        const QString books = db().config().path;
+        QList<QProcess*> clerks;
+        const auto cleanup = qScopeGuard([&] { qDeleteAll(clerks); });
+        for (int i = 1; i <= n; ++i) {
+            auto* p = new QProcess;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("ZOVA_PASSWORD"), QString());
+            p->setProcessEnvironment(env);
+            clerks << p;
+            p->start(QStringLiteral(ZOVA_CLI), {QStringLiteral("doc"), QStringLiteral("reverse"), QString::number(i), QStringLiteral("--yes"),
+                                                QStringLiteral("--db"), books, QStringLiteral("--operator"), QStringLiteral("001")});
+        }
+        QStringList failures;
+        for (QProcess* p : clerks) {
+            QVERIFY(p->waitForFinished(120000));
+            if (p->exitCode() != 0)
+                failures << QString::fromUtf8(p->readAllStandardError()).trimmed();
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+        QCOMPARE(text(QStringLiteral("select count(*) from djm where hc_pid is not null")), QString::number(n));
+        QCOMPARE(text(QStringLiteral("select count(distinct djno) from djm")), QString::number(2 * n));
+        QCOMPARE(text(QStringLiteral("select count(distinct pid) from djm")), QString::number(2 * n));
+        QCOMPARE(text(QStringLiteral("select maxno from djparams where djtype='201'")), QString::number(2 * n));
+        QCOMPARE(text(QStringLiteral("select xssl from bala")), QStringLiteral("0"));
+        QCOMPARE(text(QStringLiteral("select count(*) from xlog where mm like '红冲单据:%'")), QString::number(n));
     }
 
     void simultaneousChanges_data()

@@ -1,0 +1,357 @@
+#include "app/prompt.h"
+#include "app/session.h"
+#include "common/testdb.h"
+#include "docfixture.h"
+#include "data/doctypes.h"
+#include "data/params.h"
+#include "documents/cashdocuments.h"
+#include "documents/purchasedocument.h"
+#include "documents/salesdocument.h"
+#include "engine/docops.h"
+#include "engine/numbering.h"
+#include "engine/stock.h"
+
+#include <QTest>
+
+using namespace zova;
+
+namespace {
+
+Db& db() { return Db::main(); }
+
+/// A customer, two goods, a warehouse holding 10 of the first, a supplier.
+void shopBooks()
+{
+    db().exec(QStringLiteral("insert into goods(spno,spname,spdw,inprice,xsprice) values"
+                             "('0101001','冰箱','台',80,100),('0101002','洗衣机','台',40,50)"));
+    db().exec(QStringLiteral("insert into buyer(buyerno,buyername,buyertype) values('01001','华联商场','01')"));
+    db().exec(QStringLiteral("insert into seller(sellerno,sellername,sellertype) values('010001','海尔','01')"));
+    db().exec(QStringLiteral("insert into store(ckno,ckname) values('01','一号库')"));
+    db().exec(QStringLiteral("insert into bala(ckno,spno,qcsl,pccode) values('01','0101001',10,'QC01')"));
+}
+
+/// A new document with the given lines of (goods, quantity[, batch pid2, xh2, code]).
+struct Line {
+    const char* spno;
+    double sl;
+    const char* pccode = nullptr;
+    qint64 pid2 = 0;
+    qint64 xh2 = 0;
+};
+void enter(GoodsDocument& doc, const QString& partyColumn, const QString& party, const QList<Line>& lines)
+{
+    doc.add();
+    QVERIFY(doc.setField(partyColumn, party));
+    QVERIFY(doc.setField(QStringLiteral("ckno1"), QStringLiteral("01")));
+    bool first = true;
+    for (const Line& l : lines) {
+        const int row = first ? doc.currentLine() : doc.appendLine();
+        first = false;
+        QVERIFY(doc.chooseGoods(row, QString::fromLatin1(l.spno), QStringLiteral("名称"), {}, QStringLiteral("台")));
+        QVERIFY(doc.setLineValue(row, QStringLiteral("sl"), l.sl));
+        if (l.pccode)
+            QVERIFY(doc.chooseBatch(row, QString::fromLatin1(l.pccode), l.pid2, l.xh2));
+    }
+    QVERIFY(doc.postLine());
+}
+
+void enterSale(SalesDocument& doc, const QList<Line>& lines) { enter(doc, QStringLiteral("buyerno"), QStringLiteral("01001"), lines); }
+void enterReceipt(PurchaseDocument& doc, const QList<Line>& lines) { enter(doc, QStringLiteral("sellerno"), QStringLiteral("010001"), lines); }
+
+QString text(const QString& sql, const Params& p = {}) { return db().scalar(sql, p).toString(); }
+
+double stock(const char* spno = "0101001") { return StockQty(QStringLiteral("01"), QString::fromLatin1(spno)); }
+
+} // namespace
+
+class TestDocumentIntegrity : public QObject {
+    Q_OBJECT
+    ScriptedPrompt prompt;
+
+private slots:
+    void init() { test::StartDocumentTest(prompt, 6); }
+    void cleanup() { Prompt::install(nullptr); }
+
+    // Another operation changes a saved sale (a print, a later payment, a delivery mark, a batch
+    // drawn from its line). Before "修改" the correction starts from the stored document and
+    // keeps that change; while the correction is being typed, the save is refused and writes
+    // nothing over it.
+    void changesMeanwhile_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("whileEditing");
+        const struct {
+            const char* name;
+            const char* change;
+            const char* check;
+            const char* expected;
+        } changes[] = {
+            {"print", "update djm set prtcs_dj=coalesce(prtcs_dj,0)+1", "select prtcs_dj from djm", "1"},
+            {"payment", "update djm set skje2=100", "select skje2 from djm", "100"},
+            {"delivery", "update djd set sh_ysflag=1,sh_shpsn='王五'", "select sh_ysflag||sh_shpsn from djd", "1王五"},
+            {"batch drawn", "update djd set outsl=2", "select outsl from djd", "2"},
+            {"verified", "update djm set verified=2,v_psn='李四'", "select verified||v_psn from djm", "2李四"},
+        };
+        for (DbEngine e : test::Engines())
+            for (const auto& c : changes)
+                for (bool editing : {false, true})
+                    QTest::addRow("%s %s %s", e == DbEngine::Sqlite ? "sqlite" : "postgres", c.name, editing ? "while editing" : "before 修改")
+                        << int(e) << QString::fromUtf8(c.change) << QString::fromUtf8(c.check) << QString::fromUtf8(c.expected)
+                        << editing;
+    }
+    void changesMeanwhile()
+    {
+        ZOVA_OPEN_BOOKS();
+        QFETCH(QString, change);
+        QFETCH(QString, check);
+        QFETCH(QString, expected);
+        QFETCH(bool, whileEditing);
+        shopBooks();
+        SalesDocument doc;
+        enterSale(doc, {{"0101001", 2}});
+        QVERIFY(doc.save());
+        if (!whileEditing)
+            db().exec(change);
+        QVERIFY(doc.modify());
+        if (whileEditing)
+            db().exec(change);
+        QVERIFY(doc.setLineValue(0, QStringLiteral("sl"), 3));
+        QVERIFY(doc.setField(QStringLiteral("mm"), QStringLiteral("改过")));
+        QCOMPARE(doc.save(), !whileEditing);
+        QCOMPARE(text(check), expected);
+        if (whileEditing) {
+            QCOMPARE(prompt.texts().mid(prompt.texts().size() - 2),
+                     (QStringList{ChangedMeanwhileText(), QStringLiteral("单据保存失败(") + ChangedMeanwhileText() + u')'}));
+            QCOMPARE(stock(), 8.0);
+            QCOMPARE(text(QStringLiteral("select coalesce(mm,'') from djm")), QString());
+            QVERIFY(doc.editing());
+        } else {
+            QCOMPARE(stock(), 7.0);
+            QCOMPARE(text(QStringLiteral("select mm from djm")), QStringLiteral("改过"));
+        }
+    }
+
+    // Two windows of one program on the same sale: the second correction, typed on what the
+    // first replaced, is refused; so is one of a document voided meanwhile. A window that saved
+    // may correct again at once, and a print it made itself is no change of someone else's.
+    void twoWindows_data() { test::AddEngineRows(); }
+    void twoWindows()
+    {
+        ZOVA_OPEN_BOOKS();
+        shopBooks();
+        SalesDocument first;
+        enterSale(first, {{"0101001", 2}});
+        QVERIFY(first.save());
+        SalesDocument second;
+        second.open(first.pid());
+        QVERIFY(first.modify());
+        QVERIFY(second.modify());
+        QVERIFY(first.setLineValue(0, QStringLiteral("sl"), 3));
+        QVERIFY(first.save());
+        QVERIFY(second.setLineValue(0, QStringLiteral("sl"), 4));
+        QVERIFY(!second.save());
+        QCOMPARE(prompt.last(), QStringLiteral("单据保存失败(") + ChangedMeanwhileText() + u')');
+        QCOMPARE(stock(), 7.0);
+
+        // the window that saved corrects again, after printing the document itself
+        first.countPrint();
+        QVERIFY(first.modify());
+        QVERIFY(first.setLineValue(0, QStringLiteral("sl"), 1));
+        QVERIFY(first.save());
+        QCOMPARE(stock(), 9.0);
+        QCOMPARE(text(QStringLiteral("select prtcs_dj from djm")), QStringLiteral("1"));
+
+        // voided while the other window corrects it
+        second.cancel();
+        QVERIFY(second.modify());
+        QVERIFY(second.setLineValue(0, QStringLiteral("sl"), 5));
+        prompt.answer(true);
+        QCOMPARE(first.voidDocument(), ActionOutcome::Done);
+        QVERIFY(!second.save());
+        QCOMPARE(prompt.last(), QStringLiteral("单据保存失败(") + GoneMeanwhileText() + u')');
+        QCOMPARE(stock(), 10.0);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from djd")), 0);
+    }
+
+    // Under the batch method a return gives back to the batch it names: receive 10, sell 10, take
+    // back 2, and the 2 can be sold again from that batch. Corrections release exactly what the
+    // save drew, so the batch never drifts; a receipt corrected after a sale drew from it keeps
+    // the draw; and the sum of the rule over all lines is what the batch holds as drawn.
+    void returnsRefillTheirBatch_data() { test::AddEngineRows(); }
+    void returnsRefillTheirBatch()
+    {
+        ZOVA_OPEN_BOOKS();
+        shopBooks();
+        SystemParams.CostMethod = CostBatch;
+        PurchaseDocument receipt;
+        enterReceipt(receipt, {{"0101002", 10}});
+        QVERIFY(receipt.save());
+        const qint64 r = receipt.pid();
+        const QString code = receipt.lines().str(0, QStringLiteral("pccode"));
+        auto remaining = [&] { return BatchRemaining(code, r, 1); };
+        auto drawnByRule = [&] {
+            return db().scalar(QStringLiteral("select sum(%1) from djd d join djm m on m.pid=d.pid where d.pid2=:r and d.xh2=1")
+                                   .arg(BatchDrawSql(QStringLiteral("m.djtype"), QStringLiteral("d.sl"))),
+                               {{QStringLiteral("r"), r}})
+                .toDouble();
+        };
+
+        SalesDocument sale;
+        enterSale(sale, {{"0101002", 10, qPrintable(code), r, 1}});
+        QVERIFY(sale.save());
+        QCOMPARE(remaining(), 0.0);
+        // the receipt, shown before the sale and corrected after it, keeps what was drawn
+        QVERIFY(receipt.modify());
+        QVERIFY(receipt.setField(QStringLiteral("mm"), QStringLiteral("补备注")));
+        QVERIFY(receipt.save());
+        QCOMPARE(remaining(), 0.0);
+
+        SalesDocument giveBack;
+        enterSale(giveBack, {{"0101002", -2, qPrintable(code), r, 1}});
+        QVERIFY(giveBack.save());
+        QCOMPARE(stock("0101002"), 2.0);
+        QCOMPARE(remaining(), 2.0);
+        // corrected back and forth, the batch follows the quantity and nothing more
+        for (double sl : {-1.0, -2.0, -2.0}) {
+            QVERIFY(giveBack.modify());
+            QVERIFY(giveBack.setLineValue(0, QStringLiteral("sl"), sl));
+            QVERIFY(giveBack.save());
+            QCOMPARE(remaining(), -sl);
+        }
+
+        SalesDocument resale;
+        enterSale(resale, {{"0101002", 2, qPrintable(code), r, 1}});
+        QVERIFY(resale.save());
+        QCOMPARE(remaining(), 0.0);
+        QCOMPARE(stock("0101002"), 0.0);
+        QCOMPARE(drawnByRule(), 10.0);
+        QCOMPARE(text(QStringLiteral("select outsl from djd where pid=:r"), {{QStringLiteral("r"), r}}), QStringLiteral("10"));
+
+        // voiding the resale gives back exactly its 2
+        prompt.answer(true);
+        QCOMPARE(resale.voidDocument(), ActionOutcome::Done);
+        QCOMPARE(remaining(), 2.0);
+        QCOMPARE(drawnByRule(), 8.0);
+    }
+
+    // Receipts waiting for verification under the batch method: the batch exists from the save,
+    // "审核" brings the stock so that the batch can be sold from, a receipt whose batch was drawn
+    // on is not withdrawn, and a verified one can be reversed, its batch then used up.
+    void verificationUnderBatches_data() { test::AddEngineRows(); }
+    void verificationUnderBatches()
+    {
+        ZOVA_OPEN_BOOKS();
+        shopBooks();
+        SystemParams.CostMethod = CostBatch;
+        SystemParams.VerifyReceipts = 1;
+        db().exec(QStringLiteral("insert into rolelist2(opername,roleid,roleid2) values('张三',1101,11)"));
+        PurchaseDocument receipt;
+        enterReceipt(receipt, {{"0101002", 5}});
+        QVERIFY(receipt.save());
+        const qint64 r = receipt.pid();
+        const QString code = receipt.lines().str(0, QStringLiteral("pccode"));
+        QCOMPARE(code, QStringLiteral("101101"));
+        QCOMPARE(stock("0101002"), 0.0);
+        QCOMPARE(receipt.setVerified(2), ActionOutcome::Done);
+        QCOMPARE(stock("0101002"), 5.0);
+
+        SalesDocument sale;
+        enterSale(sale, {{"0101002", 2, "101101", r, 1}});
+        QVERIFY(sale.save());
+        QCOMPARE(stock("0101002"), 3.0);
+        receipt.open(r);
+        QCOMPARE(receipt.setVerified(1), ActionOutcome::Refused);
+        QCOMPARE(prompt.last(), QStringLiteral("商品已出库，不能弃审"));
+        QCOMPARE(stock("0101002"), 3.0);
+
+        prompt.answer(true);
+        QCOMPARE(sale.voidDocument(), ActionOutcome::Done);
+        receipt.open(r);
+        prompt.answer(true);
+        QCOMPARE(receipt.redReverse(), ActionOutcome::Done);
+        QCOMPARE(stock("0101002"), 0.0);
+        QCOMPARE(BatchRemaining(code, r, 1), 0.0);
+    }
+
+    // Whether a receipt is in the stock is what happened to that receipt: switching
+    // VerifyReceipts on or off afterwards never moves stock by itself.
+    void verificationSwitch_data() { test::AddEngineRows(); }
+    void verificationSwitch()
+    {
+        ZOVA_OPEN_BOOKS();
+        shopBooks();
+        db().exec(QStringLiteral("insert into rolelist2(opername,roleid,roleid2) values('张三',1101,11)"));
+        SystemParams.VerifyReceipts = 0;
+        PurchaseDocument before;
+        enterReceipt(before, {{"0101002", 5}});
+        QVERIFY(before.save());
+        QCOMPARE(stock("0101002"), 5.0);
+
+        // switched on: verifying the receipt posted on its save adds nothing
+        SystemParams.VerifyReceipts = 1;
+        QCOMPARE(before.setVerified(2), ActionOutcome::Done);
+        QCOMPARE(stock("0101002"), 5.0);
+        QCOMPARE(before.setVerified(1), ActionOutcome::Done);
+        QCOMPARE(stock("0101002"), 0.0);
+        QCOMPARE(before.setVerified(2), ActionOutcome::Done);
+        QCOMPARE(stock("0101002"), 5.0);
+        PurchaseDocument waiting;
+        enterReceipt(waiting, {{"0101002", 3}});
+        QVERIFY(waiting.save());
+        PurchaseDocument corrected;
+        enterReceipt(corrected, {{"0101002", 4}});
+        QVERIFY(corrected.save());
+        QCOMPARE(stock("0101002"), 5.0);
+
+        // switched off: voiding a receipt that never came takes nothing away, and correcting one
+        // posts it once
+        SystemParams.VerifyReceipts = 0;
+        prompt.answer(true);
+        QCOMPARE(waiting.voidDocument(), ActionOutcome::Done);
+        QCOMPARE(stock("0101002"), 5.0);
+        QVERIFY(corrected.modify());
+        QVERIFY(corrected.setLineValue(0, QStringLiteral("sl"), 6));
+        QVERIFY(corrected.save());
+        QCOMPARE(stock("0101002"), 11.0);
+        QCOMPARE(text(QStringLiteral("select count(*) from djm where kc_posted=1")), QStringLiteral("2"));
+    }
+
+    // A cash document corrected in one list while another list changed it is refused; a row
+    // unchanged elsewhere is corrected with only its own column written.
+    void rowDocumentChangedMeanwhile_data() { test::AddEngineRows(); }
+    void rowDocumentChangedMeanwhile()
+    {
+        ZOVA_OPEN_BOOKS();
+        LoginState.OperCode = QStringLiteral("001");
+        db().exec(QStringLiteral("insert into fees(feeno,feename,feetp) values('01','房租收入','0')"));
+        db().exec(QStringLiteral("insert into account(accno,accname) values('1001','现金柜')"));
+        CashDocumentList one(QStringLiteral("701"));
+        one.load();
+        const int row = one.append();
+        QVERIFY(one.setValue(row, QStringLiteral("feeno"), QStringLiteral("01")));
+        QVERIFY(one.setValue(row, QStringLiteral("accno"), QStringLiteral("1001")));
+        QVERIFY(one.setValue(row, QStringLiteral("skje"), 300.0));
+        QVERIFY(one.post());
+        CashDocumentList other(QStringLiteral("701"));
+        other.load();
+        QVERIFY(other.setValue(0, QStringLiteral("mm"), QStringLiteral("别处改的")));
+        QVERIFY(other.post());
+        QVERIFY(one.setValue(0, QStringLiteral("skje"), 500.0));
+        QVERIFY(!one.post());
+        QCOMPARE(prompt.last(), ChangedMeanwhileText());
+        QCOMPARE(text(QStringLiteral("select skje from djmfee")), QStringLiteral("300"));
+        QCOMPARE(text(QStringLiteral("select mm from djmfee")), QStringLiteral("别处改的"));
+        one.cancel();
+        one.reload();
+        QVERIFY(one.setValue(0, QStringLiteral("skje"), 500.0));
+        QVERIFY(one.post());
+        QCOMPARE(text(QStringLiteral("select skje from djmfee")), QStringLiteral("500"));
+        QCOMPARE(text(QStringLiteral("select mm from djmfee")), QStringLiteral("别处改的"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDocumentIntegrity)
+#include "tst_document_integrity.moc"
