@@ -11,8 +11,6 @@
 namespace zova {
 
 namespace {
-
-Db& db() { return Db::main(); }
 Prompt& prompt() { return Prompt::current(); }
 
 
@@ -35,7 +33,7 @@ void CostedDocument::lineChanged(int row, const QString& column)
         if (spno.isEmpty()) {
             writeLine(row, col::inprice, 0);
         } else {
-            Query q = db().query(QStringLiteral("select inprice from goods where spno=:sp"), {{QStringLiteral("sp"), spno}});
+            Query q = Db::main().query(QStringLiteral("select inprice from goods where spno=:sp"), {{QStringLiteral("sp"), spno}});
             if (!q.eof())
                 writeLine(row, col::inprice, q.num(0));
         }

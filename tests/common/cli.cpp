@@ -18,11 +18,13 @@ ProgramResult RunProgram(const QString& program, const QStringList& args, const 
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
+QString CliPath() { return QStringLiteral(ZOVA_CLI); }
+
 ProgramResult RunCli(const QStringList& args, const QMap<QString, QString>& env)
 {
     QMap<QString, QString> all{{QStringLiteral("ZOVA_PASSWORD"), QString()}};
     all.insert(env);
-    ProgramResult r = RunProgram(QStringLiteral(ZOVA_CLI), args, all);
+    ProgramResult r = RunProgram(CliPath(), args, all);
     r.out = r.out.trimmed();
     r.err = r.err.trimmed();
     return r;

@@ -59,7 +59,7 @@ private slots:
         db().exec(QStringLiteral("insert into djm11(pid,djtype,djno) values(6,'201','000002')"));
         if (db().engine() == DbEngine::Sqlite) {
             const QString books = db().config().path;
-            CliResult r = runCli({QStringLiteral("check"), QStringLiteral("--db"), books});
+            test::ProgramResult r = test::RunCli({QStringLiteral("check"), QStringLiteral("--db"), books});
             QCOMPARE(r.code, 1);
             QCOMPARE(r.out.trimmed().split(u'\n'), missing);
             QCOMPARE(db().columns(QStringLiteral("djm")).size(), 44);
@@ -74,7 +74,7 @@ private slots:
         QVERIFY(UpgradeSchema(db()).isEmpty());
         db().exec(QStringLiteral("insert into djm11 select * from djm where pid=4"));
         if (db().engine() == DbEngine::Sqlite)
-            QCOMPARE(runCli({QStringLiteral("check"), QStringLiteral("--db"), db().config().path}).code, 0);
+            QCOMPARE(test::RunCli({QStringLiteral("check"), QStringLiteral("--db"), db().config().path}).code, 0);
     }
 
     void fixedRows_data() { test::AddEngineRows(); }

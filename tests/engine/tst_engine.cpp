@@ -10,6 +10,7 @@
 #include "engine/numbering.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QScopeGuard>
@@ -201,8 +202,8 @@ private slots:
             env.insert(QStringLiteral("ZOVA_PASSWORD"), QString());
             p->setProcessEnvironment(env);
             clerks << p;
-            p->start(QStringLiteral(ZOVA_CLI), {QStringLiteral("doc"), QStringLiteral("reverse"), QString::number(i), QStringLiteral("--yes"),
-                                                QStringLiteral("--db"), books, QStringLiteral("--operator"), QStringLiteral("001")});
+            p->start(test::CliPath(), {QStringLiteral("doc"), QStringLiteral("reverse"), QString::number(i), QStringLiteral("--yes"),
+                                     QStringLiteral("--db"), books, QStringLiteral("--operator"), QStringLiteral("001")});
         }
         QStringList failures;
         for (QProcess* p : clerks) {
@@ -276,7 +277,7 @@ private slots:
         });
         while (!holding)
             QThread::msleep(5);
-        const bool ok = voiding ? VoidDocument(1) : SetVerified(1, 2);
+        const bool ok = voiding ? VoidDocument(1) : SetVerified(1, Verification::Verified);
         other.join();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(ok, result);
