@@ -1,12 +1,12 @@
 #include "documents/cashdocuments.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "engine/balances.h"
 #include "engine/numbering.h"
-#include "ui/codelookup.h"
+#include "data/codelookup.h"
 
 namespace zova {
 

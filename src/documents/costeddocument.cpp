@@ -1,11 +1,11 @@
 #include "documents/costeddocument.h"
 
-#include "app/prompt.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "documents/doccolumns.h"
 #include "data/params.h"
-#include "app/session.h"
+#include "base/session.h"
 #include "engine/stock.h"
 
 namespace zova {

@@ -2,12 +2,12 @@
 
 #include "documents/doclinesmodel.h"
 
-#include "app/prompt.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "masterdata/goodsbox.h"
 #include "print/printpreview.h"
-#include "app/session.h"
+#include "base/session.h"
 #include "data/params.h"
 #include "documents/frmselpc.h"
 #include "ui/docopeners.h"

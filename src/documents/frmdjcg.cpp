@@ -1,7 +1,7 @@
 #include "data/doctypes.h"
 #include "documents/frmdjcg.h"
 
-#include "app/session.h"
+#include "base/session.h"
 #include "data/params.h"
 #include "documents/frmselpc.h"
 #include "engine/balances.h"

@@ -1,7 +1,7 @@
 #include "documents/frmykgl.h"
 
-#include "app/prompt.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/utils.h"
 #include "documents/frmyk.h"
 #include "masterdata/masterdatawindows.h"
 #include "print/gridsource.h"

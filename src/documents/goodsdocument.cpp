@@ -1,8 +1,8 @@
 #include "documents/goodsdocument.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "data/doctypes.h"
 #include "data/params.h"
@@ -10,7 +10,7 @@
 #include "engine/docops.h"
 #include "engine/numbering.h"
 #include "engine/stock.h"
-#include "ui/codelookup.h"
+#include "data/codelookup.h"
 
 #include <QHash>
 

@@ -1,11 +1,11 @@
 #include "documents/retailbalances.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "engine/balances.h"
-#include "ui/codelookup.h"
+#include "data/codelookup.h"
 
 #include <QDateTime>
 

@@ -1,14 +1,14 @@
 #include "documents/retaildocument.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "documents/doccolumns.h"
 #include "data/params.h"
 #include "engine/balances.h"
 #include "engine/stock.h"
-#include "ui/codelookup.h"
+#include "data/codelookup.h"
 
 #include <QDateTime>
 

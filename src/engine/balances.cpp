@@ -1,7 +1,7 @@
 #include "engine/balances.h"
 
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/doctypes.h"
 #include "data/params.h"
 

@@ -1,6 +1,6 @@
 #include "engine/stock.h"
 
-#include "app/session.h"
+#include "base/session.h"
 #include "data/db.h"
 #include "data/doctypes.h"
 
@@ -78,7 +78,7 @@ void PostStock(qint64 pid, StockDirection direction)
             addToColumn(column2, op, ckno2, l.spno, l.sl);
     }
     // the document says itself whether its lines are in the stock
-    MarkStockPosted(pid, direction == 2);
+    MarkStockPosted(pid, direction == StockDirection::In);
 }
 
 void MarkStockPosted(qint64 pid, bool posted)

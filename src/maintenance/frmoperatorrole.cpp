@@ -1,6 +1,6 @@
 #include "maintenance/frmoperatorrole.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "data/db.h"
 #include "maintenance/operators.h"
 

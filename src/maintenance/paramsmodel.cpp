@@ -1,8 +1,8 @@
 #include "maintenance/paramsmodel.h"
 
-#include "app/session.h"
-#include "app/settings.h"
-#include "app/utils.h"
+#include "base/session.h"
+#include "base/settings.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "data/params.h"
 

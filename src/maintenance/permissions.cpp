@@ -1,7 +1,7 @@
 #include "maintenance/permissions.h"
 
-#include "app/navigator.h"
-#include "app/session.h"
+#include "base/navigator.h"
+#include "base/session.h"
 #include "data/db.h"
 
 namespace zova {

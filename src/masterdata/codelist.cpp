@@ -1,7 +1,7 @@
 #include "masterdata/codelist.h"
 
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/schema.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "masterdata/frmgoods.h"
 
-#include "app/prompt.h"
-#include "app/settings.h"
+#include "base/prompt.h"
+#include "base/settings.h"
 #include "masterdata/frmgoodsmdy.h"
 #include "masterdata/goods.h"
 #include "masterdata/goodsbox.h"

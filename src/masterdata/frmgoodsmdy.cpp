@@ -1,6 +1,6 @@
 #include "masterdata/frmgoodsmdy.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "ui/pickerdialog.h"
 #include "ui/windowregistry.h"
 #include "ui/formhelpers.h"

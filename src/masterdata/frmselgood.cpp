@@ -1,7 +1,7 @@
 #include "masterdata/frmselgood.h"
 
-#include "app/prompt.h"
-#include "app/settings.h"
+#include "base/prompt.h"
+#include "base/settings.h"
 #include "data/db.h"
 #include "masterdata/goods.h"
 #include "ui/treepicker.h"

@@ -1,6 +1,6 @@
 #include "masterdata/sites.h"
 
-#include "app/session.h"
+#include "base/session.h"
 #include "data/db.h"
 
 using namespace Qt::StringLiterals;

@@ -4,7 +4,7 @@
 #include "print/printpreview.h"
 #include "print/reportrender.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -1,8 +1,8 @@
 #include "scenario.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "common/testdb.h"
 #include "data/db.h"
 #include "engine/balances.h"

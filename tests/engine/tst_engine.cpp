@@ -1,7 +1,7 @@
 #include "scenario.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "common/cli.h"
 #include "common/testdb.h"
 #include "data/db.h"

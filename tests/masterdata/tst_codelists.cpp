@@ -1,10 +1,10 @@
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "common/testdb.h"
 #include "common/promptfixture.h"
 #include "masterdata/codelist.h"
 #include "masterdata/frmcodelist.h"
-#include "ui/codelookup.h"
+#include "data/codelookup.h"
 #include "ui/datagrid.h"
 
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "print/reportrender.h"
 #include "print/templatedocument.h"
 
-#include "app/session.h"
+#include "base/session.h"
 #include "common/cli.h"
 #include "common/testdb.h"
 #include "data/rowset.h"
