@@ -6,9 +6,9 @@
 // - `doc import` of 1,000 documents, against the bare inserts of their rows and stock updates.
 // Without --books the books are made by the generator at scale 0.05 in a scratch folder; with
 // it, a copy of FILE is used (the original stays as it is).
-#include "app/loginmodel.h"
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/loginmodel.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "data/books.h"
 #include "data/db.h"
 #include "documents/docimport.h"

@@ -2,8 +2,8 @@
 // (10 categories, 200 subcategories, the rest items). Measured: the bare scan of the rows the
 // tree reads, building the tree from the books, writing and reading the cache file, and the
 // picker dialog filling its tree view.
-#include "app/session.h"
-#include "app/settings.h"
+#include "base/session.h"
+#include "base/settings.h"
 #include "data/db.h"
 #include "data/schema.h"
 #include "masterdata/frmselgood.h"

@@ -9,10 +9,10 @@
 //   bench_load --make-books FILE                                   (small books for a trial)
 //   bench_load --trial                  (two programs on one SQLite file of small books: the check ctest runs)
 
-#include "app/loginmodel.h"
+#include "base/loginmodel.h"
 #include "common/testdb.h"
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "data/db.h"
 #include "data/schema.h"
 #include "documents/salesdocument.h"

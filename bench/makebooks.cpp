@@ -2,9 +2,9 @@
 //   bench_makebooks --out FILE [--seed N] [--scale F]
 // Fresh books as `zova-cli init` makes them, filled through the windows' own routines; at the end
 // the stock of every warehouse and goods item is compared with the sum of its movements.
-#include "app/loginmodel.h"
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/loginmodel.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "data/books.h"
 #include "data/db.h"
 #include "shopbooks.h"

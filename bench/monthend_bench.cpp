@@ -6,7 +6,7 @@
 //   bench_monthend --books FILE          works on a copy of FILE (SQLite books)
 //   bench_monthend --make-books FILE [--lines N]
 //                                        writes small trial books (N lines over one year)
-#include "app/session.h"
+#include "base/session.h"
 #include "data/db.h"
 #include "data/params.h"
 #include "data/schema.h"

@@ -6,7 +6,7 @@
 //   bench_reports --books FILE   runs on a copy of FILE (the books are never changed)
 //   bench_reports                makes small books of its own first (a year, 1,000 goods)
 //   bench_reports --make FILE    only writes those small books to FILE
-#include "app/session.h"
+#include "base/session.h"
 #include "data/db.h"
 #include "data/schema.h"
 #include "reports/allreports.h"

@@ -1,7 +1,7 @@
 #include "shopbooks.h"
 
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "data/doctypes.h"
 #include "documents/docimport.h"

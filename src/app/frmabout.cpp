@@ -1,8 +1,8 @@
 #include "app/frmabout.h"
 
 #include "app/navigatorview.h"
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "data/db.h"
 
 #include <QDialogButtonBox>

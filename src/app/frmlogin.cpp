@@ -1,7 +1,7 @@
 #include "app/frmlogin.h"
 
-#include "app/settings.h"
-#include "app/prompt.h"
+#include "base/settings.h"
+#include "base/prompt.h"
 #include "data/db.h"
 #include "ui/formhelpers.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/loginmodel.h"
+#include "base/loginmodel.h"
 
 #include <QDialog>
 #include <QPixmap>

@@ -1,12 +1,13 @@
 #include "app/frmmain.h"
 
 #include "app/navigatorview.h"
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/settings.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/settings.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "engine/rights.h"
+#include "data/doctypes.h"
 #include "ui/docopeners.h"
 #include "ui/windowregistry.h"
 
@@ -214,20 +215,10 @@ void TfrmMain::dispatch(const QString& frmname, const QString& info, int roleid)
     if (is("TfrmFeeType") || is("TfrmEndAcc") || is("TfrmBackup")) {
         // the item window takes its caption and kind from the text, the month-end window its mode
         OpenModal(frmname, this, info);
-    } else if (is("TfrmDjCg")) {
-        OpenPurchaseDoc(page(QStringLiteral("采购管理")), info, 1, 0, roleid);
-    } else if (is("TfrmDjXs")) {
-        OpenSalesDoc(page(QStringLiteral("销售管理")), info, 1, 0);
-    } else if (is("TfrmDjLs")) {
-        OpenRetailDoc(page(QStringLiteral("零售管理")), 1, 0);
-    } else if (is("TfrmDjDb")) {
-        OpenTransferDoc(page(QStringLiteral("库存管理")), 1, 0);
-    } else if (is("TfrmDjPd")) {
-        OpenStocktakeDoc(page(QStringLiteral("库存管理")), 1, 0);
-    } else if (is("TfrmDjCb")) {
-        OpenCostAdjustDoc(page(QStringLiteral("成本核算")), info);
-    } else if (is("TfrmDjInOut")) {
-        OpenCashDoc(page(QStringLiteral("现金银行")), info);
+    } else if (const DocTypeInfo* t = FindDocType(DocTypeOfWindow(frmname.toLatin1().constData(), info)); t && *t->tabPage) {
+        // a document window: the type its caption names, on the page of that type
+        const DocOpenMode mode = t->tables == DocTables::Cash ? DocOpenMode::List : DocOpenMode::New;
+        OpenDocument(page(QString::fromUtf16(t->tabPage)), QString::fromLatin1(t->djtype), mode, 0, roleid);
     } else if (is("Yewh") || is("YewhPc")) {
         RunNavAction(frmname, info);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/navigator.h"
+#include "base/navigator.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -1,9 +1,9 @@
 #include "cli/cli.h"
 
-#include "app/loginmodel.h"
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/settings.h"
+#include "base/loginmodel.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/settings.h"
 #include "data/db.h"
 #include "data/schema.h"
 

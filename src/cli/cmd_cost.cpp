@@ -1,7 +1,7 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "engine/monthend.h"
 #include "engine/rebuild.h"
 #include "engine/rights.h"

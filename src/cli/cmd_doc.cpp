@@ -1,10 +1,10 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 
-#include "app/loginmodel.h"
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/loginmodel.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "engine/balances.h"
 #include "engine/docrules.h"
 #include "engine/stock.h"
@@ -71,10 +71,10 @@ void RegisterDocCommands()
         });
     }};
     Commands() << Command{{QStringLiteral("doc"), QStringLiteral("verify")}, kVerifyUsage, [](const Args& a) {
-        return docAction(a, kVerifyUsage, [](qint64 pid) { return SetVerifiedAsked(pid, 2, kReceiptEntry); });
+        return docAction(a, kVerifyUsage, [](qint64 pid) { return SetVerifiedAsked(pid, Verification::Verified, kReceiptEntry); });
     }};
     Commands() << Command{{QStringLiteral("doc"), QStringLiteral("unverify")}, kUnverifyUsage, [](const Args& a) {
-        return docAction(a, kUnverifyUsage, [](qint64 pid) { return SetVerifiedAsked(pid, 1, kReceiptEntry); });
+        return docAction(a, kUnverifyUsage, [](qint64 pid) { return SetVerifiedAsked(pid, Verification::Unverified, kReceiptEntry); });
     }};
     Commands() << Command{{QStringLiteral("stock")}, kStockUsage, [](const Args& a) {
         return lookup(a, a.words.size() == 2, kStockUsage, [](const QStringList& w) { return FloatToText(StockQty(w[0], w[1])); });

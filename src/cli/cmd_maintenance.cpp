@@ -1,8 +1,8 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 
-#include "app/prompt.h"
-#include "app/settings.h"
+#include "base/prompt.h"
+#include "base/settings.h"
 #include "engine/rights.h"
 #include "maintenance/backup.h"
 #include "maintenance/datainit.h"

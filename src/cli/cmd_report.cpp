@@ -1,11 +1,11 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 
-#include "app/session.h"
+#include "base/session.h"
 #include "engine/rights.h"
 #include "reports/allreports.h"
 #include "reports/reportmodel.h"
-#include "ui/codelookup.h"
+#include "data/codelookup.h"
 
 #include <QSet>
 #include <cstdio>

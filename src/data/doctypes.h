@@ -1,5 +1,7 @@
 #pragma once
 
+// Names of windows, tables and columns (TfrmDjXs, djm, hjje …) are abbreviations: GLOSSARY.md says what each means.
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,28 +22,29 @@ enum class BatchRule { Never, WhenNegative, WhenPositive };
 /// Whose balance a type moves: the customer's or the supplier's advance and rebate.
 enum class Party { None, Buyer, Seller };
 
-/// What one document type is and does.
+/// What one document type is and does. The table (doctypes.cpp) names every field it gives; a field
+/// it leaves out keeps the default below (no title, no stock, no party, no account, no batch).
 struct DocTypeInfo {
     const char* djtype;
-    const char16_t* title;        ///< window caption and log title; empty when none
-    const char16_t* shortName;    ///< stock ledger name; empty when none
-    const char* windowClass;
-    const char16_t* titlePanel;   ///< the spaced title
-    const char16_t* tabPage;      ///< the main window page a new document opens in
+    const char16_t* title = u"";      ///< window caption and log title; empty when none
+    const char16_t* shortName = u"";  ///< stock ledger name; empty when none
+    const char* windowClass = "";     ///< the document window of the type (TfrmDjXs …)
+    const char16_t* titlePanel = u""; ///< the spaced title
+    const char16_t* tabPage = u"";    ///< the main window page a new document opens in
     DocTables tables;
-    const char* stockColumn;      ///< bala movement column at ckno1; empty: moves no stock
-    const char* stockColumn2;     ///< bala movement column at ckno2 (transfers)
-    int stockSign;                ///< +1: a positive line raises on-hand at ckno1, -1: lowers it
-    Party party;                  ///< the balance it moves
-    int partySign;                ///< +1 settlements add, -1 documents offset
-    const char* advanceColumn;    ///< djm column moving the party's advance
-    const char* rebateColumn;     ///< djm column moving the party's rebate
-    int accountSign;              ///< effect of skje on accno (cash and settlements); 0 none
-    bool accountViaReceipts;      ///< the account moves through the skmx receipts
-    bool toSecondAccount;         ///< skje also goes to accno2 (fund transfer)
-    const char* moneyColumns;     ///< money columns it fills, in the order its log line names them
-    BatchRule batch;
-    bool numbered;                ///< has a running number in djparams
+    const char* stockColumn = "";     ///< bala movement column at ckno1; empty: moves no stock
+    const char* stockColumn2 = "";    ///< bala movement column at ckno2 (transfers)
+    int stockSign = 0;                ///< +1: a positive line raises on-hand at ckno1, -1: lowers it
+    BatchRule batch = BatchRule::Never; ///< when a line draws on a batch
+    Party party = Party::None;        ///< the balance it moves
+    int partySign = 0;                ///< +1 settlements add, -1 documents offset
+    const char* advanceColumn = "";   ///< djm column moving the party's advance
+    const char* rebateColumn = "";    ///< djm column moving the party's rebate
+    int accountSign = 0;              ///< effect of skje on accno (cash and settlements); 0 none
+    bool accountViaReceipts = false;  ///< the account moves through the skmx receipts
+    bool toSecondAccount = false;     ///< skje also goes to accno2 (fund transfer)
+    const char* moneyColumns = "";    ///< money columns it fills, in the order its log line names them
+    bool numbered = true;             ///< has a running number in djparams (every type but 602)
 };
 
 /// The table of every document type, in code order.

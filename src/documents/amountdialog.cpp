@@ -1,11 +1,12 @@
 #include "documents/amountdialog.h"
 
+#include "ui/formhelpers.h"
+
 #include <QDoubleValidator>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace zova {
 
@@ -35,22 +36,12 @@ AmountDialog::AmountDialog(const AmountDialogDef& def, QWidget* parent) : QDialo
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(def.label, this));
     row->addWidget(edtJe, 1);
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const FormButtons b = LayOutFormDialog(this, row, {"btnOk", QStringLiteral("确定")}, {"btnCancel", QStringLiteral("取消")}, 300, 8);
+    // Enter accepts the amount, as in a standard dialog
+    b.first->setAutoDefault(true);
+    b.second->setAutoDefault(true);
+    b.first->setDefault(true);
+    connect(b.first, &QPushButton::clicked, this, &QDialog::accept);
     edtJe->selectAll();
 }
 

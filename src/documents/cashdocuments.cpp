@@ -1,18 +1,16 @@
 #include "documents/cashdocuments.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "engine/balances.h"
 #include "engine/numbering.h"
-#include "ui/codelookup.h"
+#include "data/codelookup.h"
 
 namespace zova {
 
 namespace {
-
-Db& db() { return Db::main(); }
 Prompt& prompt() { return Prompt::current(); }
 
 /// Where a code column of the documents finds its names.
@@ -53,7 +51,7 @@ void CashDocumentList::readRows(const QString& where, const Params& params)
 {
     m_edit = -1;
     // the names of the code columns come with the rows; a transfer shows its department's code
-    m_rows.load(db(),
+    m_rows.load(Db::main(),
                 QStringLiteral("select m.*,f.feename as _feename,%1 as _bmname,b.buyername as _buyername,a.accname as _accname,"
                                "a2.accname as _accname2 from djmfee m left join fees f on m.feeno=f.feeno"
                                " left join depart d on m.bmno=d.bmno left join buyer b on m.buyerno=b.buyerno"
@@ -131,7 +129,7 @@ bool CashDocumentList::setValue(int row, const QString& column, const QVariant& 
             sql += QStringLiteral(" and feetp=:k");
             p.insert(QStringLiteral("k"), itemKind());
         }
-        if (db().query(sql, p).eof()) {
+        if (Db::main().query(sql, p).eof()) {
             prompt().error(QStringLiteral("编号不存在"), QStringLiteral("错误"));
             return false;
         }
@@ -145,7 +143,7 @@ int CashDocumentList::append()
         return -1;
     const int row = startRow(QDate::currentDate());
     // the customer the operator serves
-    const QString shop = db().query(QStringLiteral("select buyerno from operator where operno=:o"), {{QStringLiteral("o"), LoginState.OperCode}}).str(0);
+    const QString shop = Db::main().query(QStringLiteral("select buyerno from operator where operno=:o"), {{QStringLiteral("o"), LoginState.OperCode}}).str(0);
     if (!shop.isEmpty())
         m_rows.setValue(row, QStringLiteral("buyerno"), shop);
     nameCodes(row);
@@ -198,7 +196,7 @@ RowSet VoidedCashDocuments(const QString& djtype, const QDate& from, const QDate
     const SqlList scope = SiteScopeCondition(QStringLiteral("m"));
     p.insert(scope.params);
     RowSet rows;
-    rows.load(db(), sql + scope.text, p);
+    rows.load(Db::main(), sql + scope.text, p);
     return rows;
 }
 

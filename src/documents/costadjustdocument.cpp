@@ -1,6 +1,6 @@
 #include "documents/costadjustdocument.h"
 
-#include "app/utils.h"
+#include "base/utils.h"
 #include "documents/doccolumns.h"
 #include "engine/stock.h"
 

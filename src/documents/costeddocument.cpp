@@ -1,18 +1,16 @@
 #include "documents/costeddocument.h"
 
-#include "app/prompt.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "documents/doccolumns.h"
 #include "data/params.h"
-#include "app/session.h"
+#include "base/session.h"
 #include "engine/stock.h"
 
 namespace zova {
 
 namespace {
-
-Db& db() { return Db::main(); }
 Prompt& prompt() { return Prompt::current(); }
 
 
@@ -35,7 +33,7 @@ void CostedDocument::lineChanged(int row, const QString& column)
         if (spno.isEmpty()) {
             writeLine(row, col::inprice, 0);
         } else {
-            Query q = db().query(QStringLiteral("select inprice from goods where spno=:sp"), {{QStringLiteral("sp"), spno}});
+            Query q = Db::main().query(QStringLiteral("select inprice from goods where spno=:sp"), {{QStringLiteral("sp"), spno}});
             if (!q.eof())
                 writeLine(row, col::inprice, q.num(0));
         }

@@ -1,8 +1,8 @@
 #include "documents/docimport.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "data/doctypes.h"
 #include "data/params.h"
@@ -12,7 +12,7 @@
 #include "documents/goodsdocument.h"
 #include "documents/priceddocument.h"
 #include "documents/settlements.h"
-#include "ui/codelookup.h"
+#include "data/codelookup.h"
 
 #include <QDate>
 #include <QJsonValue>

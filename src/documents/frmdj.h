@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/doclinesmodel.h"
 #include "documents/goodsdocument.h"
 #include "ui/codebox.h"
 #include "ui/datagrid.h"
@@ -23,14 +24,9 @@ class QVBoxLayout;
 
 namespace zova {
 
-class DocLinesModel;
 class TfrmSelPc;
 struct DocOpenRequest;
 struct GoodsChoice;
-
-/// A number typed into a grid cell: empty counts as 0; anything else that is no number is refused
-/// with "“text”不是有效的数字" (false).
-bool TypedNumber(const QVariant& typed, double* value);
 
 /// A master field of a document window.
 struct DocFieldDef {
@@ -41,26 +37,6 @@ struct DocFieldDef {
     CodeBoxDef code;   ///< for Kind::Code
     int span = 1;      ///< how many label-and-box pairs of the row the box takes
 };
-
-/// A column of the line grid.
-struct DocColumnDef {
-    enum class Kind {
-        Goods,    ///< the goods code: typed, looked up on Enter, or chosen in the tree picker
-        Number,   ///< typed number (blue)
-        Shown,    ///< shown, never edited
-        Flag,     ///< yes/no
-        Picked    ///< shown; Enter on an empty cell or its button opens the column's picker
-    };
-    QString title;
-    QString column;
-    Kind kind = Kind::Shown;
-    QString format; ///< "0.00" for amounts
-    bool sum = false;
-};
-
-/// The goods columns every goods document's grid begins with: code (typed or picked), name,
-/// model, unit.
-QList<DocColumnDef> GoodsColumns();
 
 /// The common document window: toolbar, title with the number, master fields, line buttons,
 /// the line grid, totals, persons and the goods box. It shows a GoodsDocument and hands it what

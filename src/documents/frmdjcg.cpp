@@ -1,7 +1,7 @@
 #include "data/doctypes.h"
 #include "documents/frmdjcg.h"
 
-#include "app/session.h"
+#include "base/session.h"
 #include "data/params.h"
 #include "engine/balances.h"
 #include "masterdata/masterdatawindows.h"
@@ -38,8 +38,8 @@ TfrmDjCg::TfrmDjCg(const QString& title, int roleid, QWidget* parent)
     // verification, where receipts wait for it; under the batch method too, where the batches
     // exist from the save and verifying brings the stock
     if (PurchaseDocument::VerificationUsed()) {
-        setToolAction(QStringLiteral("审核"), [this] { purchase().setVerified(2); });
-        setToolAction(QStringLiteral("弃审"), [this] { purchase().setVerified(1); });
+        setToolAction(QStringLiteral("审核"), [this] { purchase().setVerified(Verification::Verified); });
+        setToolAction(QStringLiteral("弃审"), [this] { purchase().setVerified(Verification::Unverified); });
     }
 }
 

@@ -1,6 +1,6 @@
 #include "documents/frmdjls.h"
 
-#include "app/utils.h"
+#include "base/utils.h"
 #include "masterdata/masterdatawindows.h"
 #include "ui/docopeners.h"
 

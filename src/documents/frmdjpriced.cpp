@@ -1,7 +1,7 @@
 #include "documents/frmdjpriced.h"
 
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/params.h"
 #include "documents/amountdialog.h"
 #include "documents/frmselpc.h"

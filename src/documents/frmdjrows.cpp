@@ -2,9 +2,9 @@
 
 #include "documents/frmdj.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "data/doctypes.h"
-#include "app/utils.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "print/printpreview.h"
 #include "ui/datagrid.h"

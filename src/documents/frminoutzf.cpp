@@ -1,6 +1,6 @@
 #include "documents/frminoutzf.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "documents/cashdocuments.h"
 #include "print/gridsource.h"
 #include "print/printpreview.h"

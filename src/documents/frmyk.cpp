@@ -1,7 +1,7 @@
 #include "documents/frmyk.h"
 
-#include "app/prompt.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/utils.h"
 #include "masterdata/masterdatawindows.h"
 #include "ui/codebox.h"
 #include "ui/pickerdialog.h"

@@ -1,7 +1,7 @@
 #include "documents/frmykgl.h"
 
-#include "app/prompt.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/utils.h"
 #include "documents/frmyk.h"
 #include "masterdata/masterdatawindows.h"
 #include "print/gridsource.h"
@@ -168,11 +168,7 @@ void TfrmYkgl::query()
 void TfrmYkgl::showLines()
 {
     const int row = currentRow();
-    if (row < 0 || row >= m_rows.rowCount())
-        m_lines = RowSet(kLineColumns);
-    else
-        m_lines.load(Db::main(), QStringLiteral("select spno,_spname,_spmodal,_spdw,sl,je from djd where pid=:p order by xh"),
-                     {{QStringLiteral("p"), m_rows.integer(row, QStringLiteral("pid"))}});
+    m_lines = RetailSaleLines(row < 0 || row >= m_rows.rowCount() ? 0 : m_rows.integer(row, QStringLiteral("pid")));
     m_lineModel->reset();
 }
 

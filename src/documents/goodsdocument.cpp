@@ -1,8 +1,8 @@
 #include "documents/goodsdocument.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "data/doctypes.h"
 #include "data/params.h"
@@ -10,7 +10,7 @@
 #include "engine/docops.h"
 #include "engine/numbering.h"
 #include "engine/stock.h"
-#include "ui/codelookup.h"
+#include "data/codelookup.h"
 
 #include <QHash>
 
@@ -19,8 +19,6 @@
 namespace zova {
 
 namespace {
-
-Db& db() { return Db::main(); }
 Prompt& prompt() { return Prompt::current(); }
 
 QDate toDate(const QVariant& v)
@@ -95,7 +93,7 @@ void GoodsDocument::loadMaster(qint64 pid)
 {
     Params p{{QStringLiteral("pid"), pid}};
     const QString where = siteCondition(&p);
-    m_master.load(db(), QStringLiteral("select * from djm where pid=:pid") + where, p);
+    m_master.load(Db::main(), QStringLiteral("select * from djm where pid=:pid") + where, p);
     m_masterChanged = false;
     m_dateAsRead = hasMaster() ? toDate(field(QStringLiteral("djdate"))) : QDate();
     masterShown();
@@ -103,7 +101,7 @@ void GoodsDocument::loadMaster(qint64 pid)
 
 void GoodsDocument::loadLines(qint64 pid)
 {
-    m_lines.load(db(), QStringLiteral("select * from djd where pid=:pid order by xh"), {{QStringLiteral("pid"), pid}});
+    m_lines.load(Db::main(), QStringLiteral("select * from djd where pid=:pid order by xh"), {{QStringLiteral("pid"), pid}});
     for (const QString& c : calculatedColumns())
         m_lines.addColumn(c);
     m_internal = true;
@@ -119,7 +117,7 @@ void GoodsDocument::resetLines() { loadLines(0); }
 
 void GoodsDocument::startNew()
 {
-    m_master.load(db(), QStringLiteral("select * from djm where 1=0"));
+    m_master.load(Db::main(), QStringLiteral("select * from djm where 1=0"));
     m_master.append();
     m_master.setValue(0, QStringLiteral("pid"), NextDocPid());
     m_master.setValue(0, QStringLiteral("djtype"), m_djtype);
@@ -296,7 +294,7 @@ bool GoodsDocument::linePassesChecks(int row)
     if (CategoryHasGoods(spno))
         return refused(QStringLiteral("请选择末级商品"));
     // a code the catalogue does not know would put stock on goods that do not exist
-    if (db().query(QStringLiteral("select spno from goods where spno=:sp"), {{QStringLiteral("sp"), spno}}).eof())
+    if (Db::main().query(QStringLiteral("select spno from goods where spno=:sp"), {{QStringLiteral("sp"), spno}}).eof())
         return refused(QStringLiteral("编号不存在"));
     if (!lineAccepted(row))
         return false;
@@ -536,7 +534,7 @@ bool GoodsDocument::save()
     const bool appending = m_state == State::Append;
     m_refusal.clear();
     try {
-        Transaction tx(db());
+        Transaction tx(Db::main());
         if (appending) {
             // the id and number current now, under the numbering lock, not those shown at "增加"
             const qint64 newPid = NextDocPid();
@@ -560,18 +558,18 @@ bool GoodsDocument::save()
             throw SaveRefused(m_refusal);
         // the old lines leave the stock as far as they are in it, whatever the switches say now
         if (!appending && ReadDocHeader(QStringLiteral("djm"), id).posted)
-            PostStock(id, 1);
+            PostStock(id, StockDirection::Out);
         // a correction is always checked (who may correct, closed periods), changed master or not
         if (m_masterChanged || m_state == State::Modify || appending) {
             if (!masterPassesChecks())
                 throw SaveRefused(m_refusal);
-            m_master.applyTo(db(), QStringLiteral("djm"), {QStringLiteral("pid")});
+            m_master.applyTo(Db::main(), QStringLiteral("djm"), {QStringLiteral("pid")});
             if (appending)
                 ConfirmDocNo(m_djtype, StrToIntSafe(djno()));
         }
-        m_lines.applyTo(db(), QStringLiteral("djd"), {QStringLiteral("pid"), QStringLiteral("xh")});
+        m_lines.applyTo(Db::main(), QStringLiteral("djd"), {QStringLiteral("pid"), QStringLiteral("xh")});
         if (postsStockOnSave())
-            PostStock(id, 2);
+            PostStock(id, StockDirection::In);
         else
             MarkStockPosted(id, false);
         WriteLog(saveSummary());
@@ -601,12 +599,12 @@ bool GoodsDocument::storedAsRead(qint64 id)
 {
     // whoever changes the document's rows now waits for this save; the comparison then sees the
     // last word of everyone who came before
-    if (!db().lockRow(QStringLiteral("djm"), QStringLiteral("pid"), id))
+    if (!Db::main().lockRow(QStringLiteral("djm"), QStringLiteral("pid"), id))
         return refused(GoneMeanwhileText());
-    db().lockRow(QStringLiteral("djd"), QStringLiteral("pid"), id);
+    Db::main().lockRow(QStringLiteral("djd"), QStringLiteral("pid"), id);
     const Params p{{QStringLiteral("pid"), id}};
-    if (!m_master.storedRowsMatch(db(), QStringLiteral("djm"), {QStringLiteral("pid")}, QStringLiteral("pid=:pid"), p)
-        || !m_lines.storedRowsMatch(db(), QStringLiteral("djd"), {QStringLiteral("pid"), QStringLiteral("xh")}, QStringLiteral("pid=:pid"), p))
+    if (!m_master.storedRowsMatch(Db::main(), QStringLiteral("djm"), {QStringLiteral("pid")}, QStringLiteral("pid=:pid"), p)
+        || !m_lines.storedRowsMatch(Db::main(), QStringLiteral("djd"), {QStringLiteral("pid"), QStringLiteral("xh")}, QStringLiteral("pid=:pid"), p))
         return refused(ChangedMeanwhileText());
     return true;
 }
@@ -654,7 +652,7 @@ qint64 GoodsDocument::findPid(Move to) const
         sql += QStringLiteral(" order by pid desc");
         break;
     }
-    Query q = db().query(sql + QStringLiteral(" limit 1"), p);
+    Query q = Db::main().query(sql + QStringLiteral(" limit 1"), p);
     if (!q.eof())
         return q.integer(0);
     return (to == Move::Prior || to == Move::Next) ? current : 0;
@@ -683,7 +681,7 @@ bool GoodsDocument::locate()
     if (!prompt().input(QStringLiteral("定位"), ask, &answer) || answer.isEmpty())
         return false;
     const QString match = locateByInvoice() ? QStringLiteral(" and (djno=:a or fpno=:a)") : QStringLiteral(" and djno=:a");
-    Query q = db().query(QStringLiteral("select pid from djm where djtype=:t") + match + QStringLiteral(" order by pid limit 1"),
+    Query q = Db::main().query(QStringLiteral("select pid from djm where djtype=:t") + match + QStringLiteral(" order by pid limit 1"),
                          {{QStringLiteral("t"), m_djtype}, {QStringLiteral("a"), answer}});
     if (q.eof()) {
         prompt().error(QStringLiteral("单据不存在"), QStringLiteral("错误"));
@@ -748,7 +746,7 @@ void GoodsDocument::countPrint()
     IncrementDocCounter(pid(), QStringLiteral("prtcs_dj"));
     // the document as read follows its own print
     m_master.setCalculated(0, QStringLiteral("prtcs_dj"),
-                           db().scalar(QStringLiteral("select prtcs_dj from djm where pid=:p"), {{QStringLiteral("p"), pid()}}));
+                           Db::main().scalar(QStringLiteral("select prtcs_dj from djm where pid=:p"), {{QStringLiteral("p"), pid()}}));
 }
 
 // ---- voiding, reversing, closing

@@ -1,8 +1,8 @@
 #include "documents/purchasedocument.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "documents/doccolumns.h"
 #include "data/params.h"
@@ -12,8 +12,6 @@
 namespace zova {
 
 namespace {
-
-Db& db() { return Db::main(); }
 Prompt& prompt() { return Prompt::current(); }
 
 
@@ -34,7 +32,7 @@ PartyBox PurchaseDocument::readParty(const QString& code) const
 {
     if (code.isEmpty())
         return {};
-    Query q = db().query(QStringLiteral("select zkd from seller where sellerno=:s"), {{QStringLiteral("s"), code}});
+    Query q = Db::main().query(QStringLiteral("select zkd from seller where sellerno=:s"), {{QStringLiteral("s"), code}});
     if (q.eof())
         return {};
     const PartyBalance b = SellerBalance(code);
@@ -46,7 +44,7 @@ std::optional<double> PurchaseDocument::goodsPrice(const QString& spno) const
     // a site that may not see purchase prices gets none
     if (spno.isEmpty() || costHidden())
         return 0.0;
-    Query q = db().query(QStringLiteral("select inprice from goods where spno=:sp"), {{QStringLiteral("sp"), spno}});
+    Query q = Db::main().query(QStringLiteral("select inprice from goods where spno=:sp"), {{QStringLiteral("sp"), spno}});
     if (q.eof())
         return std::nullopt;
     return q.num(0);
@@ -85,7 +83,7 @@ bool PurchaseDocument::canChooseBatch(int row)
     return batchPickable(row);
 }
 
-ActionOutcome PurchaseDocument::setVerified(int state)
+ActionOutcome PurchaseDocument::setVerified(Verification state)
 {
     if (editing() || !hasMaster())
         return ActionOutcome::Refused;

@@ -22,7 +22,7 @@ public:
     static bool VerificationUsed();
     bool verified() const;
     /// "审核" (state 2) or "弃审" (state 1); the document is read again.
-    ActionOutcome setVerified(int state);
+    ActionOutcome setVerified(Verification state);
 
     bool canChooseBatch(int row) override;
 

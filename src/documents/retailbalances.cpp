@@ -1,20 +1,24 @@
 #include "documents/retailbalances.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "engine/balances.h"
-#include "ui/codelookup.h"
+#include "data/codelookup.h"
 
 #include <QDateTime>
 
 namespace zova {
 
-namespace {
-Db& db() { return Db::main(); }
-
-} // namespace
+RowSet RetailSaleLines(qint64 pid)
+{
+    RowSet lines(QStringList{"spno", "_spname", "_spmodal", "_spdw", "sl", "je"});
+    if (pid != 0)
+        lines.load(Db::main(), QStringLiteral("select spno,_spname,_spmodal,_spdw,sl,je from djd where pid=:p order by xh"),
+                   {{QStringLiteral("p"), pid}});
+    return lines;
+}
 
 RowSet RetailBalances(const RetailBalanceFilter& f)
 {
@@ -55,7 +59,7 @@ RowSet RetailBalances(const RetailBalanceFilter& f)
     sql += scope.text;
     p.insert(scope.params);
     RowSet rows;
-    rows.load(db(), sql + QStringLiteral(" order by m.sh_shdate,m.pid"), p);
+    rows.load(Db::main(), sql + QStringLiteral(" order by m.sh_shdate,m.pid"), p);
     return rows;
 }
 
@@ -64,12 +68,12 @@ bool PayRetailBalance(qint64 pid, double amount, const QString& jstype, const QS
     const double paid = RoundAmount(amount);
     try {
         // the payment and its receipt together, or neither
-        Transaction tx(db());
-        Query m = db().query(QStringLiteral("select djno,sh_buyer,buyerno from djm where pid=:p and djtype='601'"), {{QStringLiteral("p"), pid}});
+        Transaction tx(Db::main());
+        Query m = Db::main().query(QStringLiteral("select djno,sh_buyer,buyerno from djm where pid=:p and djtype='601'"), {{QStringLiteral("p"), pid}});
         if (m.eof())
             throw DbError(QStringLiteral("单据不存在"));
-        db().exec(QStringLiteral("update djm set skje2=coalesce(skje2,0)+:je where pid=:p"), {{QStringLiteral("je"), amount}, {QStringLiteral("p"), pid}});
-        db().exec(QStringLiteral("insert into skmx(pid,skdate,skje,jstype,accno,djtype) values(:p,:dt,:je,:js,:acc,'602')"),
+        Db::main().exec(QStringLiteral("update djm set skje2=coalesce(skje2,0)+:je where pid=:p"), {{QStringLiteral("je"), amount}, {QStringLiteral("p"), pid}});
+        Db::main().exec(QStringLiteral("insert into skmx(pid,skdate,skje,jstype,accno,djtype) values(:p,:dt,:je,:js,:acc,'602')"),
                   {{QStringLiteral("p"), pid},
                    {QStringLiteral("dt"), DateTimeText(QDateTime::currentDateTime())},
                    {QStringLiteral("je"), paid},
@@ -90,7 +94,7 @@ bool PayRetailBalance(qint64 pid, double amount, const QString& jstype, const QS
 
 void SetBadDebt(qint64 pid, bool bad)
 {
-    db().exec(QStringLiteral("update djm set isbad=:b where pid=:p"), {{QStringLiteral("b"), bad ? 1 : 0}, {QStringLiteral("p"), pid}});
+    Db::main().exec(QStringLiteral("update djm set isbad=:b where pid=:p"), {{QStringLiteral("b"), bad ? 1 : 0}, {QStringLiteral("p"), pid}});
 }
 
 } // namespace zova

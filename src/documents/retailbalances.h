@@ -25,6 +25,10 @@ struct RetailBalanceFilter {
 /// sites.
 RowSet RetailBalances(const RetailBalanceFilter& filter);
 
+/// The lines of a retail sale as the balance list shows them, in line order: spno, _spname,
+/// _spmodal, _spdw, sl, je. pid 0 (no sale chosen) gives no rows, with those columns.
+RowSet RetailSaleLines(qint64 pid);
+
 /// "缴款": a later payment on a retail sale, added to its skje2 and recorded as a receipt of type
 /// "602", with its log line, in one transaction. False (and the database's message said) when it
 /// could not be written.

@@ -1,22 +1,20 @@
 #include "documents/retaildocument.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "documents/doccolumns.h"
 #include "data/params.h"
 #include "engine/balances.h"
 #include "engine/stock.h"
-#include "ui/codelookup.h"
+#include "data/codelookup.h"
 
 #include <QDateTime>
 
 namespace zova {
 
 namespace {
-
-Db& db() { return Db::main(); }
 Prompt& prompt() { return Prompt::current(); }
 
 
@@ -29,7 +27,7 @@ void RetailDocument::refreshShop()
     const QString buyerno = text(QStringLiteral("buyerno"));
     m_discount = buyerno.isEmpty()
         ? 0.0
-        : db().query(QStringLiteral("select zkd from buyer where buyerno=:b"), {{QStringLiteral("b"), buyerno}}).num(0);
+        : Db::main().query(QStringLiteral("select zkd from buyer where buyerno=:b"), {{QStringLiteral("b"), buyerno}}).num(0);
 }
 
 void RetailDocument::fieldChanged(const QString& column)
@@ -44,7 +42,7 @@ void RetailDocument::masterShown()
     m_outstanding = 0;
     if (!hasMaster())
         return;
-    const double received = db().query(QStringLiteral("select coalesce(sum(skje),0) from skmx where pid=:p"), {{QStringLiteral("p"), pid()}}).num(0);
+    const double received = Db::main().query(QStringLiteral("select coalesce(sum(skje),0) from skmx where pid=:p"), {{QStringLiteral("p"), pid()}}).num(0);
     m_outstanding = RoundAmount(amount(QStringLiteral("hjje")) - received);
 }
 
@@ -52,7 +50,7 @@ void RetailDocument::newMasterDefaults()
 {
     writeField(QStringLiteral("sh_shdate"), DateText(QDate::currentDate()));
     // the shop the operator serves
-    const QString shop = db().query(QStringLiteral("select buyerno from operator where operno=:o"), {{QStringLiteral("o"), LoginState.OperCode}}).str(0);
+    const QString shop = Db::main().query(QStringLiteral("select buyerno from operator where operno=:o"), {{QStringLiteral("o"), LoginState.OperCode}}).str(0);
     if (!shop.isEmpty()) {
         writeField(QStringLiteral("buyerno"), shop);
         refreshShop();
@@ -77,7 +75,7 @@ void RetailDocument::lineChanged(int row, const QString& column)
         if (spno.isEmpty()) {
             writeLine(row, col::xsprice, 0);
         } else {
-            Query q = db().query(QStringLiteral("select lsprice from goods where spno=:sp"), {{QStringLiteral("sp"), spno}});
+            Query q = Db::main().query(QStringLiteral("select lsprice from goods where spno=:sp"), {{QStringLiteral("sp"), spno}});
             if (!q.eof())
                 writeLine(row, col::xsprice, q.num(0));
         }
@@ -135,12 +133,12 @@ bool RetailDocument::masterAccepted()
     // the receipt taken with the sale: one row, whose method and account stay as first written
     const Params key{{QStringLiteral("p"), pid()}, {QStringLiteral("t"), djtype()}};
     const QString now = DateTimeText(QDateTime::currentDateTime());
-    if (db().query(QStringLiteral("select xid from skmx where pid=:p and djtype=:t"), key).eof())
-        db().exec(QStringLiteral("insert into skmx(pid,djtype,jstype,accno,skdate,skje) values(:p,:t,:js,:acc,:dt,:je)"),
+    if (Db::main().query(QStringLiteral("select xid from skmx where pid=:p and djtype=:t"), key).eof())
+        Db::main().exec(QStringLiteral("insert into skmx(pid,djtype,jstype,accno,skdate,skje) values(:p,:t,:js,:acc,:dt,:je)"),
                   {{QStringLiteral("p"), pid()}, {QStringLiteral("t"), djtype()}, {QStringLiteral("js"), text(QStringLiteral("jstype"))},
                    {QStringLiteral("acc"), text(QStringLiteral("accno"))}, {QStringLiteral("dt"), now}, {QStringLiteral("je"), skje}});
     else
-        db().exec(QStringLiteral("update skmx set skdate=:dt,skje=:je where pid=:p and djtype=:t"),
+        Db::main().exec(QStringLiteral("update skmx set skdate=:dt,skje=:je where pid=:p and djtype=:t"),
                   {{QStringLiteral("p"), pid()}, {QStringLiteral("t"), djtype()}, {QStringLiteral("dt"), now}, {QStringLiteral("je"), skje}});
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/session.h"
+#include "base/session.h"
 #include "documents/goodsdocument.h"
 
 namespace zova {

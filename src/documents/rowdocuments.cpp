@@ -1,8 +1,8 @@
 #include "documents/rowdocuments.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "engine/balances.h"
 #include "engine/docops.h"
@@ -11,7 +11,6 @@
 namespace zova {
 
 namespace {
-Db& db() { return Db::main(); }
 QDate toDate(const QVariant& v) { return TextToDate(v.toString().left(10)); }
 } // namespace
 
@@ -75,12 +74,12 @@ bool RowDocumentList::post()
     if ((!m_editNew && !(m_dateAsRead > closed)) || !(date > closed))
         return refused(ClosedPeriodText(closed, QStringLiteral("以前的单据已结帐，不允许修改")));
     try {
-        Transaction tx(db());
+        Transaction tx(Db::main());
         if (!m_editNew) {
             // a row changed or voided by someone else since it was read is not written over
-            if (!db().lockRow(table(), QStringLiteral("pid"), m_rows.originalValue(row, QStringLiteral("pid"))))
+            if (!Db::main().lockRow(table(), QStringLiteral("pid"), m_rows.originalValue(row, QStringLiteral("pid"))))
                 return refused(GoneMeanwhileText());
-            if (!m_rows.storedRowMatches(db(), table(), {QStringLiteral("pid")}, row))
+            if (!m_rows.storedRowMatches(Db::main(), table(), {QStringLiteral("pid")}, row))
                 return refused(ChangedMeanwhileText());
         }
         m_rows.setValue(row, QStringLiteral("djdate"), DateText(date));
@@ -89,7 +88,7 @@ bool RowDocumentList::post()
             m_rows.setValue(row, QStringLiteral("djno"), NextDocNo(djtype()));
             m_rows.setValue(row, QStringLiteral("pid"), nextPid());
         }
-        m_rows.applyTo(db(), table(), {QStringLiteral("pid")});
+        m_rows.applyTo(Db::main(), table(), {QStringLiteral("pid")});
         const QString djno = m_rows.str(row, QStringLiteral("djno"));
         if (m_editNew)
             ConfirmDocNo(djtype(), StrToIntSafe(djno));

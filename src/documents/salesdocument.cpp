@@ -1,8 +1,8 @@
 #include "documents/salesdocument.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "documents/doccolumns.h"
 #include "data/doctypes.h"
@@ -13,8 +13,6 @@
 namespace zova {
 
 namespace {
-
-Db& db() { return Db::main(); }
 Prompt& prompt() { return Prompt::current(); }
 
 
@@ -29,7 +27,7 @@ PartyBox SalesDocument::readParty(const QString& code) const
 {
     if (code.isEmpty())
         return {};
-    Query q = db().query(QStringLiteral("select xyed,zkd from buyer where buyerno=:b"), {{QStringLiteral("b"), code}});
+    Query q = Db::main().query(QStringLiteral("select xyed,zkd from buyer where buyerno=:b"), {{QStringLiteral("b"), code}});
     if (q.eof())
         return {};
     const PartyBalance b = BuyerBalance(code);
@@ -40,7 +38,7 @@ std::optional<double> SalesDocument::goodsPrice(const QString& spno) const
 {
     if (spno.isEmpty())
         return 0.0;
-    Query q = db().query(QStringLiteral("select xsprice from goods where spno=:sp"), {{QStringLiteral("sp"), spno}});
+    Query q = Db::main().query(QStringLiteral("select xsprice from goods where spno=:sp"), {{QStringLiteral("sp"), spno}});
     if (q.eof())
         return std::nullopt;
     return q.num(0);

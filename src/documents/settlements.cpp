@@ -1,20 +1,14 @@
 #include "documents/settlements.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "engine/balances.h"
 #include "engine/numbering.h"
-#include "ui/codelookup.h"
+#include "data/codelookup.h"
 
 namespace zova {
-
-namespace {
-
-Db& db() { return Db::main(); }
-
-} // namespace
 
 const SettlementSide& CustomerSettlement()
 {
@@ -48,7 +42,7 @@ void SettlementList::load(const QString& party, const QDate& from, const QDate& 
         p.insert(scope.params);
     }
     // the names of the code columns come with the rows
-    m_rows.load(db(),
+    m_rows.load(Db::main(),
                 QStringLiteral("select m.*,j.typename as _jsname,a.accname as _accname,f.typename as _fpname from djm m"
                                " left join jstype j on m.jstype=j.jstype left join account a on m.accno=a.accno"
                                " left join fptype f on m.fptype=f.fptype"
@@ -92,7 +86,7 @@ QPair<QString, QString> SettlementList::balances() const
     if (!isOpen())
         return {};
     const Params party{{QStringLiteral("party"), m_party}};
-    Query open = db().query(QStringLiteral("select qcje,qcfl from %1 where %2=:party").arg(m_side.partyTable, m_side.partyColumn), party);
+    Query open = Db::main().query(QStringLiteral("select qcje,qcfl from %1 where %2=:party").arg(m_side.partyTable, m_side.partyColumn), party);
     double a = open.eof() ? 0 : open.num(0);
     double r = open.eof() ? 0 : open.num(1);
     // sums of one type before the range, or within it
@@ -103,7 +97,7 @@ QPair<QString, QString> SettlementList::balances() const
             range = QStringLiteral("djdate>=:s and djdate<=:e");
             p.insert(QStringLiteral("e"), DateText(m_to));
         }
-        Query q = db().query(QStringLiteral("select sum(%1),sum(%2) from djm where djtype=:t and %3=:party and %4")
+        Query q = Db::main().query(QStringLiteral("select sum(%1),sum(%2) from djm where djtype=:t and %3=:party and %4")
                                  .arg(QLatin1String(x), QLatin1String(y), m_side.partyColumn, range),
                              p);
         return qMakePair(q.num(0), q.num(1));
@@ -153,7 +147,7 @@ void SettlementList::countPrint(int row)
     IncrementDocCounter(pid, QStringLiteral("prtcs_dj"));
     // the row as read follows its own print, so that correcting it afterwards is no stale save
     m_rows.setCalculated(row, QStringLiteral("prtcs_dj"),
-                         db().scalar(QStringLiteral("select prtcs_dj from djm where pid=:p"), {{QStringLiteral("p"), pid}}));
+                         Db::main().scalar(QStringLiteral("select prtcs_dj from djm where pid=:p"), {{QStringLiteral("p"), pid}}));
 }
 
 } // namespace zova

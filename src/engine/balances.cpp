@@ -1,16 +1,13 @@
 #include "engine/balances.h"
 
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/doctypes.h"
 #include "data/params.h"
 
 namespace zova {
 
 namespace {
-
-Db& db() { return Db::main(); }
-
 /// Opening columns of the party, plus or minus the sums of its documents as the type table says.
 PartyBalance partyBalance(Party party, const QString& code)
 {
@@ -19,7 +16,7 @@ PartyBalance partyBalance(Party party, const QString& code)
     const QString key = buyer ? QStringLiteral("buyerno") : QStringLiteral("sellerno");
     const Params p{{QStringLiteral("code"), code}};
     PartyBalance b;
-    Query open = db().query(QStringLiteral("select qcje,qcfl from %1 where %2=:code").arg(table, key), p);
+    Query open = Db::main().query(QStringLiteral("select qcje,qcfl from %1 where %2=:code").arg(table, key), p);
     if (!open.eof()) {
         b.advance = open.num(0);
         b.rebate = open.num(1);
@@ -27,7 +24,7 @@ PartyBalance partyBalance(Party party, const QString& code)
     for (const DocTypeInfo& t : DocTypes()) {
         if (t.party != party)
             continue;
-        Query s = db().query(QStringLiteral("select sum(%1),sum(%2) from djm where djtype=:djtype and %3=:code")
+        Query s = Db::main().query(QStringLiteral("select sum(%1),sum(%2) from djm where djtype=:djtype and %3=:code")
                                  .arg(QLatin1String(t.advanceColumn), QLatin1String(t.rebateColumn), key),
                              {{QStringLiteral("djtype"), QString::fromLatin1(t.djtype)}, {QStringLiteral("code"), code}});
         b.advance += t.partySign * s.num(0);
@@ -47,20 +44,20 @@ PartyBalance SellerBalance(const QString& sellerno) { return partyBalance(Party:
 
 double DocOutstanding(qint64 pid)
 {
-    Query q = db().query(QStringLiteral("select coalesce(hjje,0)-coalesce(skje,0)-coalesce(skje2,0) as qkje from djm where pid=:pid"),
+    Query q = Db::main().query(QStringLiteral("select coalesce(hjje,0)-coalesce(skje,0)-coalesce(skje2,0) as qkje from djm where pid=:pid"),
                          {{QStringLiteral("pid"), pid}});
     return q.eof() ? 0.0 : RoundAmount(q.num(0));
 }
 
 QString CheckMinPrice(const QString& siteno, const QString& spno, double price)
 {
-    Query site = db().query(QStringLiteral("select limited,lindex from sites where siteno=:s"), {{QStringLiteral("s"), siteno}});
+    Query site = Db::main().query(QStringLiteral("select limited,lindex from sites where siteno=:s"), {{QStringLiteral("s"), siteno}});
     if (site.eof() || site.integer(0) == 0)
         return {};
     const qint64 n = site.integer(1);
     if (n == 0)
         return {};
-    Query goods = db().query(QStringLiteral("select lprice1,lprice2,lprice3 from goods where spno=:g"), {{QStringLiteral("g"), spno}});
+    Query goods = Db::main().query(QStringLiteral("select lprice1,lprice2,lprice3 from goods where spno=:g"), {{QStringLiteral("g"), spno}});
     if (goods.eof())
         return {};
     // only the three floor prices exist; any other index is a configuration error
@@ -76,7 +73,7 @@ QString CheckListPrice(const QString& spno, double price)
 {
     if (GetParam(ParamId::ListPriceFloor) != QLatin1String("1"))
         return {};
-    Query goods = db().query(QStringLiteral("select xsprice from goods where spno=:g"), {{QStringLiteral("g"), spno}});
+    Query goods = Db::main().query(QStringLiteral("select xsprice from goods where spno=:g"), {{QStringLiteral("g"), spno}});
     if (goods.eof())
         return {};
     const double floor = goods.num(0);
@@ -87,7 +84,7 @@ QString CheckListPrice(const QString& spno, double price)
 
 bool IsCostHidden(const QString& siteno)
 {
-    Query q = db().query(QStringLiteral("select inprice_hide from sites where siteno=:s"), {{QStringLiteral("s"), siteno}});
+    Query q = Db::main().query(QStringLiteral("select inprice_hide from sites where siteno=:s"), {{QStringLiteral("s"), siteno}});
     return !q.eof() && q.integer(0) != 0;
 }
 
@@ -101,7 +98,7 @@ SqlList SiteScopeList(const QString& siteno, const QString& prefix)
         list.params.insert(name, code);
     };
     add(siteno);
-    for (Query q = db().query(QStringLiteral("select fsno from sitefs where siteno=:s"), {{QStringLiteral("s"), siteno}}); !q.eof(); q.next())
+    for (Query q = Db::main().query(QStringLiteral("select fsno from sitefs where siteno=:s"), {{QStringLiteral("s"), siteno}}); !q.eof(); q.next())
         add(q.str(0));
     list.text = u'(' + marks.join(u',') + u')';
     return list;
@@ -118,7 +115,7 @@ SqlList SiteScopeCondition(const QString& alias)
 
 QDate LastClosedDate()
 {
-    Query q = db().query(QStringLiteral("select edate from cbcalc where endflag=:f order by pid desc limit 1"),
+    Query q = Db::main().query(QStringLiteral("select edate from cbcalc where endflag=:f order by pid desc limit 1"),
                          {{QStringLiteral("f"), QStringLiteral("已结账")}});
     const QDate d = q.eof() ? QDate() : TextToDate(q.str(0));
     return d.isValid() ? d : QDate(1900, 1, 1);
@@ -142,7 +139,7 @@ bool IsValidCategoryCode(const QString& code)
 bool CategoryHasGoods(const QString& code)
 {
     const int n = int(code.size());
-    return !db().query(QStringLiteral("select spno from goods where length(spno)>:n and substr(spno,1,:n)=:c limit 1"),
+    return !Db::main().query(QStringLiteral("select spno from goods where length(spno)>:n and substr(spno,1,:n)=:c limit 1"),
                        {{QStringLiteral("n"), n}, {QStringLiteral("c"), code}})
                 .eof();
 }

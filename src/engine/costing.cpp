@@ -1,6 +1,6 @@
 #include "engine/costing.h"
 
-#include "app/utils.h"
+#include "base/utils.h"
 #include "data/bulkrows.h"
 #include "data/db.h"
 #include "data/params.h"

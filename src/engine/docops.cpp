@@ -1,7 +1,7 @@
 #include "engine/docops.h"
 
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "data/doctypes.h"
 #include "data/params.h"
@@ -15,9 +15,6 @@
 namespace zova {
 
 namespace {
-
-Db& db() { return Db::main(); }
-
 /// Runs work on a document in one transaction and logs action + title + "[" + number + "]"
 /// (nothing when action is empty). False, with nothing changed or logged, when the document is
 /// missing or anything fails; *why then says what (the engine's own message, or a rule's).
@@ -26,10 +23,10 @@ bool changeDocument(const QString& table, qint64 pid, const QString& action, con
 {
     QString reason;
     try {
-        Transaction tx(db());
+        Transaction tx(Db::main());
         // a clerk changing the same document at the same moment finishes first; a document he
         // voided is then gone, and one he verified is read as verified
-        const DocHeader h = db().lockRow(table, QStringLiteral("pid"), pid) ? ReadDocHeader(table, pid) : DocHeader{};
+        const DocHeader h = Db::main().lockRow(table, QStringLiteral("pid"), pid) ? ReadDocHeader(table, pid) : DocHeader{};
         if (!h.found) {
             reason = QStringLiteral("单据不存在");
         } else {
@@ -76,7 +73,7 @@ QString RedReversedText(const DocHeader& h, DocChange change)
 
 qint64 RedCopyOf(qint64 pid)
 {
-    return db().query(QStringLiteral("select pid from djm where hc_pid=:pid order by pid limit 1"), pidParam(pid)).integer(0);
+    return Db::main().query(QStringLiteral("select pid from djm where hc_pid=:pid order by pid limit 1"), pidParam(pid)).integer(0);
 }
 
 DocHeader ReadDocHeader(const QString& table, qint64 pid)
@@ -85,7 +82,7 @@ DocHeader ReadDocHeader(const QString& table, qint64 pid)
     const bool goods = table == QLatin1String("djm");
     if (!goods && table != QLatin1String("djmfee"))
         throw DbError(QStringLiteral("没有单据表 %1").arg(table));
-    Query q = db().query(QStringLiteral("select djtype,djno,djdate,psn1%1 from %2 where pid=:pid")
+    Query q = Db::main().query(QStringLiteral("select djtype,djno,djdate,psn1%1 from %2 where pid=:pid")
                              .arg(goods ? QStringLiteral(",verified,hc_pid,kc_posted") : QString(), table),
                          {{QStringLiteral("pid"), pid}});
     if (q.eof())
@@ -116,7 +113,7 @@ bool RedReverseDocument(qint64 source, qint64 newPid, const QString& newNo, cons
                        {QStringLiteral("s"), source},
                        {QStringLiteral("today"), QDate::currentDate()},
                        {QStringLiteral("k"), newNo}};
-        db().exec(QStringLiteral("insert into djm(pid,djdate,djtype,djno,%1,hjje,zkje,ysje,skje,flje,czje,cflje,mm,hc_pid)"
+        Db::main().exec(QStringLiteral("insert into djm(pid,djdate,djtype,djno,%1,hjje,zkje,ysje,skje,flje,czje,cflje,mm,hc_pid)"
                                  " select :n,:today,djtype,:k,%1,-hjje,-zkje,-ysje,-skje,-flje,-czje,-cflje,mm,pid from djm where pid=:s")
                       .arg(f),
                   p);
@@ -125,7 +122,7 @@ bool RedReverseDocument(qint64 source, qint64 newPid, const QString& newNo, cons
         // source's exactly, and voiding the copy brings them back.
         Params lp = p;
         lp.insert(QStringLiteral("own"), CreatesBatch(h.djtype) ? 1 : 0);
-        db().exec(QStringLiteral("insert into djd(pid,xh,spno,sl,inprice,xsprice,zkd,tax,je,taxje,zhje,cbje,_spname,_spmodal,_spdw,pccode,pid2,xh2)"
+        Db::main().exec(QStringLiteral("insert into djd(pid,xh,spno,sl,inprice,xsprice,zkd,tax,je,taxje,zhje,cbje,_spname,_spmodal,_spdw,pccode,pid2,xh2)"
                                  " select :n,xh,spno,-sl,inprice,xsprice,zkd,tax,-je,-taxje,-zhje,-cbje,_spname,_spmodal,_spdw,pccode,"
                                  "case when :own=1 and sl>0 then pid else pid2 end,case when :own=1 and sl>0 then xh else xh2 end"
                                  " from djd where pid=:s"),
@@ -134,10 +131,10 @@ bool RedReverseDocument(qint64 source, qint64 newPid, const QString& newNo, cons
         // The copy takes back exactly what the source put in the stock. A verified receipt's
         // copy, in the stock at once, is stored as verified too.
         if (IsReceiptType(h.djtype) && h.verified == 2)
-            db().exec(QStringLiteral("update djm set verified=2,v_psn=:psn where pid=:pid"),
+            Db::main().exec(QStringLiteral("update djm set verified=2,v_psn=:psn where pid=:pid"),
                       {{QStringLiteral("psn"), LoginState.OperName}, {QStringLiteral("pid"), newPid}});
         if (h.posted)
-            PostStock(newPid, 2);
+            PostStock(newPid, StockDirection::In);
         else
             MarkStockPosted(newPid, false);
         if (SystemParams.CostMethod == CostBatch)
@@ -153,42 +150,42 @@ bool VoidDocument(qint64 pid, QString* why)
             throw DbError(refusal);
         // unpost only what was posted: a receipt waiting for verification never reached the stock
         if (h.posted)
-            PostStock(pid, 1);
+            PostStock(pid, StockDirection::Out);
         else
             MarkStockPosted(pid, false);
         if (SystemParams.CostMethod == CostBatch)
             ReleaseBatchOut(pid);
-        db().exec(QStringLiteral("insert into djm11 select * from djm where pid=:pid"), pidParam(pid));
-        db().exec(QStringLiteral("insert into djd11 select * from djd where pid=:pid"), pidParam(pid));
-        db().exec(QStringLiteral("delete from djd where pid=:pid"), pidParam(pid));
-        db().exec(QStringLiteral("delete from djm where pid=:pid"), pidParam(pid));
-        db().exec(QStringLiteral("delete from skmx where pid=:pid"), pidParam(pid));
+        Db::main().exec(QStringLiteral("insert into djm11 select * from djm where pid=:pid"), pidParam(pid));
+        Db::main().exec(QStringLiteral("insert into djd11 select * from djd where pid=:pid"), pidParam(pid));
+        Db::main().exec(QStringLiteral("delete from djd where pid=:pid"), pidParam(pid));
+        Db::main().exec(QStringLiteral("delete from djm where pid=:pid"), pidParam(pid));
+        Db::main().exec(QStringLiteral("delete from skmx where pid=:pid"), pidParam(pid));
     }, why);
 }
 
 bool VoidCashDocument(qint64 pid, QString* why)
 {
     return changeDocument(QStringLiteral("djmfee"), pid, QStringLiteral("作废单据:"), [&](const DocHeader&) {
-        db().exec(QStringLiteral("insert into djmfee11 select * from djmfee where pid=:pid"), pidParam(pid));
-        db().exec(QStringLiteral("delete from djmfee where pid=:pid"), pidParam(pid));
+        Db::main().exec(QStringLiteral("insert into djmfee11 select * from djmfee where pid=:pid"), pidParam(pid));
+        Db::main().exec(QStringLiteral("delete from djmfee where pid=:pid"), pidParam(pid));
     }, why);
 }
 
-bool SetVerified(qint64 pid, int state, QString* why)
+bool SetVerified(qint64 pid, Verification state, QString* why)
 {
     return changeDocument(QStringLiteral("djm"), pid, QString(), [&](const DocHeader& h) {
-        if (state != 2)
+        if (state != Verification::Verified)
             if (const QString refusal = RedReversedText(h, DocChange::Unverify); !refusal.isEmpty())
                 throw DbError(refusal);
-        db().exec(QStringLiteral("update djm set verified=:v,v_psn=:psn where pid=:pid"),
-                  {{QStringLiteral("v"), state},
-                   {QStringLiteral("psn"), state == 2 ? LoginState.OperName : QStringLiteral("")},
+        Db::main().exec(QStringLiteral("update djm set verified=:v,v_psn=:psn where pid=:pid"),
+                  {{QStringLiteral("v"), int(state)},
+                   {QStringLiteral("psn"), state == Verification::Verified ? LoginState.OperName : QStringLiteral("")},
                    {QStringLiteral("pid"), pid}});
         // the stock follows what happened to this receipt, never today's switch: verifying one
         // that is in the stock already (posted on saving, or verified twice) adds nothing
-        const bool after = state == 2;
+        const bool after = state == Verification::Verified;
         if (h.posted != after)
-            PostStock(pid, after ? 2 : 1);
+            PostStock(pid, after ? StockDirection::In : StockDirection::Out);
         else
             MarkStockPosted(pid, after);
     }, why);

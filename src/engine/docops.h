@@ -45,8 +45,14 @@ bool RedReverseDocument(qint64 source, qint64 newPid, const QString& newNo, cons
 bool VoidDocument(qint64 pid, QString* why = nullptr);
 /// Moves a cash document to the archive; one log line.
 bool VoidCashDocument(qint64 pid, QString* why = nullptr);
-/// Verifies (state 2) or withdraws (state 1) a purchase receipt and moves its stock in or out as
+/// The verification state of a purchase receipt, as djm.verified stores it (NULL reads as Unverified).
+enum class Verification {
+    Unverified = 1, ///< "弃审": not verified
+    Verified = 2,   ///< "审核": verified
+};
+
+/// Verifies or withdraws the verification of a purchase receipt and moves its stock in or out as
 /// far as its stored posted state changes. Writes no log line.
-bool SetVerified(qint64 pid, int state, QString* why = nullptr);
+bool SetVerified(qint64 pid, Verification state, QString* why = nullptr);
 
 } // namespace zova

@@ -1,7 +1,7 @@
 #include "engine/docrules.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "data/db.h"
 #include "data/doctypes.h"
 #include "data/params.h"
@@ -15,8 +15,6 @@
 namespace zova {
 
 namespace {
-
-Db& db() { return Db::main(); }
 Prompt& prompt() { return Prompt::current(); }
 
 const QString kInfo = QStringLiteral("提示");
@@ -44,14 +42,14 @@ ActionOutcome refuseInfo(const QString& text)
 /// Batches of the document already drawn on: some line of positive quantity has outsl above 0.
 bool batchesDrawn(qint64 pid)
 {
-    return !db().query(QStringLiteral("select xh from djd where pid=:pid and sl>0 and coalesce(outsl,0)>0 limit 1"),
+    return !Db::main().query(QStringLiteral("select xh from djd where pid=:pid and sl>0 and coalesce(outsl,0)>0 limit 1"),
                        {{QStringLiteral("pid"), pid}})
                 .eof();
 }
 
 bool anyLineDelivered(qint64 pid)
 {
-    return !db().query(QStringLiteral("select xh from djd where pid=:pid and (sh_ysflag<>0 and sh_ysflag is not null) limit 1"),
+    return !Db::main().query(QStringLiteral("select xh from djd where pid=:pid and (sh_ysflag<>0 and sh_ysflag is not null) limit 1"),
                        {{QStringLiteral("pid"), pid}})
                 .eof();
 }
@@ -161,7 +159,7 @@ ActionOutcome RedReverseAsked(qint64 pid, qint64* newPid, QString* newNo)
     QString why;
     try {
         // id and number are taken under the numbering lock that the transaction then holds
-        Transaction tx(db());
+        Transaction tx(Db::main());
         k = NextDocNo(d.djtype);
         n = NextDocPid();
         ok = RedReverseDocument(pid, n, k, d.djtype, &why);
@@ -183,12 +181,12 @@ ActionOutcome RedReverseAsked(qint64 pid, qint64* newPid, QString* newNo)
     return ActionOutcome::Done;
 }
 
-ActionOutcome SetVerifiedAsked(qint64 pid, int state, int roleid)
+ActionOutcome SetVerifiedAsked(qint64 pid, Verification state, int roleid)
 {
     const DocHeader d = ReadDocHeader(QStringLiteral("djm"), pid);
     if (!d.found)
         return missing();
-    const bool verify = state == 2;
+    const bool verify = state == Verification::Verified;
     // the window offers the button only on a receipt in the other state
     if (!IsReceiptType(d.djtype))
         return refuseInfo(DocTypeTitle(d.djtype) + QStringLiteral("不需要审核"));
@@ -212,7 +210,7 @@ ActionOutcome SetVerifiedAsked(qint64 pid, int state, int roleid)
     bool ok = false;
     QString why;
     try {
-        Transaction tx(db());
+        Transaction tx(Db::main());
         ok = SetVerified(pid, state, &why);
         if (ok) {
             WriteLog((verify ? QStringLiteral("审核单据:") : QStringLiteral("弃审单据:")) + DocTypeTitle(d.djtype) + u'['

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/docops.h"
+
 #include <QString>
 
 namespace zova {
@@ -20,7 +22,7 @@ ActionOutcome VoidCashDocumentAsked(qint64 pid);
 /// "红冲" on a sales or purchase document. The new id and number are taken inside the
 /// transaction of the reversal; on success *newPid and *newNo receive them.
 ActionOutcome RedReverseAsked(qint64 pid, qint64* newPid = nullptr, QString* newNo = nullptr);
-/// "审核" (state 2) or "弃审" (state 1) of a purchase receipt opened through navigator entry roleid.
-ActionOutcome SetVerifiedAsked(qint64 pid, int state, int roleid);
+/// "审核" (Verified) or "弃审" (Unverified) of a purchase receipt opened through navigator entry roleid.
+ActionOutcome SetVerifiedAsked(qint64 pid, Verification state, int roleid);
 
 } // namespace zova

@@ -1,7 +1,7 @@
 #include "engine/rebuild.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "data/db.h"
 #include "data/doctypes.h"
 #include "engine/stock.h"

@@ -1,6 +1,6 @@
 #include "engine/rights.h"
 
-#include "app/session.h"
+#include "base/session.h"
 #include "data/db.h"
 
 namespace zova {

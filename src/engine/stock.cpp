@@ -1,6 +1,6 @@
 #include "engine/stock.h"
 
-#include "app/session.h"
+#include "base/session.h"
 #include "data/db.h"
 #include "data/doctypes.h"
 
@@ -9,9 +9,6 @@
 namespace zova {
 
 namespace {
-
-Db& db() { return Db::main(); }
-
 struct Line {
     QString spno;
     double sl;
@@ -23,7 +20,7 @@ struct Line {
 QList<Line> storedLines(qint64 pid)
 {
     QList<Line> lines;
-    for (Query q = db().query(QStringLiteral("select spno,sl,pccode,pid2,xh2 from djd where pid=:pid order by xh"),
+    for (Query q = Db::main().query(QStringLiteral("select spno,sl,pccode,pid2,xh2 from djd where pid=:pid order by xh"),
                               {{QStringLiteral("pid"), pid}});
          !q.eof(); q.next())
         lines << Line{q.str(0), q.num(1), q.str(2), q.integer(3), q.integer(4)};
@@ -33,13 +30,13 @@ QList<Line> storedLines(qint64 pid)
 void ensureRow(const QString& ckno, const QString& spno)
 {
     const Params p{{QStringLiteral("ck"), ckno}, {QStringLiteral("sp"), spno}};
-    if (db().query(QStringLiteral("select ckno from bala where ckno=:ck and spno=:sp"), p).eof())
-        db().exec(QStringLiteral("insert into bala(ckno,spno) values(:ck,:sp)"), p);
+    if (Db::main().query(QStringLiteral("select ckno from bala where ckno=:ck and spno=:sp"), p).eof())
+        Db::main().exec(QStringLiteral("insert into bala(ckno,spno) values(:ck,:sp)"), p);
 }
 
 void addToColumn(const QString& column, const QString& op, const QString& ckno, const QString& spno, double sl)
 {
-    db().exec(QStringLiteral("update bala set %1=coalesce(%1,0)%2:sl where ckno=:ck and spno=:sp").arg(column, op),
+    Db::main().exec(QStringLiteral("update bala set %1=coalesce(%1,0)%2:sl where ckno=:ck and spno=:sp").arg(column, op),
               {{QStringLiteral("sl"), sl}, {QStringLiteral("ck"), ckno}, {QStringLiteral("sp"), spno}});
 }
 
@@ -47,18 +44,18 @@ void addToColumn(const QString& column, const QString& op, const QString& ckno, 
 void changeBatchOut(const QString& pccode, qint64 pid2, qint64 xh2, double delta)
 {
     if (pid2 != 0 || xh2 != 0)
-        db().exec(QStringLiteral("update djd set outsl=coalesce(outsl,0)+:outsl where pid=:pid and xh=:xh"),
+        Db::main().exec(QStringLiteral("update djd set outsl=coalesce(outsl,0)+:outsl where pid=:pid and xh=:xh"),
                   {{QStringLiteral("outsl"), delta}, {QStringLiteral("pid"), pid2}, {QStringLiteral("xh"), xh2}});
     else
-        db().exec(QStringLiteral("update bala set outsl=coalesce(outsl,0)+:outsl where pccode=:pc"),
+        Db::main().exec(QStringLiteral("update bala set outsl=coalesce(outsl,0)+:outsl where pccode=:pc"),
                   {{QStringLiteral("outsl"), delta}, {QStringLiteral("pc"), pccode}});
 }
 
 } // namespace
 
-void PostStock(qint64 pid, int direction)
+void PostStock(qint64 pid, StockDirection direction)
 {
-    Query m = db().query(QStringLiteral("select djtype,ckno1,ckno2 from djm where pid=:pid"), {{QStringLiteral("pid"), pid}});
+    Query m = Db::main().query(QStringLiteral("select djtype,ckno1,ckno2 from djm where pid=:pid"), {{QStringLiteral("pid"), pid}});
     if (m.eof())
         return;
     const QString djtype = m.str(0);
@@ -70,7 +67,7 @@ void PostStock(qint64 pid, int direction)
     const QString column = QString::fromLatin1(type->stockColumn);
     const QString column2 = QString::fromLatin1(type->stockColumn2);
     const bool toSecond = !column2.isEmpty() && !ckno2.isEmpty();
-    const QString op = direction == 2 ? QStringLiteral("+") : QStringLiteral("-");
+    const QString op = direction == StockDirection::In ? QStringLiteral("+") : QStringLiteral("-");
     for (const Line& l : storedLines(pid)) {
         if (!ckno1.isEmpty())
             ensureRow(ckno1, l.spno);
@@ -81,17 +78,17 @@ void PostStock(qint64 pid, int direction)
             addToColumn(column2, op, ckno2, l.spno, l.sl);
     }
     // the document says itself whether its lines are in the stock
-    MarkStockPosted(pid, direction == 2);
+    MarkStockPosted(pid, direction == StockDirection::In);
 }
 
 void MarkStockPosted(qint64 pid, bool posted)
 {
-    db().exec(QStringLiteral("update djm set kc_posted=:k where pid=:pid"), {{QStringLiteral("k"), posted ? 1 : 0}, {QStringLiteral("pid"), pid}});
+    Db::main().exec(QStringLiteral("update djm set kc_posted=:k where pid=:pid"), {{QStringLiteral("k"), posted ? 1 : 0}, {QStringLiteral("pid"), pid}});
 }
 
 double StockQty(const QString& ckno, const QString& spno)
 {
-    Query q = db().query(QStringLiteral("select qcsl,grsl,fgsl,zrsl,pdsl,xssl,fxsl,lssl,zcsl from bala where ckno=:ck and spno=:sp"),
+    Query q = Db::main().query(QStringLiteral("select qcsl,grsl,fgsl,zrsl,pdsl,xssl,fxsl,lssl,zcsl from bala where ckno=:ck and spno=:sp"),
                          {{QStringLiteral("ck"), ckno}, {QStringLiteral("sp"), spno}});
     if (q.eof())
         return 0;
@@ -102,7 +99,7 @@ void EnsureBalanceRows(const QString& warehouseColumn)
 {
     if (warehouseColumn != QLatin1String("ckno1") && warehouseColumn != QLatin1String("ckno2"))
         throw DbError(QStringLiteral("没有仓库列 %1").arg(warehouseColumn));
-    db().exec(QStringLiteral("insert into bala(ckno,spno) select distinct m.%1,d.spno from djm m, djd d "
+    Db::main().exec(QStringLiteral("insert into bala(ckno,spno) select distinct m.%1,d.spno from djm m, djd d "
                              "where m.pid=d.pid and coalesce(m.%1,'')<>'' and coalesce(d.spno,'')<>'' "
                              "and not exists (select 1 from bala b where b.ckno=m.%1 and b.spno=d.spno)")
                   .arg(warehouseColumn));
@@ -111,9 +108,9 @@ void EnsureBalanceRows(const QString& warehouseColumn)
 double BatchRemaining(const QString& pccode, qint64 pid2, qint64 xh2)
 {
     Query q = (pid2 != 0 || xh2 != 0)
-        ? db().query(QStringLiteral("select coalesce(sl,0)-coalesce(outsl,0) from djd where pccode=:pc and pid=:pid and xh=:xh"),
+        ? Db::main().query(QStringLiteral("select coalesce(sl,0)-coalesce(outsl,0) from djd where pccode=:pc and pid=:pid and xh=:xh"),
                      {{QStringLiteral("pc"), pccode}, {QStringLiteral("pid"), pid2}, {QStringLiteral("xh"), xh2}})
-        : db().query(QStringLiteral("select coalesce(qcsl,0)-coalesce(outsl,0) from bala where pccode=:pc"),
+        : Db::main().query(QStringLiteral("select coalesce(qcsl,0)-coalesce(outsl,0) from bala where pccode=:pc"),
                      {{QStringLiteral("pc"), pccode}});
     return q.eof() ? 0.0 : q.num(0);
 }
@@ -133,7 +130,7 @@ QString DrawFromBatch(const QString& pccode, qint64 pid2, qint64 xh2, double qua
 
 void ReleaseBatchOut(qint64 pid)
 {
-    const QString djtype = db().query(QStringLiteral("select djtype from djm where pid=:pid"), {{QStringLiteral("pid"), pid}}).str(0);
+    const QString djtype = Db::main().query(QStringLiteral("select djtype from djm where pid=:pid"), {{QStringLiteral("pid"), pid}}).str(0);
     for (const Line& l : storedLines(pid))
         if (const double draw = BatchDraw(djtype, l.sl); draw != 0 && NamesBatch(l.pccode, l.pid2, l.xh2))
             changeBatchOut(l.pccode, l.pid2, l.xh2, -draw);
@@ -141,7 +138,7 @@ void ReleaseBatchOut(qint64 pid)
 
 void DrawBatchOut(qint64 pid)
 {
-    const QString djtype = db().query(QStringLiteral("select djtype from djm where pid=:pid"), {{QStringLiteral("pid"), pid}}).str(0);
+    const QString djtype = Db::main().query(QStringLiteral("select djtype from djm where pid=:pid"), {{QStringLiteral("pid"), pid}}).str(0);
     for (const Line& l : storedLines(pid))
         if (const double draw = BatchDraw(djtype, l.sl); draw != 0 && NamesBatch(l.pccode, l.pid2, l.xh2))
             if (const QString refusal = DrawFromBatch(l.pccode, l.pid2, l.xh2, draw); !refusal.isEmpty())

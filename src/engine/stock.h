@@ -4,11 +4,16 @@
 
 namespace zova {
 
-/// Adds (direction 2) or takes away (any other direction) the stored lines of a djm document in
-/// the stock balances; creates missing balance rows; records the document's state in its
+/// Which way a document's lines move the stock balances.
+enum class StockDirection {
+    Out = 1, ///< take the lines out again (unposting: before a change, voiding, withdrawing a verification)
+    In = 2,  ///< post the lines as their document type says
+};
+
+/// Adds (In) or takes away (Out) the stored lines of a djm document in the stock balances; creates missing balance rows; records the document's state in its
 /// kc_posted (1 posted, 0 not). Runs inside the caller's transaction. A document of a type
 /// without a stock column, or no document at all, changes nothing.
-void PostStock(qint64 pid, int direction);
+void PostStock(qint64 pid, StockDirection direction);
 /// Records whether a document's lines are in the stock where no posting did (kc_posted).
 void MarkStockPosted(qint64 pid, bool posted);
 /// On-hand quantity of goods spno in warehouse ckno; 0 when there is no balance row.

@@ -1,8 +1,8 @@
 #include "maintenance/backup.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/settings.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/settings.h"
 #include "data/schema.h"
 
 #include <QCoreApplication>

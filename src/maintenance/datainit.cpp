@@ -1,6 +1,6 @@
 #include "maintenance/datainit.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "data/db.h"
 
 namespace zova::DataInit {

@@ -1,6 +1,6 @@
 #include "maintenance/frmbackup2.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "maintenance/serverbackup.h"
 #include "ui/formhelpers.h"
 

@@ -1,6 +1,6 @@
 #include "maintenance/frmoperator.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "data/db.h"
 #include "maintenance/frmoperatoradd.h"
 #include "ui/datagrid.h"

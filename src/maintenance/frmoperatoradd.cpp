@@ -1,23 +1,20 @@
 #include "maintenance/frmoperatoradd.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "data/db.h"
 #include "ui/formhelpers.h"
 #include "maintenance/operators.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace zova {
-
 
 TfrmOperatorAdd::TfrmOperatorAdd(QWidget* parent) : QDialog(parent)
 {
@@ -41,18 +38,8 @@ TfrmOperatorAdd::TfrmOperatorAdd(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("确认密码："), edtPwd1);
     form->addRow(QStringLiteral("级    别："), cboLevel);
     form->addRow(QStringLiteral("站   点："), cboSite);
-    auto* btnYes = PlainButton(this, QStringLiteral("btnYes"), QStringLiteral("保存"));
-    auto* btnNo = PlainButton(this, QStringLiteral("btnNo"), QStringLiteral("取消"));
-    connect(btnYes, &QPushButton::clicked, this, &TfrmOperatorAdd::save);
-    connect(btnNo, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnYes);
-    buttons->addWidget(btnNo);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
+    const FormButtons b = LayOutFormDialog(this, form, {"btnYes", QStringLiteral("保存")}, {"btnNo", QStringLiteral("取消")}, 340);
+    connect(b.first, &QPushButton::clicked, this, &TfrmOperatorAdd::save);
 
     if (const QString r = Operators::AdminRefusal(); !r.isEmpty()) {
         Prompt::current().information(r);

@@ -1,17 +1,15 @@
 #include "maintenance/frmoperatorpwd.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "data/db.h"
 #include "ui/formhelpers.h"
 #include "maintenance/operators.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace zova {
 
@@ -31,18 +29,8 @@ TfrmOperatorPwd::TfrmOperatorPwd(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("旧密码"), edtOldPwd);
     form->addRow(QStringLiteral("新密码"), edtPwd);
     form->addRow(QStringLiteral("新密码确认"), edtPwd1);
-    auto* btnSave = PlainButton(this, QStringLiteral("btnSave"), QStringLiteral("保存"));
-    auto* btnClose = PlainButton(this, QStringLiteral("btnClose"), QStringLiteral("退出"));
-    connect(btnSave, &QPushButton::clicked, this, &TfrmOperatorPwd::save);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnClose);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
+    const FormButtons b = LayOutFormDialog(this, form, {"btnSave", QStringLiteral("保存")}, {"btnClose", QStringLiteral("退出")}, 320);
+    connect(b.first, &QPushButton::clicked, this, &TfrmOperatorPwd::save);
     edtOldPwd->setFocus();
 }
 

@@ -1,6 +1,6 @@
 #include "maintenance/frmoperatorrole.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "data/db.h"
 #include "maintenance/operators.h"
 
@@ -129,9 +129,10 @@ void TfrmOperatorRole::save()
     if (m_model.operatorName().isEmpty())
         return;
     takeChecks();
-    const QString failure = m_model.save();
-    if (!failure.isEmpty()) {
-        Prompt::current().error(failure);
+    try {
+        m_model.save();
+    } catch (const DbError& e) {
+        Prompt::current().error(e.message());
         return;
     }
     Prompt::current().information(QStringLiteral("权限保存成功"));

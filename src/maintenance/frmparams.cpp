@@ -1,13 +1,13 @@
 #include "maintenance/frmparams.h"
 
-#include "app/prompt.h"
-#include "app/settings.h"
+#include "base/prompt.h"
+#include "base/settings.h"
+#include "data/db.h"
 #include "data/params.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -51,7 +51,6 @@ TfrmParams::TfrmParams(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmParams"));
     setWindowTitle(QStringLiteral("参数设置"));
     setMinimumWidth(440);
-    m_chooser = [this] { return chooseWithDialog(); };
 
     pgcMain = named(new QTabWidget(this), "pgcMain");
 
@@ -167,19 +166,15 @@ void TfrmParams::collect()
         v.switches[it.key()] = it.value()->isChecked();
 }
 
-QString TfrmParams::chooseWithDialog()
+void TfrmParams::choosePicture()
 {
     const QString bmp = QStringLiteral("Bitmaps(*.bmp)");
     const QString jpeg = QStringLiteral("JPEG Image Files(*.jpeg)");
     const QString jpg = QStringLiteral("JPEG Image Files(*.jpg)");
-    QString selected = jpg;
-    return QFileDialog::getOpenFileName(this, QStringLiteral("选择背景图片"), AppDir(),
-                                        bmp + QStringLiteral(";;") + jpeg + QStringLiteral(";;") + jpg, &selected);
-}
-
-void TfrmParams::choosePicture()
-{
-    const QString path = m_chooser();
+    const QString path = Prompt::current().chooseFile({.caption = QStringLiteral("选择背景图片"),
+                                                       .folder = AppDir(),
+                                                       .filters = bmp + QStringLiteral(";;") + jpeg + QStringLiteral(";;") + jpg,
+                                                       .selectedFilter = jpg});
     if (path.isEmpty())
         return;
     edtPicture->setText(path);
@@ -210,7 +205,17 @@ void TfrmParams::showPicture(const QString& path)
 void TfrmParams::save()
 {
     collect();
-    m_model.save();
+    QString refusal;
+    try {
+        refusal = m_model.save();
+    } catch (const DbError& e) {
+        refusal = e.message();
+    }
+    if (!refusal.isEmpty()) {
+        Prompt::current().error(refusal, QStringLiteral("错误"));
+        return;
+    }
+    Prompt::current().information(QStringLiteral("参数已保存"), QStringLiteral("提示"));
 }
 
 } // namespace zova

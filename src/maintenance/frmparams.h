@@ -22,9 +22,6 @@ class TfrmParams : public QDialog {
 public:
     explicit TfrmParams(QWidget* parent = nullptr);
 
-    /// Replaces the file dialog of the picture button (tests answer it themselves).
-    void setFileChooser(std::function<QString()> chooser) { m_chooser = std::move(chooser); }
-
 private:
     void fill();
     void collect();
@@ -32,10 +29,8 @@ private:
     void clearPicture();
     void save();
     void showPicture(const QString& path);
-    QString chooseWithDialog();
 
     ParamsModel m_model;
-    std::function<QString()> m_chooser;
 
     QTabWidget* pgcMain = nullptr;
     QLineEdit* edtPicture = nullptr;

@@ -1,9 +1,8 @@
 #include "maintenance/paramsmodel.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/settings.h"
-#include "app/utils.h"
+#include "base/session.h"
+#include "base/settings.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "data/params.h"
 
@@ -33,7 +32,7 @@ void ParamsModel::load()
         values.switches[s.pid] = GetParam(s.pid) == QLatin1String("1");
 }
 
-bool ParamsModel::save()
+QString ParamsModel::save()
 {
     const SystemParamsData before = SystemParams;
     const QString pictureBefore = ReadIniString(kSystem, kPicture, QString());
@@ -60,17 +59,17 @@ bool ParamsModel::save()
         SetParam(ParamId::CancelInstall, switchText(on(ParamId::CancelInstall)));
         WriteLog(QStringLiteral("设置了系统参数"));
         tx.commit();
-    } catch (const std::exception& e) {
+    } catch (...) {
         // nothing of a failed save stays: not in the books, not in memory, not in zova.ini
         SystemParams = before;
         WriteIniString(kSystem, kPicture, pictureBefore);
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        const auto* conv = dynamic_cast<const ConvertError*>(&e);
-        Prompt::current().error(db ? db->message() : conv ? conv->message() : QString::fromUtf8(e.what()), QStringLiteral("错误"));
-        return false;
+        try {
+            throw;
+        } catch (const ConvertError& e) {
+            return e.message();
+        }
     }
-    Prompt::current().information(QStringLiteral("参数已保存"), QStringLiteral("提示"));
-    return true;
+    return {};
 }
 
 void ParamsModel::clearPicture()

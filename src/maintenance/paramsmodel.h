@@ -21,10 +21,10 @@ class ParamsModel {
 public:
     /// Reads the values as the window shows them on opening.
     void load();
-    /// Writes every value and refreshes SystemParams, then logs "设置了系统参数" and says
-    /// "参数已保存". A database error rolls everything back (the parameters, SystemParams and the
-    /// picture key), is shown through Prompt, and gives false.
-    bool save();
+    /// Writes every value and refreshes SystemParams, then logs "设置了系统参数". Returns the
+    /// refusal (a maximum discount that is no number), or empty. A refusal or a database error
+    /// (thrown on as DbError) rolls everything back: the parameters, SystemParams and the picture key.
+    QString save();
     /// Empties the picture key at once.
     void clearPicture();
 

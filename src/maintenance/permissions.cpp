@@ -1,14 +1,10 @@
 #include "maintenance/permissions.h"
 
-#include "app/navigator.h"
-#include "app/session.h"
+#include "base/navigator.h"
+#include "base/session.h"
 #include "data/db.h"
 
 namespace zova {
-
-namespace {
-Db& db() { return Db::main(); }
-} // namespace
 
 QStringList PermissionModel::OperatorNames() const
 {
@@ -19,7 +15,7 @@ QStringList PermissionModel::OperatorNames() const
         sql += QStringLiteral(" and siteno=:s");
         p.insert(QStringLiteral("s"), LoginState.SiteNo);
     }
-    for (Query q = db().query(sql + QStringLiteral(" order by operno"), p); !q.eof(); q.next())
+    for (Query q = Db::main().query(sql + QStringLiteral(" order by operno"), p); !q.eof(); q.next())
         out << q.str(0);
     return out;
 }
@@ -28,13 +24,13 @@ void PermissionModel::open(const QString& name)
 {
     m_entries.clear();
     m_subRights.clear();
-    for (Query q = db().query(QStringLiteral("select roleid,pid,rolename from roles where flag=0 order by roleid")); !q.eof(); q.next()) {
+    for (Query q = Db::main().query(QStringLiteral("select roleid,pid,rolename from roles where flag=0 order by roleid")); !q.eof(); q.next()) {
         Item it;
         it.roleid = int(q.integer(0));
         it.text = NavigatorTabName(int(q.integer(1))) + QStringLiteral("->") + q.str(2).trimmed();
         m_entries << it;
     }
-    for (Query q = db().query(QStringLiteral("select a.roleid,a.roleid2,a.rolename2,b.pid,b.rolename from roles2 a,roles b "
+    for (Query q = Db::main().query(QStringLiteral("select a.roleid,a.roleid2,a.rolename2,b.pid,b.rolename from roles2 a,roles b "
                                              "where a.roleid=b.roleid order by a.roleid,a.roleid2"));
          !q.eof(); q.next()) {
         Item it;
@@ -55,12 +51,12 @@ void PermissionModel::load(const QString& name)
         it.checked = it.stored = false;
     if (name.isEmpty())
         return;
-    for (Query q = db().query(QStringLiteral("select roleid from rolelist where opername=:n order by roleid"), {{QStringLiteral("n"), name}});
+    for (Query q = Db::main().query(QStringLiteral("select roleid from rolelist where opername=:n order by roleid"), {{QStringLiteral("n"), name}});
          !q.eof(); q.next())
         for (Item& it : m_entries)
             if (it.roleid == q.integer(0))
                 it.checked = it.stored = true;
-    for (Query q = db().query(QStringLiteral("select roleid,roleid2 from rolelist2 where opername=:n order by roleid,roleid2"),
+    for (Query q = Db::main().query(QStringLiteral("select roleid,roleid2 from rolelist2 where opername=:n order by roleid,roleid2"),
                               {{QStringLiteral("n"), name}});
          !q.eof(); q.next())
         for (Item& it : m_subRights)
@@ -76,19 +72,19 @@ void PermissionModel::setAll(bool checked)
         it.checked = checked;
 }
 
-QString PermissionModel::save()
+void PermissionModel::save()
 {
     if (m_name.isEmpty())
-        return {};
+        return;
     const Params who{{QStringLiteral("n"), m_name}};
-    try {
-        Transaction tx(db());
+    {
+        Transaction tx(Db::main());
         for (const Item& it : m_entries) {
             if (it.checked == it.stored)
                 continue;
             Params p = who;
             p.insert(QStringLiteral("r"), it.roleid);
-            db().exec(it.checked ? QStringLiteral("insert into rolelist(opername,roleid) values(:n,:r)")
+            Db::main().exec(it.checked ? QStringLiteral("insert into rolelist(opername,roleid) values(:n,:r)")
                                  : QStringLiteral("delete from rolelist where opername=:n and roleid=:r"),
                       p);
         }
@@ -98,20 +94,17 @@ QString PermissionModel::save()
             Params p = who;
             p.insert(QStringLiteral("r"), it.roleid);
             p.insert(QStringLiteral("r2"), it.roleid2);
-            db().exec(it.checked ? QStringLiteral("insert into rolelist2(opername,roleid,roleid2) values(:n,:r,:r2)")
+            Db::main().exec(it.checked ? QStringLiteral("insert into rolelist2(opername,roleid,roleid2) values(:n,:r,:r2)")
                                  : QStringLiteral("delete from rolelist2 where opername=:n and roleid=:r and roleid2=:r2"),
                       p);
         }
         WriteLog(QStringLiteral("为操作员:") + m_name + QStringLiteral("设置了权限"));
         tx.commit();
-    } catch (const DbError& e) {
-        return e.message();
     }
     for (Item& it : m_entries)
         it.stored = it.checked;
     for (Item& it : m_subRights)
         it.stored = it.checked;
-    return {};
 }
 
 } // namespace zova

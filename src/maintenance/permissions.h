@@ -32,9 +32,9 @@ public:
 
     void setAll(bool checked);
 
-    /// Writes what changed in one transaction and the log line. Returns empty text, or the
-    /// database's refusal (nothing is then written).
-    QString save();
+    /// Writes what changed in one transaction and the log line. A database error is thrown on as
+    /// DbError; nothing is then written and the check marks stay unsaved.
+    void save();
 
 private:
     QString m_name;

@@ -1,6 +1,6 @@
 #include "maintenance/serverbackup.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "data/schema.h"
 #include "maintenance/backup.h"
 

@@ -1,8 +1,10 @@
 #include "masterdata/codelist.h"
 
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/schema.h"
+
+using namespace Qt::StringLiterals;
 
 namespace zova {
 
@@ -16,21 +18,7 @@ QList<CodeUse> docColumns(const QString& column)
 
 } // namespace
 
-CodeListDef MakeCodeListDef(const char* cls, const char* caption, const char* box, const char* table, const char* code,
-                            const char* name, const char* columns, const char* titles, const char* logWord)
-{
-    CodeListDef d;
-    d.className = QString::fromUtf8(cls);
-    d.caption = QString::fromUtf8(caption);
-    d.groupCaption = QString::fromUtf8(box);
-    d.table = QString::fromUtf8(table);
-    d.codeColumn = QString::fromUtf8(code);
-    d.nameColumn = QString::fromUtf8(name);
-    d.columns = QString::fromUtf8(columns).split(u'|');
-    d.titles = QString::fromUtf8(titles).split(u'|');
-    d.logWord = QString::fromUtf8(logWord);
-    return d;
-}
+QStringList NameList(const char16_t* list) { return QString::fromUtf16(list).split(u'|'); }
 
 QList<CodeName> CodeNames(const QString& table, const QString& codeColumn, const QString& nameColumn)
 {
@@ -53,71 +41,60 @@ namespace {
 
 QList<CodeListDef> buildDefs()
 {
-    const auto member = MakeCodeListDef;
-    QList<CodeListDef> d;
-    const auto S = [](const char* s) { return QString::fromUtf8(s); };
-
-    CodeListDef depart = member("TfrmDepart", "部门设置", "部门列表", "depart", "bmno", "bmname", "bmno|hlpcode|bmname",
-                                "部门编码|拼音简码|部门名称", "部门");
-    depart.usedBy = docColumns(S("bmno"));
-    depart.usedBy << CodeUse{S("djmfee"), S("bmno"), {}} << CodeUse{S("djmfee11"), S("bmno"), {}}
-                  << CodeUse{S("person"), S("bmno"), {}};
-    d << depart;
-
-    CodeListDef brand = member("TfrmBrand", "品牌设置", "品牌列表", "brand", "brandno", "brandname", "brandno|brandname",
-                               "品牌编码|品牌名称", "品牌");
-    brand.usedBy = {{S("goods"), S("brandno"), {}}};
-    d << brand;
-
-    CodeListDef store = member("TfrmStore", "仓库设置", "仓库列表", "store", "ckno", "ckname", "ckno|hlpcode|ckname",
-                               "仓库编码|拼音简码|仓库名称", "仓库");
-    store.usedBy = docColumns(S("ckno1")) + docColumns(S("ckno2"));
-    store.usedBy << CodeUse{S("bala"), S("ckno"), {}};
-    d << store;
-
-    CodeListDef account = member("TfrmAccount", "收付款帐户设置", "帐户列表", "account", "accno", "accname",
-                                 "accno|accname|bankacc|qcje", "帐户编码|帐户名称|银行帐号|期初余额", "");
-    account.newRow = {{S("qcje"), 0.0}};
-    account.amountColumns = {S("qcje")};
-    account.usedBy = docColumns(S("accno"));
-    for (const char* t : {"djmfee", "djmfee11"})
-        account.usedBy << CodeUse{S(t), S("accno"), {}} << CodeUse{S(t), S("accno2"), {}};
-    account.usedBy << CodeUse{S("skmx"), S("accno"), {}};
-    d << account;
-
-    CodeListDef fees = member("TfrmFeeType", "收支项目设置", "项目列表", "fees", "feeno", "feename", "feeno|feename",
-                              "项目编码|项目名称", "");
-    fees.kindColumn = S("feetp");
-    // an income item is used by other-income documents (701), an expense item by expense ones (702)
-    fees.usedBy = {{S("djmfee"), S("feeno"), S("djtype=:djtype")}, {S("djmfee11"), S("feeno"), S("djtype=:djtype")}};
-    d << fees;
-
-    CodeListDef js = member("TfrmJsType", "结算方式设置", "结算方式列表", "jstype", "jstype", "typename", "jstype|typename",
-                            "方式编码|方式名称", "结算方式");
-    js.usedBy = docColumns(S("jstype"));
-    js.usedBy << CodeUse{S("skmx"), S("jstype"), {}};
-    d << js;
-
-    CodeListDef fp = member("TfrmFpType", "票据类型设置", "票据类型列表", "fptype", "fptype", "typename", "fptype|typename",
-                            "类型编码|类型名称", "发票类型");
-    fp.usedBy = docColumns(S("fptype"));
-    fp.usedBy << CodeUse{S("djd"), S("fptype"), {}} << CodeUse{S("djd11"), S("fptype"), {}};
-    d << fp;
-
-    CodeListDef buyer = member("TfrmBuyerType", "客户类别维护", "类别列表", "buyertype", "buyertype", "typename",
-                               "buyertype|typename", "类别编码|类别名称", "");
-    buyer.rule = CodeRule::BuyerTypeLen;
-    buyer.usedBy = {{S("buyer"), S("buyertype"), {}}};
-    buyer.postOnClose = true;
-    d << buyer;
-
-    CodeListDef seller = member("TfrmSellerType", "厂商类别维护", "类别列表", "sellertype", "sellertype", "typename",
-                                "sellertype|typename", "类别编码|类别名称", "");
-    seller.rule = CodeRule::SellerTypeLen;
-    seller.usedBy = {{S("seller"), S("sellertype"), {}}};
-    seller.postOnClose = true;
-    d << seller;
-    return d;
+    const auto uses = [](std::initializer_list<std::pair<const char16_t*, const char16_t*>> columns) {
+        QList<CodeUse> out;
+        for (const auto& [table, column] : columns)
+            out << CodeUse{QString::fromUtf16(table), QString::fromUtf16(column), {}};
+        return out;
+    };
+    return {
+        {.className = u"TfrmDepart"_s, .caption = u"部门设置"_s, .groupCaption = u"部门列表"_s,
+         .table = u"depart"_s, .codeColumn = u"bmno"_s, .nameColumn = u"bmname"_s,
+         .columns = NameList(u"bmno|hlpcode|bmname"), .titles = NameList(u"部门编码|拼音简码|部门名称"), .logWord = u"部门"_s,
+         .usedBy = docColumns(u"bmno"_s) + uses({{u"djmfee", u"bmno"}, {u"djmfee11", u"bmno"}, {u"person", u"bmno"}})},
+        {.className = u"TfrmBrand"_s, .caption = u"品牌设置"_s, .groupCaption = u"品牌列表"_s,
+         .table = u"brand"_s, .codeColumn = u"brandno"_s, .nameColumn = u"brandname"_s,
+         .columns = NameList(u"brandno|brandname"), .titles = NameList(u"品牌编码|品牌名称"), .logWord = u"品牌"_s,
+         .usedBy = uses({{u"goods", u"brandno"}})},
+        {.className = u"TfrmStore"_s, .caption = u"仓库设置"_s, .groupCaption = u"仓库列表"_s,
+         .table = u"store"_s, .codeColumn = u"ckno"_s, .nameColumn = u"ckname"_s,
+         .columns = NameList(u"ckno|hlpcode|ckname"), .titles = NameList(u"仓库编码|拼音简码|仓库名称"), .logWord = u"仓库"_s,
+         .usedBy = docColumns(u"ckno1"_s) + docColumns(u"ckno2"_s) + uses({{u"bala", u"ckno"}})},
+        {.className = u"TfrmAccount"_s, .caption = u"收付款帐户设置"_s, .groupCaption = u"帐户列表"_s,
+         .table = u"account"_s, .codeColumn = u"accno"_s, .nameColumn = u"accname"_s,
+         .columns = NameList(u"accno|accname|bankacc|qcje"), .titles = NameList(u"帐户编码|帐户名称|银行帐号|期初余额"),
+         .newRow = {{u"qcje"_s, 0.0}},
+         .amountColumns = {u"qcje"_s},
+         .usedBy = docColumns(u"accno"_s)
+                   + uses({{u"djmfee", u"accno"}, {u"djmfee", u"accno2"}, {u"djmfee11", u"accno"}, {u"djmfee11", u"accno2"},
+                           {u"skmx", u"accno"}})},
+        // an income item is used by other-income documents (701), an expense item by expense ones (702)
+        {.className = u"TfrmFeeType"_s, .caption = u"收支项目设置"_s, .groupCaption = u"项目列表"_s,
+         .table = u"fees"_s, .codeColumn = u"feeno"_s, .nameColumn = u"feename"_s,
+         .columns = NameList(u"feeno|feename"), .titles = NameList(u"项目编码|项目名称"),
+         .kindColumn = u"feetp"_s,
+         .usedBy = {{u"djmfee"_s, u"feeno"_s, u"djtype=:djtype"_s}, {u"djmfee11"_s, u"feeno"_s, u"djtype=:djtype"_s}}},
+        {.className = u"TfrmJsType"_s, .caption = u"结算方式设置"_s, .groupCaption = u"结算方式列表"_s,
+         .table = u"jstype"_s, .codeColumn = u"jstype"_s, .nameColumn = u"typename"_s,
+         .columns = NameList(u"jstype|typename"), .titles = NameList(u"方式编码|方式名称"), .logWord = u"结算方式"_s,
+         .usedBy = docColumns(u"jstype"_s) + uses({{u"skmx", u"jstype"}})},
+        {.className = u"TfrmFpType"_s, .caption = u"票据类型设置"_s, .groupCaption = u"票据类型列表"_s,
+         .table = u"fptype"_s, .codeColumn = u"fptype"_s, .nameColumn = u"typename"_s,
+         .columns = NameList(u"fptype|typename"), .titles = NameList(u"类型编码|类型名称"), .logWord = u"发票类型"_s,
+         .usedBy = docColumns(u"fptype"_s) + uses({{u"djd", u"fptype"}, {u"djd11", u"fptype"}})},
+        {.className = u"TfrmBuyerType"_s, .caption = u"客户类别维护"_s, .groupCaption = u"类别列表"_s,
+         .table = u"buyertype"_s, .codeColumn = u"buyertype"_s, .nameColumn = u"typename"_s,
+         .columns = NameList(u"buyertype|typename"), .titles = NameList(u"类别编码|类别名称"),
+         .rule = CodeRule::BuyerTypeLen,
+         .usedBy = uses({{u"buyer", u"buyertype"}}),
+         .postOnClose = true},
+        {.className = u"TfrmSellerType"_s, .caption = u"厂商类别维护"_s, .groupCaption = u"类别列表"_s,
+         .table = u"sellertype"_s, .codeColumn = u"sellertype"_s, .nameColumn = u"typename"_s,
+         .columns = NameList(u"sellertype|typename"), .titles = NameList(u"类别编码|类别名称"),
+         .rule = CodeRule::SellerTypeLen,
+         .usedBy = uses({{u"seller", u"sellertype"}}),
+         .postOnClose = true},
+    };
 }
 
 } // namespace

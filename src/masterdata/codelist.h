@@ -1,5 +1,7 @@
 #pragma once
 
+// Names of windows, tables and columns (TfrmDjXs, djm, hjje …) are abbreviations: GLOSSARY.md says what each means.
+
 #include "data/rowset.h"
 
 #include <QList>
@@ -28,11 +30,12 @@ struct PickColumn {
 /// Codes of fixed length and digits only, the length a system parameter.
 enum class CodeRule { Free, BuyerTypeLen, SellerTypeLen };
 
-/// One member of the code-list family: its table, grid and rules.
+/// One member of the code-list family: its table, grid and rules. Members are written with
+/// designated initializers (.className = …, .table = …) and leave out what they do not need.
 struct CodeListDef {
     QString className;
     QString caption;
-    QString groupCaption;
+    QString groupCaption;      ///< the caption of the box around the grid
     QString table;
     QString codeColumn;
     QString nameColumn;
@@ -56,10 +59,8 @@ struct CodeListDef {
     std::function<QString(const QString& verb, const QVariantMap& row)> logLine;
 };
 
-/// A member of the family: class, caption, group box, table, code and name columns, grid columns
-/// and titles ("|"-separated), log word; the rest as a default definition has it.
-CodeListDef MakeCodeListDef(const char* cls, const char* caption, const char* box, const char* table, const char* code,
-                            const char* name, const char* columns, const char* titles, const char* logWord);
+/// Column names or titles given as one "|"-separated text ("bmno|hlpcode|bmname").
+QStringList NameList(const char16_t* list);
 
 /// A code and its name (a category, a department).
 struct CodeName {

@@ -1,6 +1,6 @@
 #include "masterdata/frmcodelist.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "ui/datagrid.h"
 
 #include <QCloseEvent>

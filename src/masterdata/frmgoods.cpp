@@ -1,7 +1,7 @@
 #include "masterdata/frmgoods.h"
 
-#include "app/prompt.h"
-#include "app/settings.h"
+#include "base/prompt.h"
+#include "base/settings.h"
 #include "masterdata/frmgoodsmdy.h"
 #include "masterdata/goods.h"
 #include "masterdata/goodsbox.h"
@@ -9,7 +9,6 @@
 #include "ui/gridexport.h"
 #include "ui/windowregistry.h"
 
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -190,17 +189,14 @@ QStringList TfrmGoods::importColumns() const
     return out;
 }
 
-QString TfrmGoods::chooseWithDialog()
-{
-    return QFileDialog::getOpenFileName(this, QStringLiteral("从 Excel导入"), AppDir(),
-                                        QStringLiteral("Excel 文件(*.xls *.xlsx);;Excel 97-2003 工作簿(*.xls);;Excel 工作簿(*.xlsx)"));
-}
-
 void TfrmGoods::importFromSheet()
 {
     if (!Prompt::current().question(QStringLiteral("导入文件列必须和网格中的列完全一致，确认吗？"), QStringLiteral("询问")))
         return;
-    const QString path = m_chooser ? m_chooser() : chooseWithDialog();
+    const QString path = Prompt::current().chooseFile(
+        {.caption = QStringLiteral("从 Excel导入"),
+         .folder = AppDir(),
+         .filters = QStringLiteral("Excel 文件(*.xls *.xlsx);;Excel 97-2003 工作簿(*.xls);;Excel 工作簿(*.xlsx)")});
     if (path.isEmpty())
         return;
     Goods::ImportResult result;

@@ -26,9 +26,6 @@ public:
     /// The code of the current row (empty on an empty list).
     QString currentCode() const;
 
-    /// Replaces the file dialog of the import (tests choose the file themselves).
-    void setFileChooser(std::function<QString()> chooser) { m_chooser = std::move(chooser); }
-
     void add();
     void modify();
     void remove();
@@ -41,12 +38,10 @@ public:
     QStringList importColumns() const;
 
 private:
-    QString chooseWithDialog();
     RowSet m_rows;
     RowSetModel* m_model;
     DataGrid* m_grid;
     GoodsBox* m_locator;
-    std::function<QString()> m_chooser;
 };
 
 } // namespace zova

@@ -1,6 +1,6 @@
 #include "masterdata/frmgoodsmdy.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "ui/pickerdialog.h"
 #include "ui/windowregistry.h"
 #include "ui/formhelpers.h"
@@ -116,24 +116,10 @@ TfrmGoodsMdy::TfrmGoodsMdy(Mode mode, QWidget* parent) : QDialog(parent), m_mode
     g->setColumnMinimumWidth(1, 170);
     g->setColumnMinimumWidth(3, 170);
 
-    btnSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton* b : {btnSave, btnCancel})
-        b->setAutoDefault(false);
+    const FormButtons b = LayOutFormDialog(this, g, {"btnSave", QStringLiteral("保存(&S)")}, {"btnCancel", QStringLiteral("取消(&C)")}, 0, 6);
+    btnSave = b.first;
+    btnCancel = b.second;
     connect(btnSave, &QPushButton::clicked, this, &TfrmGoodsMdy::save);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnCancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(g);
-    layout->addSpacing(6);
-    layout->addLayout(buttons);
-    setFixedSize(sizeHint());
     edtNo->setFocus();
 }
 

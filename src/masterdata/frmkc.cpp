@@ -1,6 +1,6 @@
 #include "masterdata/frmkc.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "data/rowset.h"
 #include "masterdata/goods.h"
 #include "masterdata/goodsbox.h"

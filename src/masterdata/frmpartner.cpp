@@ -1,6 +1,6 @@
 #include "masterdata/frmpartner.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "masterdata/frmcodelist.h"
 #include "masterdata/frmpartnermdy.h"
 #include "ui/datagrid.h"

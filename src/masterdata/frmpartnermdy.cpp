@@ -1,6 +1,6 @@
 #include "masterdata/frmpartnermdy.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "data/db.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "masterdata/frmperson.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "data/db.h"
 #include "masterdata/sites.h"
 

@@ -1,7 +1,7 @@
 #include "masterdata/frmqcye.h"
 
-#include "app/prompt.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "masterdata/codelist.h"
 #include "masterdata/frmcodelist.h"

@@ -1,8 +1,9 @@
 #include "masterdata/frmselgood.h"
 
-#include "app/prompt.h"
-#include "app/settings.h"
+#include "base/prompt.h"
+#include "base/settings.h"
 #include "data/db.h"
+#include "masterdata/goods.h"
 #include "ui/treepicker.h"
 
 #include <QFileInfo>
@@ -106,11 +107,9 @@ void TfrmSelGood::choose()
     m_unit.clear();
     try {
         // a row deleted since the tree was built still gives its code and name
-        Query q = Db::main().query(QStringLiteral("select spmodal,spdw from goods where spno=:s"), {{QStringLiteral("s"), m_code}});
-        if (!q.eof()) {
-            m_model = q.str(0);
-            m_unit = q.str(1);
-        }
+        const Goods::ModelAndUnit g = Goods::ModelAndUnitOf(m_code);
+        m_model = g.spmodal;
+        m_unit = g.spdw;
     } catch (const DbError& e) {
         Prompt::current().error(e.message());
     }

@@ -1,6 +1,6 @@
 #include "masterdata/frmselgood2.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "data/rowset.h"
 #include "engine/balances.h"
 #include "masterdata/goods.h"

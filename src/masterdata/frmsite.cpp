@@ -1,6 +1,6 @@
 #include "masterdata/frmsite.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "masterdata/frmsitefs.h"
 #include "ui/datagrid.h"
 #include "ui/windowregistry.h"

@@ -1,6 +1,6 @@
 #include "masterdata/frmsitefs.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "data/db.h"
 #include "ui/pickerdialog.h"
 

@@ -1,23 +1,21 @@
 #include "masterdata/goods.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "engine/balances.h"
 #include "sheet/sheetreader.h"
-#include "ui/codelookup.h"
+#include "data/codelookup.h"
 
 #include <QFileInfo>
 
 namespace zova::Goods {
 
 namespace {
-Db& db() { return Db::main(); }
-
 QVariant orNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
-bool goodsExists(const QString& spno) { return ValueUsed(db(), {"goods", "spno"}, spno); }
+bool goodsExists(const QString& spno) { return ValueUsed(Db::main(), {"goods", "spno"}, spno); }
 
 const QStringList kNumeric = {"inprice", "xsprice", "lsprice", "lprice1", "lprice2", "lprice3"};
 } // namespace
@@ -56,7 +54,7 @@ bool ModelExists(const QString& model)
 {
     if (model.isEmpty())
         return false;
-    return !db().query(QStringLiteral("select 1 from goods where spmodal=:m limit 1"), {{QStringLiteral("m"), model}}).eof();
+    return !Db::main().query(QStringLiteral("select 1 from goods where spmodal=:m limit 1"), {{QStringLiteral("m"), model}}).eof();
 }
 
 QString Save(const Entry& e, bool isNew, const QString& oldCode)
@@ -73,9 +71,9 @@ QString Save(const Entry& e, bool isNew, const QString& oldCode)
     } catch (const ConvertError& err) {
         return err.message();
     }
-    Transaction tx(db());
+    Transaction tx(Db::main());
     if (isNew) {
-        db().exec(QStringLiteral("insert into goods(spno,hlpcode,spname,spmodal,spdw,brandno,sellerno,jyfs,gys,barcode,mm,"
+        Db::main().exec(QStringLiteral("insert into goods(spno,hlpcode,spname,spmodal,spdw,brandno,sellerno,jyfs,gys,barcode,mm,"
                                  "inprice,xsprice,lsprice,lprice1,lprice2,lprice3) values(:spno,:hlpcode,:spname,:spmodal,:spdw,"
                                  ":brandno,:sellerno,:jyfs,:gys,:barcode,:mm,:inprice,:xsprice,:lsprice,:lprice1,:lprice2,:lprice3)"),
                   p);
@@ -84,7 +82,7 @@ QString Save(const Entry& e, bool isNew, const QString& oldCode)
         if (e.spno != oldCode && !Use(oldCode).isEmpty())
             return QStringLiteral("商品已被单据或库存使用，不能修改编码");
         p.insert(QStringLiteral("old"), oldCode);
-        db().exec(QStringLiteral("update goods set spno=:spno,hlpcode=:hlpcode,spname=:spname,spmodal=:spmodal,spdw=:spdw,"
+        Db::main().exec(QStringLiteral("update goods set spno=:spno,hlpcode=:hlpcode,spname=:spname,spmodal=:spmodal,spdw=:spdw,"
                                  "brandno=:brandno,sellerno=:sellerno,jyfs=:jyfs,gys=:gys,barcode=:barcode,mm=:mm,"
                                  "inprice=:inprice,xsprice=:xsprice,lsprice=:lsprice,lprice1=:lprice1,lprice2=:lprice2,"
                                  "lprice3=:lprice3 where spno=:old"),
@@ -99,21 +97,21 @@ QString Save(const Entry& e, bool isNew, const QString& oldCode)
 
 QString Use(const QString& spno)
 {
-    return FirstUse(db(), {{"djd", "spno"}, {"djd11", "spno"}, {"bala", "spno"}}, spno);
+    return FirstUse(Db::main(), {{"djd", "spno"}, {"djd11", "spno"}, {"bala", "spno"}}, spno);
 }
 
 QString Delete(const QString& spno, bool* deleted)
 {
     *deleted = false;
-    Query q = db().query(QStringLiteral("select spname from goods where spno=:s"), {{QStringLiteral("s"), spno}});
+    Query q = Db::main().query(QStringLiteral("select spname from goods where spno=:s"), {{QStringLiteral("s"), spno}});
     if (q.eof())
         return {};
     if (!Prompt::current().question(QStringLiteral("确定要删除吗？"), QStringLiteral("询问")))
         return {};
-    Transaction tx(db());
+    Transaction tx(Db::main());
     if (!Use(spno).isEmpty())
         return QStringLiteral("删除失败，正在使用！");
-    db().exec(QStringLiteral("delete from goods where spno=:s"), {{QStringLiteral("s"), spno}});
+    Db::main().exec(QStringLiteral("delete from goods where spno=:s"), {{QStringLiteral("s"), spno}});
     WriteLog(QStringLiteral("删除商品[") + spno + u']' + q.str(0));
     tx.commit();
     *deleted = true;
@@ -140,7 +138,7 @@ RowSet List()
                  : c == QLatin1String("sellername") ? QStringLiteral("s.sellername")
                                                      : QStringLiteral("g.") + c);
     RowSet rows;
-    rows.load(db(), QStringLiteral("select %1,g.brandno,g.sellerno from goods g left join seller s on g.sellerno=s.sellerno "
+    rows.load(Db::main(), QStringLiteral("select %1,g.brandno,g.sellerno from goods g left join seller s on g.sellerno=s.sellerno "
                                    "left join brand b on g.brandno=b.brandno order by g.spno")
                         .arg(cols.join(u',')));
     return rows;
@@ -181,7 +179,7 @@ ImportResult Import(const QList<QStringList>& rows, const QStringList& columns)
                 p.insert(field, kNumeric.contains(field) ? QVariant(StrToFloatSafe(text)) : QVariant(text));
                 sets << field;
             }
-            Transaction tx(db());
+            Transaction tx(Db::main());
             p.insert(QStringLiteral("spno"), code);
             const bool exists = goodsExists(code);
             if (exists) {
@@ -189,12 +187,12 @@ ImportResult Import(const QList<QStringList>& rows, const QStringList& columns)
                 for (const QString& f : sets)
                     assign << f + QStringLiteral("=:") + f;
                 if (!assign.isEmpty())
-                    db().exec(QStringLiteral("update goods set %1 where spno=:spno").arg(assign.join(u',')), p);
+                    Db::main().exec(QStringLiteral("update goods set %1 where spno=:spno").arg(assign.join(u',')), p);
             } else {
                 QStringList marks{QStringLiteral(":spno")};
                 for (const QString& f : sets)
                     marks << u':' + f;
-                db().exec(QStringLiteral("insert into goods(spno%1) values(%2)")
+                Db::main().exec(QStringLiteral("insert into goods(spno%1) values(%2)")
                               .arg(sets.isEmpty() ? QString() : u',' + sets.join(u','), marks.join(u',')),
                           p);
             }
@@ -229,7 +227,7 @@ namespace {
 QList<QVariantMap> goodsRows(const QString& where, const Params& p)
 {
     QList<QVariantMap> out;
-    Query q = db().query(QStringLiteral("select spno,spname,spmodal,spdw,hlpcode from goods where ") + where + QStringLiteral(" order by spno"), p);
+    Query q = Db::main().query(QStringLiteral("select spno,spname,spmodal,spdw,hlpcode from goods where ") + where + QStringLiteral(" order by spno"), p);
     for (; !q.eof(); q.next())
         out << QVariantMap{{"spno", q.str(0)}, {"spname", q.str(1)}, {"spmodal", q.str(2)}, {"spdw", q.str(3)}, {"hlpcode", q.str(4)}};
     return out;
@@ -248,10 +246,16 @@ QList<QVariantMap> FindForLine(const QString& text)
                       {QStringLiteral("m"), u'%' + LikePrefixPattern(text)}});
 }
 
+ModelAndUnit ModelAndUnitOf(const QString& spno)
+{
+    Query q = Db::main().query(QStringLiteral("select spmodal,spdw from goods where spno=:s"), {{QStringLiteral("s"), spno}});
+    return q.eof() ? ModelAndUnit{} : ModelAndUnit{q.str(0), q.str(1)};
+}
+
 QList<StockRow> StockByWarehouse(const QString& spno)
 {
     QList<StockRow> out;
-    Query q = db().query(QStringLiteral(
+    Query q = Db::main().query(QStringLiteral(
         "select s.ckno,s.ckname,coalesce(b.qcsl,0)+coalesce(b.grsl,0)+coalesce(b.fgsl,0)+coalesce(b.zrsl,0)+coalesce(b.pdsl,0)"
         "-coalesce(b.xssl,0)-coalesce(b.fxsl,0)-coalesce(b.lssl,0)-coalesce(b.zcsl,0) as qmsl "
         "from bala b,store s where b.ckno=s.ckno and b.spno=:s"),

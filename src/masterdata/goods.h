@@ -75,6 +75,13 @@ QList<QVariantMap> FindByHelpCode(const QString& text);
 QList<QVariantMap> FindForLine(const QString& text);
 
 
+/// The model and unit of a goods item; empty texts for a code without a row.
+struct ModelAndUnit {
+    QString spmodal;
+    QString spdw;
+};
+ModelAndUnit ModelAndUnitOf(const QString& spno);
+
 /// One warehouse's stock of one goods item.
 struct StockRow {
     QString ckno, ckname;

@@ -1,10 +1,10 @@
 #include "masterdata/goodsbox.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "data/rowset.h"
 #include "masterdata/frmselgood.h"
 #include "masterdata/goods.h"
-#include "ui/codelookup.h"
+#include "data/codelookup.h"
 #include "ui/windowregistry.h"
 
 #include <QHBoxLayout>

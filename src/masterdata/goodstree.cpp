@@ -1,6 +1,6 @@
 #include "masterdata/goodstree.h"
 
-#include "app/session.h"
+#include "base/session.h"
 #include "data/db.h"
 
 #include <QFile>

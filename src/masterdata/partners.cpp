@@ -1,16 +1,14 @@
 #include "masterdata/partners.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "data/schema.h"
 
 namespace zova {
 
 namespace {
-Db& db() { return Db::main(); }
-
 QString text(const QVariantMap& row, const QString& column)
 {
     const QVariant v = row.value(column);
@@ -44,7 +42,7 @@ QString ProposePartnerCode(const PartnerSide& side, const QString& category)
 {
     // codes of an imported book need not be numbers: those are passed over
     qint64 largest = 0;
-    Query q = db().query(QStringLiteral("select %1 from %2 where %3=:t").arg(side.codeColumn, side.table, side.typeColumn),
+    Query q = Db::main().query(QStringLiteral("select %1 from %2 where %3=:t").arg(side.codeColumn, side.table, side.typeColumn),
                          {{QStringLiteral("t"), category}});
     for (; !q.eof(); q.next()) {
         const QString code = q.str(0).trimmed();
@@ -70,7 +68,7 @@ QString CheckPartner(const PartnerSide& side, const QVariantMap& row, bool isNew
     if (text(row, side.nameColumn).isEmpty())
         return QStringLiteral("名称不能为空");
     if (isNew || code != oldCode) {
-        if (!db().query(QStringLiteral("select %1 from %2 where %1=:c").arg(side.codeColumn, side.table), {{QStringLiteral("c"), code}}).eof())
+        if (!Db::main().query(QStringLiteral("select %1 from %2 where %1=:c").arg(side.codeColumn, side.table), {{QStringLiteral("c"), code}}).eof())
             return QStringLiteral("编码已存在");
     }
     return {};
@@ -107,12 +105,12 @@ QString SavePartner(const PartnerSide& side, QVariantMap row, bool isNew, const 
         marks << u':' + c;
         sets << c + QStringLiteral("=:") + c;
     }
-    Transaction tx(db());
+    Transaction tx(Db::main());
     if (isNew) {
-        db().exec(QStringLiteral("insert into %1(%2) values(%3)").arg(side.table, columns.join(u','), marks.join(u',')), p);
+        Db::main().exec(QStringLiteral("insert into %1(%2) values(%3)").arg(side.table, columns.join(u','), marks.join(u',')), p);
     } else {
         p.insert(QStringLiteral("old_code"), oldCode);
-        db().exec(QStringLiteral("update %1 set %2 where %3=:old_code").arg(side.table, sets.join(u','), side.codeColumn), p);
+        Db::main().exec(QStringLiteral("update %1 set %2 where %3=:old_code").arg(side.table, sets.join(u','), side.codeColumn), p);
     }
     WriteLog(PartnerLogLine(side, isNew ? QStringLiteral("新增") : QStringLiteral("修改"), row, category));
     tx.commit();
@@ -122,24 +120,24 @@ QString SavePartner(const PartnerSide& side, QVariantMap row, bool isNew, const 
 QString PartnerUse(const PartnerSide& side, const QString& code)
 {
     return side.creditLimit
-        ? FirstUse(db(), {{"djm", "buyerno"}, {"djm11", "buyerno"}, {"djmfee", "buyerno"}, {"djmfee11", "buyerno"}, {"operator", "buyerno"}}, code)
-        : FirstUse(db(), {{"djm", "sellerno"}, {"djm11", "sellerno"}, {"goods", "sellerno"}}, code);
+        ? FirstUse(Db::main(), {{"djm", "buyerno"}, {"djm11", "buyerno"}, {"djmfee", "buyerno"}, {"djmfee11", "buyerno"}, {"operator", "buyerno"}}, code)
+        : FirstUse(Db::main(), {{"djm", "sellerno"}, {"djm11", "sellerno"}, {"goods", "sellerno"}}, code);
 }
 
 QString DeletePartner(const PartnerSide& side, const QString& code, bool* deleted)
 {
     *deleted = false;
-    Query q = db().query(QStringLiteral("select %1 from %2 where %3=:c").arg(side.nameColumn, side.table, side.codeColumn),
+    Query q = Db::main().query(QStringLiteral("select %1 from %2 where %3=:c").arg(side.nameColumn, side.table, side.codeColumn),
                          {{QStringLiteral("c"), code}});
     if (q.eof())
         return {};
     if (!Prompt::current().question(QStringLiteral("确定要删除吗？"), QStringLiteral("询问")))
         return {};
-    Transaction tx(db());
+    Transaction tx(Db::main());
     if (!PartnerUse(side, code).isEmpty())
         return QStringLiteral("删除失败，正在使用！");
     WriteLog(QStringLiteral("删除") + side.word + u'[' + code + u']' + q.str(0));
-    db().exec(QStringLiteral("delete from %1 where %2=:c").arg(side.table, side.codeColumn), {{QStringLiteral("c"), code}});
+    Db::main().exec(QStringLiteral("delete from %1 where %2=:c").arg(side.table, side.codeColumn), {{QStringLiteral("c"), code}});
     tx.commit();
     *deleted = true;
     return {};
@@ -165,7 +163,7 @@ void PartnerList::open(const QString& category)
     if (category.isEmpty()) {
         m_rows = NoRows(m_side.table);
     } else {
-        m_rows.load(db(), QStringLiteral("select * from %1 where %2=:t order by %3").arg(m_side.table, m_side.typeColumn, m_side.codeColumn),
+        m_rows.load(Db::main(), QStringLiteral("select * from %1 where %2=:t order by %3").arg(m_side.table, m_side.typeColumn, m_side.codeColumn),
                     {{QStringLiteral("t"), category}});
     }
     m_current = m_rows.rowCount() > 0 ? 0 : -1;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/pickertree.h"
+#include "data/pickertree.h"
 
 namespace zova {
 

@@ -1,13 +1,11 @@
 #include "masterdata/sites.h"
 
-#include "app/session.h"
+#include "base/session.h"
 #include "data/db.h"
 
-namespace zova {
+using namespace Qt::StringLiterals;
 
-namespace {
-Db& db() { return Db::main(); }
-} // namespace
+namespace zova {
 
 QString FloorPriceIndexText(const QVariant& lindex)
 {
@@ -29,13 +27,13 @@ QString SiteLogLine(const QString& verb, const QString& siteno, const QString& s
 
 QString SiteUse(const QString& siteno)
 {
-    return FirstUse(db(), {{"operator", "siteno"}, {"djm", "siteno"}, {"djm11", "siteno"}, {"djmfee", "siteno"}, {"djmfee11", "siteno"}},
+    return FirstUse(Db::main(), {{"operator", "siteno"}, {"djm", "siteno"}, {"djm11", "siteno"}, {"djmfee", "siteno"}, {"djmfee11", "siteno"}},
                     siteno);
 }
 
 QString PersonUse(const QString& psname)
 {
-    return FirstUse(db(),
+    return FirstUse(Db::main(),
                     {{"djm", "psn2"}, {"djm", "psn3"}, {"djm", "psn4"}, {"djm11", "psn2"}, {"djm11", "psn3"}, {"djm11", "psn4"},
                      {"djmfee", "psn2"}, {"djmfee11", "psn2"}},
                     psname);
@@ -43,38 +41,38 @@ QString PersonUse(const QString& psname)
 
 const CodeListDef& PersonListDef()
 {
-    static const CodeListDef def = [] {
-        CodeListDef d = MakeCodeListDef("TfrmPerson", "人员设置", "人员", "person", "psno", "psname", "psno|psname|addr|phone|mm",
-                                        "编码|姓名|地址|电话|备注", "人员");
-        d.kindColumn = QStringLiteral("bmno");
-        d.codeUniqueInKind = false;
-        d.inUse = [](const QString&, const QString& name) { return PersonUse(name); };
-        d.logLine = [](const QString& verb, const QVariantMap& row) {
-            return verb + QStringLiteral("人员[") + row.value("psno").toString() + u']' + row.value("psname").toString()
-                + QStringLiteral(";部门:") + row.value("bmno").toString();
-        };
-        return d;
-    }();
+    static const CodeListDef def{
+        .className = u"TfrmPerson"_s, .caption = u"人员设置"_s, .groupCaption = u"人员"_s,
+        .table = u"person"_s, .codeColumn = u"psno"_s, .nameColumn = u"psname"_s,
+        .columns = NameList(u"psno|psname|addr|phone|mm"), .titles = NameList(u"编码|姓名|地址|电话|备注"), .logWord = u"人员"_s,
+        .kindColumn = u"bmno"_s,
+        .codeUniqueInKind = false,
+        .inUse = [](const QString&, const QString& name) { return PersonUse(name); },
+        .logLine = [](const QString& verb, const QVariantMap& row) {
+            return verb + u"人员["_s + row.value(u"psno"_s).toString() + u']' + row.value(u"psname"_s).toString() + u";部门:"_s
+                + row.value(u"bmno"_s).toString();
+        },
+    };
     return def;
 }
 
 const CodeListDef& SiteListDef()
 {
-    static const CodeListDef def = [] {
-        CodeListDef d = MakeCodeListDef("TfrmSite", "站点设置", "站点列表", "sites", "siteno", "sitename",
-                                        "siteno|sitename|limited|lindex|inprice_hide",
-                                        "站点编码|站点名称|零售单是否限价|限价索引|隐藏入库单价", "站点");
-        d.newRow = {{QStringLiteral("limited"), 0}};
-        d.flagColumns = QStringList{"limited", "inprice_hide"};
-        d.pickColumns = {PickColumn{QStringLiteral("lindex"), {1, 2, 3}, &FloorPriceIndexText}};
-        d.inUse = [](const QString& code, const QString&) { return SiteUse(code); };
-        d.ownedBy = {{QStringLiteral("sitefs"), QStringLiteral("siteno"), {}}, {QStringLiteral("sitefs"), QStringLiteral("fsno"), {}}};
-        d.logLine = [](const QString& verb, const QVariantMap& row) {
-            return SiteLogLine(verb, row.value("siteno").toString(), row.value("sitename").toString(), row.value("limited"),
-                               row.value("lindex"));
-        };
-        return d;
-    }();
+    static const CodeListDef def{
+        .className = u"TfrmSite"_s, .caption = u"站点设置"_s, .groupCaption = u"站点列表"_s,
+        .table = u"sites"_s, .codeColumn = u"siteno"_s, .nameColumn = u"sitename"_s,
+        .columns = NameList(u"siteno|sitename|limited|lindex|inprice_hide"),
+        .titles = NameList(u"站点编码|站点名称|零售单是否限价|限价索引|隐藏入库单价"), .logWord = u"站点"_s,
+        .newRow = {{u"limited"_s, 0}},
+        .flagColumns = {u"limited"_s, u"inprice_hide"_s},
+        .pickColumns = {PickColumn{.column = u"lindex"_s, .values = {1, 2, 3}, .display = &FloorPriceIndexText}},
+        .ownedBy = {{u"sitefs"_s, u"siteno"_s, {}}, {u"sitefs"_s, u"fsno"_s, {}}},
+        .inUse = [](const QString& code, const QString&) { return SiteUse(code); },
+        .logLine = [](const QString& verb, const QVariantMap& row) {
+            return SiteLogLine(verb, row.value(u"siteno"_s).toString(), row.value(u"sitename"_s).toString(), row.value(u"limited"_s),
+                               row.value(u"lindex"_s));
+        },
+    };
     return def;
 }
 
@@ -82,12 +80,12 @@ void SiteFsModel::load(const QString& siteno)
 {
     m_siteno = siteno;
     m_entries.clear();
-    for (Query q = db().query(QStringLiteral("select siteno,sitename from sites order by siteno")); !q.eof(); q.next()) {
+    for (Query q = Db::main().query(QStringLiteral("select siteno,sitename from sites order by siteno")); !q.eof(); q.next()) {
         if (q.str(0) == siteno)
             continue;
         m_entries << Entry{q.str(0), u'[' + q.str(0) + u']' + q.str(1)};
     }
-    for (Query q = db().query(QStringLiteral("select fsno from sitefs where siteno=:s"), {{QStringLiteral("s"), siteno}}); !q.eof(); q.next())
+    for (Query q = Db::main().query(QStringLiteral("select fsno from sitefs where siteno=:s"), {{QStringLiteral("s"), siteno}}); !q.eof(); q.next())
         for (Entry& e : m_entries)
             if (e.siteno == q.str(0))
                 e.checked = e.stored = true;
@@ -95,16 +93,16 @@ void SiteFsModel::load(const QString& siteno)
 
 void SiteFsModel::save()
 {
-    Transaction tx(db());
+    Transaction tx(Db::main());
     for (const Entry& e : m_entries) {
         if (e.checked == e.stored)
             continue;
         const Params p{{QStringLiteral("s"), m_siteno}, {QStringLiteral("f"), e.siteno}};
         if (e.checked) {
-            db().exec(QStringLiteral("insert into sitefs(siteno,fsno) values(:s,:f)"), p);
+            Db::main().exec(QStringLiteral("insert into sitefs(siteno,fsno) values(:s,:f)"), p);
             WriteLog(QStringLiteral("站点[") + m_siteno + QStringLiteral("]添加附属站点[") + e.siteno + u']');
         } else {
-            db().exec(QStringLiteral("delete from sitefs where siteno=:s and fsno=:f"), p);
+            Db::main().exec(QStringLiteral("delete from sitefs where siteno=:s and fsno=:f"), p);
             WriteLog(QStringLiteral("站点[") + m_siteno + QStringLiteral("]删除附属站点[") + e.siteno + u']');
         }
     }

@@ -1,6 +1,6 @@
 #include "monthend/costmonthswindow.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "ui/datagrid.h"
 
 #include <QGroupBox>

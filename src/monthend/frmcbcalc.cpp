@@ -1,6 +1,6 @@
 #include "monthend/frmcbcalc.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "monthend/stepprogress.h"
 
 #include <QPushButton>

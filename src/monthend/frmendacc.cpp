@@ -1,6 +1,6 @@
 #include "monthend/frmendacc.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 
 #include <QPushButton>
 

@@ -4,7 +4,7 @@
 #include "print/printpreview.h"
 #include "print/reportrender.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -14,7 +14,6 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGraphicsItem>
@@ -192,6 +191,50 @@ TfrmReportDesigner::TfrmReportDesigner(TemplateDocument* doc, QWidget* parent) :
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     resize(1180, 780);
 
+    QToolBar* bar = buildToolBar();
+    buildCanvas();
+
+    // the right side: band, properties, and the names to insert
+    QGroupBox* bandBox = buildBandBox();
+    QGroupBox* propBox = buildPropertyBox();
+    QGroupBox* namesBox = buildNamesBox();
+    auto* side = new QWidget;
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->addWidget(bandBox);
+    sideLayout->addWidget(propBox);
+    sideLayout->addWidget(namesBox, 1);
+    side->setMinimumWidth(330);
+    side->setMaximumWidth(420);
+
+    auto* split = new QSplitter;
+    split->addWidget(m_view);
+    split->addWidget(side);
+    split->setStretchFactor(0, 1);
+
+    m_status = new QLabel;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(bar);
+    layout->addWidget(split, 1);
+    layout->addWidget(m_status);
+
+    connect(m_doc, &TemplateDocument::changed, this, [this] { QTimer::singleShot(0, this, &TfrmReportDesigner::rebuild); });
+    connect(m_scene, &QGraphicsScene::selectionChanged, this, [this] {
+        const auto items = m_scene->selectedItems();
+        if (items.isEmpty() && !m_updating) {
+            m_selected = {};
+            showProperties();
+        }
+    });
+
+    rebuild();
+    if (!m_doc->tpl().bands.isEmpty())
+        setCurrentBand(m_doc->tpl().bands.first().kind);
+}
+
+QToolBar* TfrmReportDesigner::buildToolBar()
+{
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_save = bar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("保存"));
@@ -212,14 +255,40 @@ TfrmReportDesigner::TfrmReportDesigner(TemplateDocument* doc, QWidget* parent) :
     for (QAction* a : {m_addText, m_addField, m_addLine, m_addRect, m_addPicture})
         a->setToolTip(QStringLiteral("在当前区域添加") + a->text());
 
+    connect(m_save, &QAction::triggered, this, [this] {
+        QString error;
+        if (!m_doc->save(&error))
+            Prompt::current().error(error);
+    });
+    connect(preview, &QAction::triggered, this, &TfrmReportDesigner::previewSample);
+    connect(page, &QAction::triggered, this, &TfrmReportDesigner::pageSetup);
+    connect(quit, &QAction::triggered, this, &TfrmReportDesigner::reject);
+    connect(m_addText, &QAction::triggered, this, [this] { addObject(ObjectKind::Text); });
+    connect(m_addLine, &QAction::triggered, this, [this] { addObject(ObjectKind::Line); });
+    connect(m_addRect, &QAction::triggered, this, [this] { addObject(ObjectKind::Rect); });
+    connect(m_addPicture, &QAction::triggered, this, [this] { addObject(ObjectKind::Picture); });
+    connect(m_delete, &QAction::triggered, this, [this] {
+        if (m_selected.isValid()) {
+            const ObjectRef r = m_selected;
+            m_selected = {};
+            m_doc->removeObject(r);
+        }
+    });
+    return bar;
+}
+
+void TfrmReportDesigner::buildCanvas()
+{
     m_scene = new QGraphicsScene(this);
     m_view = new QGraphicsView(m_scene);
     m_view->setBackgroundBrush(QColor(0x8a, 0x9b, 0xb0));
     m_view->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setDragMode(QGraphicsView::NoDrag);
+}
 
-    // the right side: band, properties, and the names to insert
+QGroupBox* TfrmReportDesigner::buildBandBox()
+{
     auto* bandBox = new QGroupBox(QStringLiteral("区域"));
     m_band = new QComboBox;
     for (int k = 0; k <= int(BandKind::PageFooter); ++k)
@@ -239,6 +308,30 @@ TfrmReportDesigner::TfrmReportDesigner(TemplateDocument* doc, QWidget* parent) :
     bandRow->addWidget(removeBand);
     bandForm->addRow(bandRow);
 
+    connect(m_band, &QComboBox::currentIndexChanged, this, [this] { showProperties(); });
+    connect(m_bandHeight, &QDoubleSpinBox::valueChanged, this, [this](double h) {
+        if (!m_updating)
+            m_doc->setBandHeight(currentBand(), h);
+    });
+    connect(m_bandStretch, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_updating)
+            return;
+        m_doc->setBandStretch(currentBand(), on);
+    });
+    connect(removeBand, &QPushButton::clicked, this, [this] {
+        const ReportBand* b = m_doc->tpl().band(currentBand());
+        if (!b || (!b->objects.isEmpty()
+                   && !Prompt::current().question(QStringLiteral("区域“%1”中的 %2 个对象将一并删除，确认吗？").arg(BandTitle(b->kind)).arg(b->objects.size()))))
+            return;
+        if (m_selected.isValid() && m_selected.band == currentBand())
+            m_selected = {};
+        m_doc->removeBand(currentBand());
+    });
+    return bandBox;
+}
+
+QGroupBox* TfrmReportDesigner::buildPropertyBox()
+{
     auto* propBox = new QGroupBox(QStringLiteral("对象属性"));
     m_text = new QPlainTextEdit;
     m_text->setFixedHeight(64);
@@ -316,118 +409,6 @@ TfrmReportDesigner::TfrmReportDesigner(TemplateDocument* doc, QWidget* parent) :
     sizeRow->addWidget(m_h);
     propForm->addRow(QStringLiteral("大小"), sizeRow);
 
-    auto* names = new QTabWidget;
-    m_vars = new QListWidget;
-    m_fields = new QListWidget;
-    m_system = new QListWidget;
-    names->addTab(m_vars, MasterCategory().trimmed());
-    names->addTab(m_fields, LinesDataset());
-    names->addTab(m_system, QStringLiteral("系统变量"));
-    for (const QString& v : doc->variableNames()) {
-        auto* it = new QListWidgetItem(v, m_vars);
-        it->setData(Qt::UserRole, u'[' + v + u']');
-    }
-    for (const auto& f : doc->fieldNames()) {
-        auto* it = new QListWidgetItem(f.second.isEmpty() ? f.first : f.first + QStringLiteral("  ") + f.second, m_fields);
-        it->setData(Qt::UserRole, QStringLiteral("[%1.\"%2\"]").arg(LinesDataset(), f.first));
-    }
-    for (const QString& v : TemplateDocument::systemNames()) {
-        auto* it = new QListWidgetItem(v, m_system);
-        it->setData(Qt::UserRole, u'[' + v + u']');
-    }
-    auto* sumItem = new QListWidgetItem(QStringLiteral("合计（选中字段后双击此项）"), m_system);
-    sumItem->setData(Qt::UserRole, QStringLiteral("SUM"));
-    auto* namesBox = new QGroupBox(QStringLiteral("插入变量或字段（双击）"));
-    auto* namesLayout = new QVBoxLayout(namesBox);
-    namesLayout->addWidget(names);
-
-    auto* side = new QWidget;
-    auto* sideLayout = new QVBoxLayout(side);
-    sideLayout->setContentsMargins(0, 0, 0, 0);
-    sideLayout->addWidget(bandBox);
-    sideLayout->addWidget(propBox);
-    sideLayout->addWidget(namesBox, 1);
-    side->setMinimumWidth(330);
-    side->setMaximumWidth(420);
-
-    auto* split = new QSplitter;
-    split->addWidget(m_view);
-    split->addWidget(side);
-    split->setStretchFactor(0, 1);
-
-    m_status = new QLabel;
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(bar);
-    layout->addWidget(split, 1);
-    layout->addWidget(m_status);
-
-    connect(m_doc, &TemplateDocument::changed, this, [this] { QTimer::singleShot(0, this, &TfrmReportDesigner::rebuild); });
-    connect(m_save, &QAction::triggered, this, [this] {
-        QString error;
-        if (!m_doc->save(&error))
-            Prompt::current().error(error);
-    });
-    connect(preview, &QAction::triggered, this, &TfrmReportDesigner::previewSample);
-    connect(page, &QAction::triggered, this, &TfrmReportDesigner::pageSetup);
-    connect(quit, &QAction::triggered, this, &TfrmReportDesigner::reject);
-    connect(m_addText, &QAction::triggered, this, [this] { addObject(ObjectKind::Text); });
-    connect(m_addLine, &QAction::triggered, this, [this] { addObject(ObjectKind::Line); });
-    connect(m_addRect, &QAction::triggered, this, [this] { addObject(ObjectKind::Rect); });
-    connect(m_addPicture, &QAction::triggered, this, [this] { addObject(ObjectKind::Picture); });
-    connect(m_addField, &QAction::triggered, this, [this, names] {
-        auto* list = qobject_cast<QListWidget*>(names->currentWidget());
-        if (list && list->currentItem() && list->currentItem()->data(Qt::UserRole).toString() != QLatin1String("SUM")) {
-            const ObjectRef keep = m_selected;
-            m_selected = {};
-            insertPlaceholder(list->currentItem()->data(Qt::UserRole).toString());
-            if (!m_selected.isValid())
-                m_selected = keep;
-        } else {
-            Prompt::current().information(QStringLiteral("请先在右侧列表中选择变量或字段"));
-        }
-    });
-    connect(m_delete, &QAction::triggered, this, [this] {
-        if (m_selected.isValid()) {
-            const ObjectRef r = m_selected;
-            m_selected = {};
-            m_doc->removeObject(r);
-        }
-    });
-    auto insertFrom = [this](QListWidgetItem* it) {
-        QString ph = it->data(Qt::UserRole).toString();
-        if (ph == QLatin1String("SUM")) {
-            if (!m_fields->currentItem()) {
-                Prompt::current().information(QStringLiteral("请先在“单据明细”中选择要合计的字段"));
-                return;
-            }
-            const QString f = m_fields->currentItem()->data(Qt::UserRole).toString();
-            ph = QStringLiteral("[SUM(") + f.mid(1, f.size() - 2) + QStringLiteral(")]");
-        }
-        insertPlaceholder(ph);
-    };
-    for (QListWidget* l : {m_vars, m_fields, m_system})
-        connect(l, &QListWidget::itemDoubleClicked, this, insertFrom);
-
-    connect(m_band, &QComboBox::currentIndexChanged, this, [this] { showProperties(); });
-    connect(m_bandHeight, &QDoubleSpinBox::valueChanged, this, [this](double h) {
-        if (!m_updating)
-            m_doc->setBandHeight(currentBand(), h);
-    });
-    connect(m_bandStretch, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_updating)
-            return;
-        m_doc->setBandStretch(currentBand(), on);
-    });
-    connect(removeBand, &QPushButton::clicked, this, [this] {
-        const ReportBand* b = m_doc->tpl().band(currentBand());
-        if (!b || (!b->objects.isEmpty()
-                   && !Prompt::current().question(QStringLiteral("区域“%1”中的 %2 个对象将一并删除，确认吗？").arg(BandTitle(b->kind)).arg(b->objects.size()))))
-            return;
-        if (m_selected.isValid() && m_selected.band == currentBand())
-            m_selected = {};
-        m_doc->removeBand(currentBand());
-    });
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_updating)
             m_doc->setText(m_selected, m_text->toPlainText());
@@ -456,17 +437,63 @@ TfrmReportDesigner::TfrmReportDesigner(TemplateDocument* doc, QWidget* parent) :
             m_doc->setGeometry(m_selected, r);
         });
     }
-    connect(m_scene, &QGraphicsScene::selectionChanged, this, [this] {
-        const auto items = m_scene->selectedItems();
-        if (items.isEmpty() && !m_updating) {
+    return propBox;
+}
+
+QGroupBox* TfrmReportDesigner::buildNamesBox()
+{
+    m_names = new QTabWidget;
+    m_vars = new QListWidget;
+    m_fields = new QListWidget;
+    m_system = new QListWidget;
+    m_names->addTab(m_vars, MasterCategory().trimmed());
+    m_names->addTab(m_fields, LinesDataset());
+    m_names->addTab(m_system, QStringLiteral("系统变量"));
+    for (const QString& v : m_doc->variableNames()) {
+        auto* it = new QListWidgetItem(v, m_vars);
+        it->setData(Qt::UserRole, u'[' + v + u']');
+    }
+    for (const auto& f : m_doc->fieldNames()) {
+        auto* it = new QListWidgetItem(f.second.isEmpty() ? f.first : f.first + QStringLiteral("  ") + f.second, m_fields);
+        it->setData(Qt::UserRole, QStringLiteral("[%1.\"%2\"]").arg(LinesDataset(), f.first));
+    }
+    for (const QString& v : TemplateDocument::systemNames()) {
+        auto* it = new QListWidgetItem(v, m_system);
+        it->setData(Qt::UserRole, u'[' + v + u']');
+    }
+    auto* sumItem = new QListWidgetItem(QStringLiteral("合计（选中字段后双击此项）"), m_system);
+    sumItem->setData(Qt::UserRole, QStringLiteral("SUM"));
+    auto* namesBox = new QGroupBox(QStringLiteral("插入变量或字段（双击）"));
+    auto* namesLayout = new QVBoxLayout(namesBox);
+    namesLayout->addWidget(m_names);
+
+    connect(m_addField, &QAction::triggered, this, [this] {
+        auto* list = qobject_cast<QListWidget*>(m_names->currentWidget());
+        if (list && list->currentItem() && list->currentItem()->data(Qt::UserRole).toString() != QLatin1String("SUM")) {
+            const ObjectRef keep = m_selected;
             m_selected = {};
-            showProperties();
+            insertPlaceholder(list->currentItem()->data(Qt::UserRole).toString());
+            if (!m_selected.isValid())
+                m_selected = keep;
+        } else {
+            Prompt::current().information(QStringLiteral("请先在右侧列表中选择变量或字段"));
         }
     });
-
-    rebuild();
-    if (!m_doc->tpl().bands.isEmpty())
-        setCurrentBand(m_doc->tpl().bands.first().kind);
+    auto insertFrom = [this](QListWidgetItem* it) {
+        QString ph = it->data(Qt::UserRole).toString();
+        if (ph == QLatin1String("SUM")) {
+            if (!m_fields->currentItem()) {
+                Prompt::current().information(QStringLiteral("请先在“单据明细”中选择要合计的字段"));
+                return;
+            }
+            const QString f = m_fields->currentItem()->data(Qt::UserRole).toString();
+            ph = QStringLiteral("[SUM(") + f.mid(1, f.size() - 2) + QStringLiteral(")]");
+        }
+        insertPlaceholder(ph);
+    };
+    for (QListWidget* l : {m_vars, m_fields, m_system})
+        connect(l, &QListWidget::itemDoubleClicked, this, insertFrom);
+    return namesBox;
 }
 
 BandKind TfrmReportDesigner::currentBand() const { return BandKind(m_band->currentData().toInt()); }
@@ -689,8 +716,8 @@ void TfrmReportDesigner::addObject(ObjectKind kind)
         n.rect = QRectF(2, 1, 40, 15);
         break;
     case ObjectKind::Picture: {
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择图片"), QString(),
-                                                          QStringLiteral("图片文件(*.png *.jpg *.jpeg *.bmp)"));
+        const QString file = Prompt::current().chooseFile(
+            {.caption = QStringLiteral("选择图片"), .filters = QStringLiteral("图片文件(*.png *.jpg *.jpeg *.bmp)")});
         if (file.isEmpty())
             return;
         QFile f(file);

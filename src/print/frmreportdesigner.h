@@ -12,6 +12,9 @@ class QGraphicsView;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QGroupBox;
+class QTabWidget;
+class QToolBar;
 class QPlainTextEdit;
 class QAction;
 
@@ -51,6 +54,13 @@ protected:
     void reject() override;
 
 private:
+    /// The parts the window is built of, each with the connections of its controls.
+    QToolBar* buildToolBar();
+    void buildCanvas();
+    QGroupBox* buildBandBox();
+    QGroupBox* buildPropertyBox();
+    QGroupBox* buildNamesBox();
+
     void rebuild();
     void showProperties();
     void applyProperties();
@@ -80,6 +90,7 @@ private:
     QComboBox* m_format;
     QCheckBox *m_frameL, *m_frameT, *m_frameR, *m_frameB;
     QDoubleSpinBox *m_x, *m_y, *m_w, *m_h;
+    QTabWidget* m_names;
     QListWidget *m_vars, *m_fields, *m_system;
     QLabel* m_status;
 };

@@ -1,6 +1,7 @@
 #include "print/gridprint.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace zova::print {
@@ -46,51 +47,101 @@ bool substitute(const QString& line, const QMap<QString, QString>& values, QStri
     return complete;
 }
 
-} // namespace
-
-RenderedReport RenderGrid(const GridPrintSource& g)
-{
-    RegisterFontSubstitutes();
-    RenderedReport r;
-    r.landscape = g.landscape;
-    r.pageSize = g.landscape ? g.paper.transposed() : g.paper;
-    r.title = g.title;
-    const double margin = std::clamp(g.margin, 0.0, std::min(r.pageSize.width(), r.pageSize.height()) / 4);
-    const double left = margin, top = margin;
-    const double bodyW = r.pageSize.width() - 2 * margin;
-    const double bottom = r.pageSize.height() - margin;
-
-    ReportFont titleFont;
-    titleFont.size = 16;
-    titleFont.bold = true;
-    ReportFont lineFont;
-    lineFont.size = 11;
-    ReportFont cellFont;
-    cellFont.size = 9;
-    ReportFont headFont = cellFont;
-    headFont.bold = true;
-
-    // column widths in mm, scaled to the page or in strips that each fit it
-    QList<double> widths;
-    double natural = 0;
-    for (const GridPrintColumn& c : g.columns) {
-        widths << std::max(1.0, c.width) * PxToMm;
-        natural += widths.last();
+/// The fonts of a printed grid.
+struct GridFonts {
+    ReportFont title;
+    ReportFont line;
+    ReportFont cell;
+    ReportFont head;
+    GridFonts()
+    {
+        title.size = 16;
+        title.bold = true;
+        line.size = 11;
+        cell.size = 9;
+        head = cell;
+        head.bold = true;
     }
-    QList<QList<int>> strips;
-    if (g.fitToWidth && natural > 0) {
-        const double k = bodyW / natural;
-        for (double& w : widths)
-            w *= k;
-        if (k < 1) {
-            cellFont.size = std::max(5.0, cellFont.size * k);
-            headFont.size = cellFont.size;
+};
+
+/// Lays one grid out on pages, part by part: the column widths and strips, a new page with the
+/// title and the lines before the grid, the column titles, a row, the page numbers.
+class GridLayout {
+public:
+    explicit GridLayout(const GridPrintSource& g) : g(g)
+    {
+        r.landscape = g.landscape;
+        r.pageSize = g.landscape ? g.paper.transposed() : g.paper;
+        r.title = g.title;
+        const double margin = std::clamp(g.margin, 0.0, std::min(r.pageSize.width(), r.pageSize.height()) / 4);
+        left = margin;
+        top = margin;
+        bodyW = r.pageSize.width() - 2 * margin;
+        bottom = r.pageSize.height() - margin;
+    }
+
+    RenderedReport render()
+    {
+        planColumns();
+        measureRows();
+        collectTextBefore();
+        const double limit = bottom - PageNumberH;
+        bool first = true;
+        for (const QList<int>& strip : strips) {
+            newPage(first);
+            first = false;
+            columnTitles(strip);
+            bool rowsOnPage = false;
+            for (const QStringList& cells : g.rows) {
+                if (rowsOnPage && y + rowH > limit + 1e-6) {
+                    newPage(false);
+                    columnTitles(strip);
+                    rowsOnPage = false;
+                }
+                tableRow(strip, cells, fonts.cell, rowH, false);
+                rowsOnPage = true;
+            }
+            for (const QStringList& cells : g.footers) {
+                if (y + FooterH > limit + 1e-6) {
+                    newPage(false);
+                    columnTitles(strip);
+                }
+                ReportFont f = fonts.cell;
+                f.bold = true;
+                tableRow(strip, cells, f, FooterH, true);
+            }
         }
-        QList<int> all;
-        for (int i = 0; i < widths.size(); ++i)
-            all << i;
-        strips << all;
-    } else {
+        numberPages();
+        return r;
+    }
+
+private:
+    static constexpr double FooterH = 7;
+    static constexpr double PageNumberH = 7;
+
+    /// Column widths in mm, scaled to the page (smaller cell fonts when it shrinks them), or at
+    /// natural width in strips that each fit the page.
+    void planColumns()
+    {
+        double natural = 0;
+        for (const GridPrintColumn& c : g.columns) {
+            widths << std::max(1.0, c.width) * PxToMm;
+            natural += widths.last();
+        }
+        if (g.fitToWidth && natural > 0) {
+            const double k = bodyW / natural;
+            for (double& w : widths)
+                w *= k;
+            if (k < 1) {
+                fonts.cell.size = std::max(5.0, fonts.cell.size * k);
+                fonts.head.size = fonts.cell.size;
+            }
+            QList<int> all;
+            for (int i = 0; i < widths.size(); ++i)
+                all << i;
+            strips << all;
+            return;
+        }
         QList<int> strip;
         double used = 0;
         for (int i = 0; i < widths.size(); ++i) {
@@ -106,61 +157,73 @@ RenderedReport RenderGrid(const GridPrintSource& g)
             strips << strip;
     }
 
-    const bool twoLevels = std::any_of(g.columns.begin(), g.columns.end(), [](const GridPrintColumn& c) { return c.title.contains(u'|'); });
-    const double headRow = std::max(6.5, TextHeight(QStringLiteral("国"), headFont, 100, false) + 2);
-    const double rowH = std::max(5.5, TextHeight(QStringLiteral("国"), cellFont, 100, false) + 1.6);
-    const double footerH = 7;
-    const double titleH = TextHeight(g.title, titleFont, bodyW, true) + 3;
-
-    QStringList before;
-    for (const QString& line : g.textBefore) {
-        QString text;
-        if (substitute(line, g.values, &text))
-            before << text;
+    /// Heights of the title, the heading rows and the cell rows in the fonts chosen.
+    void measureRows()
+    {
+        twoLevels = std::any_of(g.columns.begin(), g.columns.end(), [](const GridPrintColumn& c) { return c.title.contains(u'|'); });
+        headRow = std::max(6.5, TextHeight(QStringLiteral("国"), fonts.head, 100, false) + 2);
+        rowH = std::max(5.5, TextHeight(QStringLiteral("国"), fonts.cell, 100, false) + 1.6);
+        titleH = TextHeight(g.title, fonts.title, bodyW, true) + 3;
     }
 
-    double y = 0;
-    auto newPage = [&](bool first) {
+    /// The lines before the grid whose every "%[…]" has a value.
+    void collectTextBefore()
+    {
+        for (const QString& line : g.textBefore) {
+            QString text;
+            if (substitute(line, g.values, &text))
+                before << text;
+        }
+    }
+
+    /// A page with the title; the first also gets the lines before the grid.
+    void newPage(bool first)
+    {
         r.pages.append(RenderedPage());
         y = top;
         if (!g.title.isEmpty()) {
-            PageItem t = textItem(QRectF(left, y, bodyW, titleH), g.title, titleFont, Qt::AlignCenter);
+            PageItem t = textItem(QRectF(left, y, bodyW, titleH), g.title, fonts.title, Qt::AlignCenter);
             t.wordWrap = true;
             r.pages.last().items << t;
             y += titleH;
         }
         if (first) {
             for (const QString& line : before) {
-                r.pages.last().items << textItem(QRectF(left + 4, y, bodyW - 4, 6), line, lineFont, Qt::AlignLeft | Qt::AlignVCenter);
+                r.pages.last().items << textItem(QRectF(left + 4, y, bodyW - 4, 6), line, fonts.line, Qt::AlignLeft | Qt::AlignVCenter);
                 y += 6;
             }
             y += 1.5;
         }
-    };
-    auto columnTitles = [&](const QList<int>& strip) {
+    }
+
+    /// The titles of the columns of a strip; neighbours with the same upper part share one heading.
+    void columnTitles(const QList<int>& strip)
+    {
         double x = left;
         const double h = twoLevels ? 2 * headRow : headRow;
         for (int k = 0; k < strip.size(); ++k) {
             const int i = strip[k];
             const QString up = upper(g.columns[i].title);
             if (up.isEmpty()) {
-                r.pages.last().items << textItem(QRectF(x, y, widths[i], h), lower(g.columns[i].title), headFont, Qt::AlignCenter, FrameAll);
+                r.pages.last().items << textItem(QRectF(x, y, widths[i], h), lower(g.columns[i].title), fonts.head, Qt::AlignCenter, FrameAll);
             } else {
-                // neighbours with the same upper part share one heading
                 const bool startsGroup = k == 0 || upper(g.columns[strip[k - 1]].title) != up;
                 if (startsGroup) {
                     double span = 0;
                     for (int j = k; j < strip.size() && upper(g.columns[strip[j]].title) == up; ++j)
                         span += widths[strip[j]];
-                    r.pages.last().items << textItem(QRectF(x, y, span, headRow), up, headFont, Qt::AlignCenter, FrameAll);
+                    r.pages.last().items << textItem(QRectF(x, y, span, headRow), up, fonts.head, Qt::AlignCenter, FrameAll);
                 }
-                r.pages.last().items << textItem(QRectF(x, y + headRow, widths[i], headRow), lower(g.columns[i].title), headFont, Qt::AlignCenter, FrameAll);
+                r.pages.last().items << textItem(QRectF(x, y + headRow, widths[i], headRow), lower(g.columns[i].title), fonts.head, Qt::AlignCenter, FrameAll);
             }
             x += widths[i];
         }
         y += h;
-    };
-    auto tableRow = [&](const QList<int>& strip, const QStringList& cells, const ReportFont& f, double h, bool footer) {
+    }
+
+    /// One row of cells (or of footer texts) of a strip.
+    void tableRow(const QList<int>& strip, const QStringList& cells, const ReportFont& f, double h, bool footer)
+    {
         double x = left;
         for (int i : strip) {
             const int a = footer && g.columns[i].footerAlign ? g.columns[i].footerAlign : g.columns[i].align;
@@ -169,42 +232,37 @@ RenderedReport RenderGrid(const GridPrintSource& g)
             x += widths[i];
         }
         y += h;
-    };
-
-    const double pageNumberH = 7;
-    const double limit = bottom - pageNumberH;
-    bool first = true;
-    for (const QList<int>& strip : strips) {
-        newPage(first);
-        first = false;
-        columnTitles(strip);
-        bool rowsOnPage = false;
-        for (const QStringList& cells : g.rows) {
-            if (rowsOnPage && y + rowH > limit + 1e-6) {
-                newPage(false);
-                columnTitles(strip);
-                rowsOnPage = false;
-            }
-            tableRow(strip, cells, cellFont, rowH, false);
-            rowsOnPage = true;
-        }
-        for (const QStringList& cells : g.footers) {
-            if (y + footerH > limit + 1e-6) {
-                newPage(false);
-                columnTitles(strip);
-            }
-            ReportFont f = cellFont;
-            f.bold = true;
-            tableRow(strip, cells, f, footerH, true);
-        }
     }
-    const QString count = QString::number(r.pages.size());
-    ReportFont pf;
-    pf.size = 9;
-    for (int i = 0; i < r.pages.size(); ++i)
-        r.pages[i].items << textItem(QRectF(left, bottom - pageNumberH + 1, bodyW, pageNumberH - 1),
-                                     QStringLiteral("第 %1 页 共 %2 页").arg(i + 1).arg(count), pf, Qt::AlignCenter);
-    return r;
+
+    /// "第 N 页 共 M 页" at the bottom of every page.
+    void numberPages()
+    {
+        const QString count = QString::number(r.pages.size());
+        ReportFont pf;
+        pf.size = 9;
+        for (int i = 0; i < r.pages.size(); ++i)
+            r.pages[i].items << textItem(QRectF(left, bottom - PageNumberH + 1, bodyW, PageNumberH - 1),
+                                         QStringLiteral("第 %1 页 共 %2 页").arg(i + 1).arg(count), pf, Qt::AlignCenter);
+    }
+
+    const GridPrintSource& g;
+    RenderedReport r;
+    GridFonts fonts;
+    double left = 0, top = 0, bodyW = 0, bottom = 0;
+    QList<double> widths;
+    QList<QList<int>> strips;
+    bool twoLevels = false;
+    double headRow = 0, rowH = 0, titleH = 0;
+    QStringList before;
+    double y = 0;
+};
+
+} // namespace
+
+RenderedReport RenderGrid(const GridPrintSource& g)
+{
+    RegisterFontSubstitutes();
+    return GridLayout(g).render();
 }
 
 } // namespace zova::print

@@ -2,11 +2,10 @@
 
 #include "print/frmreportdesigner.h"
 
-#include "app/prompt.h"
-#include "app/settings.h"
+#include "base/prompt.h"
+#include "base/settings.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -50,10 +49,12 @@ void ShowPrintPreview(const RenderedReport& r, QWidget* parent)
         bar->addSeparator();
         QAction* pdf = bar->addAction(QStringLiteral("导出PDF"));
         pdf->setToolTip(QStringLiteral("保存为 PDF 文件"));
-        QObject::connect(pdf, &QAction::triggered, &dlg, [&r, &dlg] {
+        QObject::connect(pdf, &QAction::triggered, &dlg, [&r] {
             const QString name = r.title.isEmpty() ? QStringLiteral("打印") : r.title;
-            QString path = QFileDialog::getSaveFileName(&dlg, QStringLiteral("导出PDF"), AppPath(name + QStringLiteral(".pdf")),
-                                                        QStringLiteral("PDF 文件(*.pdf)"));
+            QString path = Prompt::current().chooseFile({.caption = QStringLiteral("导出PDF"),
+                                                         .folder = AppPath(name + QStringLiteral(".pdf")),
+                                                         .filters = QStringLiteral("PDF 文件(*.pdf)"),
+                                                         .save = true});
             if (path.isEmpty())
                 return;
             if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))

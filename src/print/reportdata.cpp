@@ -2,8 +2,8 @@
 
 #include "print/reporttemplate.h"
 
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "data/rowset.h"
 

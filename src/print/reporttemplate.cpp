@@ -1,6 +1,6 @@
 #include "print/reporttemplate.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 
 #include <QFile>
 #include <QFileInfo>

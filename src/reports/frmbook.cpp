@@ -1,6 +1,6 @@
 #include "reports/frmbook.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "ui/datagrid.h"
 #include "ui/docopeners.h"
 #include "ui/windowregistry.h"

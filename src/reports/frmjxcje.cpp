@@ -1,6 +1,6 @@
 #include "reports/frmjxcje.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "reports/frmtzdj.h"
 #include "reports/stockreports.h"
 #include "ui/windowregistry.h"

@@ -1,6 +1,6 @@
 #include "reports/frmkcfb.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "reports/stockreports.h"
 #include "ui/datagrid.h"
 

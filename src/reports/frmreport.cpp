@@ -1,6 +1,6 @@
 #include "reports/frmreport.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "masterdata/goodsbox.h"
 #include "print/gridsource.h"
 #include "print/printpreview.h"

@@ -1,6 +1,6 @@
 #include "reports/frmtzdj.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "ui/datagrid.h"
 #include "ui/pickerdialog.h"
 

@@ -1,9 +1,9 @@
 #include "reports/reportmodel.h"
 
-#include "app/prompt.h"
-#include "app/settings.h"
+#include "base/prompt.h"
+#include "base/settings.h"
 #include "engine/balances.h"
-#include "ui/codelookup.h"
+#include "data/codelookup.h"
 
 namespace zova::reports {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reports/reportdef.h"
-#include "ui/tableexport.h"
+#include "base/tableexport.h"
 
 namespace zova::reports {
 

@@ -1,8 +1,8 @@
 #include "reports/stockreports.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "data/doctypes.h"
 #include "data/params.h"
 #include "documents/costadjustdocument.h"

@@ -1,6 +1,6 @@
 #include "ui/codebox.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 #include "ui/pickerdialog.h"
 #include "ui/windowregistry.h"
 

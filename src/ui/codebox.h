@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/codelookup.h"
+#include "data/codelookup.h"
 
 #include <QWidget>
 

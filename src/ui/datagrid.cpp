@@ -1,9 +1,9 @@
 #include "ui/datagrid.h"
 
-#include "app/prompt.h"
-#include "app/settings.h"
-#include "app/utils.h"
-#include "ui/tableexport.h"
+#include "base/prompt.h"
+#include "base/settings.h"
+#include "base/utils.h"
+#include "base/tableexport.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

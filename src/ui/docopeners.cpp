@@ -1,5 +1,6 @@
 #include "ui/docopeners.h"
 
+#include "data/doctypes.h"
 #include "ui/windowregistry.h"
 
 #include <QHash>
@@ -33,39 +34,12 @@ void RegisterDocOpener(const QString& className, DocOpener opener) { openers().i
 
 bool IsDocOpenerRegistered(const QString& className) { return openers().contains(className); }
 
-QWidget* OpenPurchaseDoc(QWidget* page, const QString& title, int mode, qint64 pid, int roleid)
+QWidget* OpenDocument(QWidget* page, const QString& djtype, DocOpenMode mode, qint64 pid, int roleid)
 {
-    return open(QStringLiteral("TfrmDjCg"), {page, title, mode, pid, roleid});
-}
-
-QWidget* OpenSalesDoc(QWidget* page, const QString& title, int mode, qint64 pid)
-{
-    return open(QStringLiteral("TfrmDjXs"), {page, title, mode, pid, 0});
-}
-
-QWidget* OpenRetailDoc(QWidget* page, int mode, qint64 pid)
-{
-    return open(QStringLiteral("TfrmDjLs"), {page, QStringLiteral("零售单"), mode, pid, 0});
-}
-
-QWidget* OpenTransferDoc(QWidget* page, int mode, qint64 pid)
-{
-    return open(QStringLiteral("TfrmDjDb"), {page, QStringLiteral("调拨单"), mode, pid, 0});
-}
-
-QWidget* OpenStocktakeDoc(QWidget* page, int mode, qint64 pid)
-{
-    return open(QStringLiteral("TfrmDjPd"), {page, QStringLiteral("盘点单"), mode, pid, 0});
-}
-
-QWidget* OpenCostAdjustDoc(QWidget* page, const QString& title)
-{
-    return open(QStringLiteral("TfrmDjCb"), {page, title, 1, 0, 0});
-}
-
-QWidget* OpenCashDoc(QWidget* page, const QString& title)
-{
-    return open(QStringLiteral("TfrmDjInOut"), {page, title, 0, 0, 0});
+    const DocTypeInfo* t = FindDocType(djtype);
+    if (!t || !*t->windowClass)
+        return nullptr;
+    return open(QString::fromLatin1(t->windowClass), {page, QString::fromUtf16(t->title), mode, pid, roleid});
 }
 
 } // namespace zova

@@ -7,13 +7,19 @@ class QWidget;
 
 namespace zova {
 
-/// What a document window is opened with. mode 1 starts a new document at once; mode 3 loads the
-/// document pid for browsing. title is the document title ("入库单", "非购单" ...), roleid the
-/// navigator entry whose sub-rights the window asks.
+/// How a document window starts.
+enum class DocOpenMode {
+    List = 0,   ///< shows its list of documents (the cash document window)
+    New = 1,    ///< starts a new document at once
+    Browse = 3, ///< loads the document pid for browsing
+};
+
+/// What a document window is opened with. title is the document title ("入库单", "非购单" ...),
+/// roleid the navigator entry whose sub-rights the window asks.
 struct DocOpenRequest {
     QWidget* page = nullptr;
     QString title;
-    int mode = 1;
+    DocOpenMode mode = DocOpenMode::New;
     qint64 pid = 0;
     int roleid = 0;
 };
@@ -27,16 +33,10 @@ using DocOpener = std::function<QWidget*(const DocOpenRequest&)>;
 void RegisterDocOpener(const QString& className, DocOpener opener);
 bool IsDocOpenerRegistered(const QString& className);
 
-/// The openers, one per document window: each makes a new instance in the page, without border,
-/// and shows it; nullptr when that window is not registered.
-QWidget* OpenPurchaseDoc(QWidget* page, const QString& title, int mode, qint64 pid, int roleid);
-QWidget* OpenSalesDoc(QWidget* page, const QString& title, int mode, qint64 pid);
-QWidget* OpenRetailDoc(QWidget* page, int mode, qint64 pid);
-QWidget* OpenTransferDoc(QWidget* page, int mode, qint64 pid);
-QWidget* OpenStocktakeDoc(QWidget* page, int mode, qint64 pid);
-/// Always starts a new document.
-QWidget* OpenCostAdjustDoc(QWidget* page, const QString& title);
-/// Shows the window with its list of documents.
-QWidget* OpenCashDoc(QWidget* page, const QString& title);
+/// Opens the window of document type djtype in page: the window class and the title come from
+/// the document type table (DocTypes()). The window is made without border and shown; nullptr for
+/// a type without a window, a window nobody registered, or no page.
+QWidget* OpenDocument(QWidget* page, const QString& djtype, DocOpenMode mode = DocOpenMode::New, qint64 pid = 0,
+                      int roleid = 0);
 
 } // namespace zova

@@ -1,9 +1,11 @@
 #include "ui/formhelpers.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace zova {
 
@@ -45,6 +47,25 @@ bool EnterMovesOn(QDialog* dlg, QKeyEvent* event)
     else
         FocusNext(dlg);
     return true;
+}
+
+FormButtons LayOutFormDialog(QDialog* dialog, QLayout* form, const FormButton& first, const FormButton& second, int minWidth,
+                             int spacing)
+{
+    const FormButtons b{PlainButton(dialog, QString::fromLatin1(first.name), first.text),
+                        PlainButton(dialog, QString::fromLatin1(second.name), second.text)};
+    QObject::connect(b.second, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(b.first);
+    buttons->addWidget(b.second);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(form);
+    if (spacing > 0)
+        layout->addSpacing(spacing);
+    layout->addLayout(buttons);
+    dialog->setFixedSize(dialog->sizeHint().expandedTo(QSize(minWidth, 0)));
+    return b;
 }
 
 } // namespace zova

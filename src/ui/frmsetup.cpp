@@ -1,6 +1,6 @@
 #include "ui/frmsetup.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "ui/datagrid.h"
 
 #include <QGroupBox>

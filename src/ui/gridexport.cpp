@@ -1,7 +1,7 @@
 #include "ui/gridexport.h"
 
-#include "app/prompt.h"
-#include "app/settings.h"
+#include "base/prompt.h"
+#include "base/settings.h"
 #include "ui/datagrid.h"
 #include "ui/frmsetup.h"
 #include "ui/windowregistry.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/tableexport.h"
+#include "base/tableexport.h"
 
 #include <functional>
 

@@ -1,6 +1,7 @@
 #include "ui/messageprompt.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -36,6 +37,14 @@ bool MessagePrompt::input(const QString& caption, const QString& label, QString*
     if (ok)
         *value = t;
     return ok;
+}
+
+QString MessagePrompt::chooseFile(const FileQuestion& q)
+{
+    QString selected = q.selectedFilter;
+    QString* chosenFilter = selected.isEmpty() ? nullptr : &selected;
+    return q.save ? QFileDialog::getSaveFileName(parentWindow(), q.caption, q.folder, q.filters, chosenFilter)
+                  : QFileDialog::getOpenFileName(parentWindow(), q.caption, q.folder, q.filters, chosenFilter);
 }
 
 void LoadChineseTranslations()

@@ -1,6 +1,6 @@
 #include "ui/treepicker.h"
 
-#include "app/prompt.h"
+#include "base/prompt.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/pickerdialog.h"
-#include "ui/pickertree.h"
+#include "data/pickertree.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;

@@ -1,5 +1,7 @@
 #pragma once
 
+// Names of windows, tables and columns (TfrmDjXs, djm, hjje …) are abbreviations: GLOSSARY.md says what each means.
+
 #include <QString>
 #include <QStringList>
 #include <functional>

@@ -1,8 +1,9 @@
 #include "app/frmlogin.h"
 #include "app/frmmain.h"
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "common/testdb.h"
+#include "common/promptfixture.h"
 #include "data/password.h"
 
 #include <QApplication>
@@ -15,8 +16,6 @@
 using namespace zova;
 
 namespace {
-Db& db() { return Db::main(); }
-
 /// Types like a clerk: Chinese text arrives as an input-method commit.
 void typeInto(QLineEdit* e, const QString& text)
 {
@@ -35,7 +34,7 @@ qint64 logLines(const QString& mm)
 class TestLogin : public QObject {
     Q_OBJECT
 
-    ScriptedPrompt* prompt = nullptr;
+    test::PromptFixture prompt;
     TfrmLogin* win = nullptr;
 
     QLineEdit* box(const char* name) { return win->findChild<QLineEdit*>(QString::fromLatin1(name)); }
@@ -53,8 +52,7 @@ private slots:
     {
         test::OpenFreshBooks(DbEngine::Sqlite);
         LoginState = LoginStateData{};
-        prompt = new ScriptedPrompt;
-        Prompt::install(prompt);
+        prompt.start();
         db().exec(QStringLiteral("insert into sites(siteno,sitename) values('002','东门店')"));
         db().exec(QStringLiteral("insert into operator(operno,opername,operlevel,siteno,pwd) values('007','王五','操作员','002',:p)"),
                   {{"p", HashPassword(QStringLiteral("秘密1"))}});
@@ -66,8 +64,7 @@ private slots:
     void cleanup()
     {
         delete win;
-        Prompt::install(nullptr);
-        delete prompt;
+        prompt.finish();
     }
 
     void layoutAndHint()

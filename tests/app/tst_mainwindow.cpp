@@ -1,11 +1,12 @@
 #include "app/appwindows.h"
 #include "app/frmmain.h"
-#include "app/navigator.h"
+#include "base/navigator.h"
 #include "app/navigatorview.h"
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/settings.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/settings.h"
 #include "common/testdb.h"
+#include "common/promptfixture.h"
 #include "masterdata/masterdatawindows.h"
 #include "ui/docopeners.h"
 #include "ui/windowregistry.h"
@@ -18,8 +19,6 @@
 using namespace zova;
 
 namespace {
-Db& db() { return Db::main(); }
-
 /// What the fake document openers and modal windows were asked to do.
 struct Opened {
     QString what;     ///< class name
@@ -57,7 +56,7 @@ QStringList visibleTabs(TfrmMain& w)
 class TestMainWindow : public QObject {
     Q_OBJECT
 
-    ScriptedPrompt* prompt = nullptr;
+    test::PromptFixture prompt;
 
 private slots:
     void initTestCase()
@@ -67,7 +66,7 @@ private slots:
         for (const char* cls : {"TfrmDjCg", "TfrmDjXs", "TfrmDjLs", "TfrmDjDb", "TfrmDjPd", "TfrmDjCb", "TfrmDjInOut"}) {
             const QString name = QString::fromLatin1(cls);
             RegisterDocOpener(name, [name](const DocOpenRequest& r) -> QWidget* {
-                opened << Opened{name, captionOf(r.page), r.title, r.mode, r.roleid};
+                opened << Opened{name, captionOf(r.page), r.title, int(r.mode), r.roleid};
                 return new QWidget(r.page);
             });
         }
@@ -83,16 +82,13 @@ private slots:
     {
         test::OpenFreshBooks(DbEngine::Sqlite);
         test::LogInAs(QStringLiteral("chief"));
-        prompt = new ScriptedPrompt;
-        Prompt::install(prompt);
+        prompt.start();
         opened.clear();
         SetModalRunner([](QWidget* w) { opened << Opened{w->objectName(), "modal", w->windowTitle(), 0, 0}; });
     }
     void cleanup()
     {
-        SetModalRunner({});
-        Prompt::install(nullptr);
-        delete prompt;
+        prompt.finish();
     }
 
     void tabNames()
@@ -326,7 +322,7 @@ private slots:
     void openersWithoutWindowsOpenNothing()
     {
         QWidget page;
-        QVERIFY(!OpenSalesDoc(nullptr, QStringLiteral("销售单"), 1, 0));
+        QVERIFY(!OpenDocument(nullptr, QStringLiteral("201")));
         QVERIFY(!IsDocOpenerRegistered(QStringLiteral("TfrmDjNoSuch")));
         QVERIFY(!OpenEmbedded(QStringLiteral("TfrmNoSuch"), &page));
         QVERIFY(!OpenModal(QStringLiteral("TfrmNoSuch"), &page));

@@ -1,7 +1,7 @@
 #include "common/testdb.h"
 
-#include "app/session.h"
-#include "app/settings.h"
+#include "base/session.h"
+#include "base/settings.h"
 #include "data/schema.h"
 
 #include <QCoreApplication>

@@ -40,6 +40,11 @@ QString LastLog();
 
 } // namespace zova::test
 
+namespace zova {
+/// The books the test works on (Db::main()), for short.
+inline Db& db() { return Db::main(); }
+} // namespace zova
+
 /// In a test function whose data has the column "engine": opens the fresh books on that engine.
 #define ZOVA_OPEN_BOOKS()                                                   \
     QFETCH(int, engine);                                                    \

@@ -1,6 +1,7 @@
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/settings.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/settings.h"
+#include "common/cli.h"
 #include "common/testdb.h"
 #include "data/db.h"
 #include "data/password.h"
@@ -10,26 +11,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
 using namespace zova;
 
 namespace {
-Db& db() { return Db::main(); }
-
-struct CliResult {
-    int code;
-    QString out;
-    QString err;
-};
-CliResult runCli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(ZOVA_CLI), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 } // namespace
 
 class TestData : public QObject {
@@ -73,7 +59,7 @@ private slots:
         db().exec(QStringLiteral("insert into djm11(pid,djtype,djno) values(6,'201','000002')"));
         if (db().engine() == DbEngine::Sqlite) {
             const QString books = db().config().path;
-            CliResult r = runCli({QStringLiteral("check"), QStringLiteral("--db"), books});
+            test::ProgramResult r = test::RunCli({QStringLiteral("check"), QStringLiteral("--db"), books});
             QCOMPARE(r.code, 1);
             QCOMPARE(r.out.trimmed().split(u'\n'), missing);
             QCOMPARE(db().columns(QStringLiteral("djm")).size(), 44);
@@ -88,7 +74,7 @@ private slots:
         QVERIFY(UpgradeSchema(db()).isEmpty());
         db().exec(QStringLiteral("insert into djm11 select * from djm where pid=4"));
         if (db().engine() == DbEngine::Sqlite)
-            QCOMPARE(runCli({QStringLiteral("check"), QStringLiteral("--db"), db().config().path}).code, 0);
+            QCOMPARE(test::RunCli({QStringLiteral("check"), QStringLiteral("--db"), db().config().path}).code, 0);
     }
 
     void fixedRows_data() { test::AddEngineRows(); }
@@ -383,11 +369,11 @@ private slots:
             admin.exec(QStringLiteral("create database %1").arg(name));
         }
         const QString url = QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host, port, name);
-        CliResult r = runCli({QStringLiteral("init"), url});
+        test::ProgramResult r = test::RunCli({QStringLiteral("init"), url});
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        r = runCli({QStringLiteral("check"), QStringLiteral("--db"), url});
+        r = test::RunCli({QStringLiteral("check"), QStringLiteral("--db"), url});
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
-        r = runCli({QStringLiteral("init"), url}); // tables there: never overwritten
+        r = test::RunCli({QStringLiteral("init"), url}); // tables there: never overwritten
         QCOMPARE(r.code, 1);
 
         // the program finds the server through zova.ini
@@ -407,15 +393,15 @@ private slots:
     void cliInitAndCheck()
     {
         const QString path = QDir(test::ScratchDir()).filePath(QStringLiteral("cli/新建/devari.mdb"));
-        CliResult r = runCli({QStringLiteral("init"), path});
+        test::ProgramResult r = test::RunCli({QStringLiteral("init"), path});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(QFile::exists(path));
         QVERIFY(!QFile::exists(path + QStringLiteral(".new")));
-        r = runCli({QStringLiteral("init"), path});
+        r = test::RunCli({QStringLiteral("init"), path});
         QCOMPARE(r.code, 1); // never overwrites books
-        r = runCli({QStringLiteral("check"), QStringLiteral("--db"), path});
+        r = test::RunCli({QStringLiteral("check"), QStringLiteral("--db"), path});
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
-        r = runCli({QStringLiteral("--db"), path, QStringLiteral("check")}); // options before the words
+        r = test::RunCli({QStringLiteral("--db"), path, QStringLiteral("check")}); // options before the words
         QCOMPARE(r.code, 0);
         {
             Db d;
@@ -426,15 +412,15 @@ private slots:
             d.exec(QStringLiteral("delete from roles where roleid=1101"));
             d.exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
         }
-        r = runCli({QStringLiteral("check"), QStringLiteral("--db"), path});
+        r = test::RunCli({QStringLiteral("check"), QStringLiteral("--db"), path});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.out.contains(QStringLiteral("goods")), qPrintable(r.out));
-        r = runCli({QStringLiteral("check"), QStringLiteral("--db"), path + QStringLiteral(".missing")});
+        r = test::RunCli({QStringLiteral("check"), QStringLiteral("--db"), path + QStringLiteral(".missing")});
         QCOMPARE(r.code, 1);
         QVERIFY(r.err.startsWith(QStringLiteral("连接数据库库失败(")));
         QVERIFY(!QFile::exists(path + QStringLiteral(".missing")));
-        QCOMPARE(runCli({QStringLiteral("frobnicate")}).code, 2);
-        QCOMPARE(runCli({}).code, 2);
+        QCOMPARE(test::RunCli({QStringLiteral("frobnicate")}).code, 2);
+        QCOMPARE(test::RunCli({}).code, 2);
     }
 };
 

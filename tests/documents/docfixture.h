@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "common/testdb.h"
 
 namespace zova::test {

@@ -1,5 +1,5 @@
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "common/testdb.h"
 #include "docfixture.h"
 #include "documents/cashdocuments.h"
@@ -9,8 +9,6 @@
 using namespace zova;
 
 namespace {
-
-Db& db() { return Db::main(); }
 
 void books()
 {

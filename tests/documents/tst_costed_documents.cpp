@@ -1,5 +1,5 @@
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "common/testdb.h"
 #include "docfixture.h"
 #include "data/params.h"
@@ -12,8 +12,6 @@
 using namespace zova;
 
 namespace {
-
-Db& db() { return Db::main(); }
 
 /// Two warehouses; 3 of the first goods item in warehouse 01, in the opening batch "QC1".
 void shopBooks()

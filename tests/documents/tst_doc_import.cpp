@@ -1,5 +1,6 @@
-#include "app/prompt.h"
-#include "app/session.h"
+#include "common/cli.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "common/testdb.h"
 #include "data/params.h"
 #include "docfixture.h"
@@ -267,7 +268,7 @@ private slots:
             f.write(content.toUtf8());
             f.close();
             QProcess p;
-            p.start(QStringLiteral(ZOVA_CLI), QStringList{"doc", "import", file, "--db", books, "--operator", "001"} + extra);
+            p.start(zova::test::CliPath(), QStringList{"doc", "import", file, "--db", books, "--operator", "001"} + extra);
             p.waitForFinished(60000);
             *out = QString::fromUtf8(p.readAllStandardOutput());
             *err = QString::fromUtf8(p.readAllStandardError());
@@ -290,7 +291,7 @@ private slots:
         QCOMPARE(out, QStringLiteral("2 000002\n"));
 
         QProcess show;
-        show.start(QStringLiteral(ZOVA_CLI), {"doc", "show", "2", "--db", books});
+        show.start(zova::test::CliPath(), {"doc", "show", "2", "--db", books});
         show.waitForFinished(60000);
         QCOMPARE(show.exitCode(), 0);
         const QJsonObject shown = QJsonDocument::fromJson(show.readAllStandardOutput()).object();

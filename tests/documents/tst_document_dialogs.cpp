@@ -1,5 +1,5 @@
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "common/testdb.h"
 #include "documents/amountdialog.h"
 #include "documents/documentwindows.h"
@@ -15,7 +15,6 @@
 using namespace zova;
 
 namespace {
-Db& db() { return Db::main(); }
 void exec(const char* sql) { db().exec(QString::fromUtf8(sql)); }
 
 std::unique_ptr<TfrmSelPc> batchPicker(double required, bool includeUsedUp, const QString& djtype = {})

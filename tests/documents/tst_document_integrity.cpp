@@ -1,5 +1,5 @@
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "common/testdb.h"
 #include "docfixture.h"
 #include "data/doctypes.h"
@@ -16,8 +16,6 @@
 using namespace zova;
 
 namespace {
-
-Db& db() { return Db::main(); }
 
 /// A customer, two goods, a warehouse holding 10 of the first, a supplier.
 void shopBooks()
@@ -255,7 +253,7 @@ private slots:
         const QString code = receipt.lines().str(0, QStringLiteral("pccode"));
         QCOMPARE(code, QStringLiteral("101101"));
         QCOMPARE(stock("0101002"), 0.0);
-        QCOMPARE(receipt.setVerified(2), ActionOutcome::Done);
+        QCOMPARE(receipt.setVerified(Verification::Verified), ActionOutcome::Done);
         QCOMPARE(stock("0101002"), 5.0);
 
         SalesDocument sale;
@@ -263,7 +261,7 @@ private slots:
         QVERIFY(sale.save());
         QCOMPARE(stock("0101002"), 3.0);
         receipt.open(r);
-        QCOMPARE(receipt.setVerified(1), ActionOutcome::Refused);
+        QCOMPARE(receipt.setVerified(Verification::Unverified), ActionOutcome::Refused);
         QCOMPARE(prompt.last(), QStringLiteral("商品已出库，不能弃审"));
         QCOMPARE(stock("0101002"), 3.0);
 
@@ -292,11 +290,11 @@ private slots:
 
         // switched on: verifying the receipt posted on its save adds nothing
         SystemParams.VerifyReceipts = 1;
-        QCOMPARE(before.setVerified(2), ActionOutcome::Done);
+        QCOMPARE(before.setVerified(Verification::Verified), ActionOutcome::Done);
         QCOMPARE(stock("0101002"), 5.0);
-        QCOMPARE(before.setVerified(1), ActionOutcome::Done);
+        QCOMPARE(before.setVerified(Verification::Unverified), ActionOutcome::Done);
         QCOMPARE(stock("0101002"), 0.0);
-        QCOMPARE(before.setVerified(2), ActionOutcome::Done);
+        QCOMPARE(before.setVerified(Verification::Verified), ActionOutcome::Done);
         QCOMPARE(stock("0101002"), 5.0);
         PurchaseDocument waiting;
         enterReceipt(waiting, {{"0101002", 3}});

@@ -1,7 +1,8 @@
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "common/testdb.h"
 #include "common/typing.h"
+#include "common/promptfixture.h"
 #include "documents/documentwindows.h"
 #include "engine/stock.h"
 #include "data/params.h"
@@ -33,8 +34,6 @@
 using namespace zova;
 
 namespace {
-
-Db& db() { return Db::main(); }
 
 QLineEdit* codeEdit(TfrmDj& w, const char* column) { return static_cast<CodeBox*>(w.box(QString::fromLatin1(column)))->edit(); }
 
@@ -99,7 +98,7 @@ void click(W& w, const QString& caption)
 
 class TestDocumentWindows : public QObject {
     Q_OBJECT
-    ScriptedPrompt* prompt = nullptr;
+    test::PromptFixture prompt;
     int previews = 0;
 
 private slots:
@@ -114,8 +113,7 @@ private slots:
         test::OpenFreshBooks(DbEngine::Sqlite);
         test::LogInAs(QStringLiteral("张三"));
         QVERIFY(LoadSystemParams());
-        prompt = new ScriptedPrompt;
-        Prompt::install(prompt);
+        prompt.start();
         db().exec(QStringLiteral("insert into goods(spno,spname,spmodal,spdw,xsprice,hlpcode) values"
                                  "('0101001','海尔冰箱','BCD-216','台',100,'hebx'),('0101002','美的冰箱','BCD-180','台',50,'mdbx')"));
         db().exec(QStringLiteral("insert into buyer(buyerno,buyername,buyertype,zkd,xyed,qcje) values('01001','华联商场','01',0,2000,10000)"));
@@ -125,9 +123,7 @@ private slots:
     }
     void cleanup()
     {
-        SetModalRunner({});
-        Prompt::install(nullptr);
-        delete prompt;
+        prompt.finish();
     }
 
     // A clerk enters a sale with the keyboard and saves it; the window follows the states.
@@ -278,7 +274,7 @@ private slots:
         QWidget page;
         page.resize(1200, 700);
         page.show();
-        auto* db = qobject_cast<TfrmDj*>(OpenTransferDoc(&page, 1, 0));
+        auto* db = qobject_cast<TfrmDj*>(OpenDocument(&page, QStringLiteral("301")));
         QVERIFY(db);
         QCOMPARE(db->document().djtype(), QStringLiteral("301"));
         QVERIFY(qobject_cast<CodeBox*>(db->box(QStringLiteral("ckno2"))));
@@ -295,7 +291,7 @@ private slots:
         click(*db, QStringLiteral("删除行(F2)"));
         QCOMPARE(db->document().lineCount(), 0);
 
-        auto* cb = qobject_cast<TfrmDj*>(OpenCostAdjustDoc(&page, QStringLiteral("销售成本调整单")));
+        auto* cb = qobject_cast<TfrmDj*>(OpenDocument(&page, QStringLiteral("502")));
         QVERIFY(cb);
         QCoreApplication::processEvents();
         QCOMPARE(cb->document().djtype(), QStringLiteral("502"));
@@ -303,7 +299,7 @@ private slots:
         QVERIFY(!cb->button(QStringLiteral("定位"))->isVisible());
         QVERIFY(cb->button(QStringLiteral("库存"))->isVisible());
 
-        auto* pd = qobject_cast<TfrmDj*>(OpenStocktakeDoc(&page, 1, 0));
+        auto* pd = qobject_cast<TfrmDj*>(OpenDocument(&page, QStringLiteral("302")));
         QVERIFY(pd);
         QCoreApplication::processEvents();
         QCOMPARE(pd->document().djtype(), QStringLiteral("302"));
@@ -321,7 +317,7 @@ private slots:
         QWidget page;
         page.resize(1200, 700);
         page.show();
-        auto* w = qobject_cast<TfrmDj*>(OpenRetailDoc(&page, 1, 0));
+        auto* w = qobject_cast<TfrmDj*>(OpenDocument(&page, QStringLiteral("601")));
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QCOMPARE(static_cast<CodeBox*>(w->box(QStringLiteral("buyerno")))->name(), QStringLiteral("华联商场"));
@@ -381,7 +377,7 @@ private slots:
         db().exec(QStringLiteral("insert into fees(feeno,feename,feetp) values('01','房租收入','0')"));
         db().exec(QStringLiteral("insert into account(accno,accname) values('1001','现金柜')"));
         QWidget page;
-        auto* w = qobject_cast<TfrmDjInOut*>(OpenCashDoc(&page, QStringLiteral("其它收入单")));
+        auto* w = qobject_cast<TfrmDjInOut*>(OpenDocument(&page, QStringLiteral("701"), DocOpenMode::List));
         QVERIFY(w);
         QCOMPARE(w->documents().caption(), QStringLiteral("其它收入单"));
         QVERIFY(!w->grid()->isColumnHidden(columnOf(w->grid(), QStringLiteral("项目名称*"))));
@@ -407,7 +403,7 @@ private slots:
         QCOMPARE(w->filterDialog(), dlg);
         QCOMPARE(dlg->fromBox()->date(), QDate(2020, 1, 1));
 
-        auto* transfer = qobject_cast<TfrmDjInOut*>(OpenCashDoc(&page, QStringLiteral("资金转帐单")));
+        auto* transfer = qobject_cast<TfrmDjInOut*>(OpenDocument(&page, QStringLiteral("703"), DocOpenMode::List));
         QVERIFY(transfer);
         QCOMPARE(transfer->documents().caption(), QStringLiteral("资金转账单"));
         QVERIFY(transfer->grid()->isColumnHidden(columnOf(transfer->grid(), QStringLiteral("项目名称*"))));
@@ -477,7 +473,7 @@ private slots:
     {
         QVERIFY(IsDocOpenerRegistered(QStringLiteral("TfrmDjXs")));
         QWidget page;
-        auto* w = qobject_cast<TfrmDjXs*>(OpenSalesDoc(&page, QStringLiteral("非销单"), 1, 0));
+        auto* w = qobject_cast<TfrmDjXs*>(OpenDocument(&page, QStringLiteral("202")));
         QVERIFY(w);
         QCOMPARE(w->document().djtype(), QStringLiteral("202"));
         QCOMPARE(w->windowTitle(), QStringLiteral("非销单"));
@@ -487,7 +483,7 @@ private slots:
         QVERIFY(w->sales().chooseGoods(0, QStringLiteral("0101001"), {}, {}, {}));
         QVERIFY(w->document().save());
         const qint64 pid = w->document().pid();
-        auto* again = qobject_cast<TfrmDjXs*>(OpenSalesDoc(&page, QStringLiteral("非销单"), 3, pid));
+        auto* again = qobject_cast<TfrmDjXs*>(OpenDocument(&page, QStringLiteral("202"), DocOpenMode::Browse, pid));
         QVERIFY(again);
         QCOMPARE(again->document().state(), GoodsDocument::State::Browse);
         QCOMPARE(again->document().pid(), pid);

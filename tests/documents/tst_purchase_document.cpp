@@ -1,5 +1,5 @@
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "common/testdb.h"
 #include "docfixture.h"
 #include "data/params.h"
@@ -11,8 +11,6 @@
 using namespace zova;
 
 namespace {
-
-Db& db() { return Db::main(); }
 
 /// A supplier, two goods with purchase prices, one warehouse.
 void shopBooks()
@@ -116,13 +114,13 @@ private slots:
         enter(doc, {{"0101001", 5}});
         QVERIFY(doc.save());
         QCOMPARE(received("0101001"), 0);
-        QCOMPARE(doc.setVerified(2), ActionOutcome::Done);
+        QCOMPARE(doc.setVerified(Verification::Verified), ActionOutcome::Done);
         QVERIFY(doc.verified());
         QCOMPARE(received("0101001"), 5);
         QCOMPARE(test::LastLog(), QStringLiteral("审核单据:入库单[0001]"));
         QVERIFY(!doc.modify());
         QCOMPARE(prompt.last(), QStringLiteral("单据已审核，不能修改"));
-        QCOMPARE(doc.setVerified(1), ActionOutcome::Done);
+        QCOMPARE(doc.setVerified(Verification::Unverified), ActionOutcome::Done);
         QCOMPARE(prompt.last(), QStringLiteral("弃审成功"));
         QCOMPARE(received("0101001"), 0);
         // correcting an unverified receipt moves no stock either
@@ -133,7 +131,7 @@ private slots:
 
         // without the sub-right nobody else may
         test::LogInAs(QStringLiteral("李四"));
-        QCOMPARE(doc.setVerified(2), ActionOutcome::Refused);
+        QCOMPARE(doc.setVerified(Verification::Verified), ActionOutcome::Refused);
         QCOMPARE(prompt.last(), QStringLiteral("此操作无权限"));
     }
 

@@ -1,5 +1,5 @@
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "common/testdb.h"
 #include "docfixture.h"
 #include "data/params.h"
@@ -11,8 +11,6 @@
 using namespace zova;
 
 namespace {
-
-Db& db() { return Db::main(); }
 
 /// A shop (customer 01001), a settlement method, an account, a goods item with 5 in stock.
 void shopBooks()

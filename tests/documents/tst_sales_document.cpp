@@ -1,20 +1,18 @@
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "common/cli.h"
 #include "common/testdb.h"
 #include "docfixture.h"
 #include "data/params.h"
 #include "documents/salesdocument.h"
 #include "engine/stock.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
 using namespace zova;
 
 namespace {
-
-Db& db() { return Db::main(); }
 
 struct Line {
     const char* spno;
@@ -503,23 +501,13 @@ private slots:
         enter(doc, {{"0101001", 2}});
         QVERIFY(doc.save());
         const QString pdf = test::ScratchDir() + QStringLiteral("/sale.pdf");
-        auto run = [](const QString& program, const QStringList& args, int* code) {
-            QProcess p;
-            p.start(program, args);
-            p.waitForFinished(120000);
-            *code = p.exitCode();
-            return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-        };
-        int code = 0;
-        const QString said = run(QStringLiteral(ZOVA_CLI),
-                                 {"print", "doc", QString::number(doc.pid()), "--db", books, "--pdf", pdf}, &code);
-        QVERIFY2(code == 0, qPrintable(said));
-        const QString text = run(QStringLiteral("pdftotext"), {"-layout", pdf, "-"}, &code);
+        const test::ProgramResult said = test::RunCli({"print", "doc", QString::number(doc.pid()), "--db", books, "--pdf", pdf});
+        QVERIFY2(said.code == 0, qPrintable(said.out + said.err));
+        const QString text = test::RunProgram(QStringLiteral("pdftotext"), {"-layout", pdf, "-"}).out;
         for (const char* expected : {"销售单", "000001", "华联商场", "一号库", "名称0101001"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         QCOMPARE(test::Count(QStringLiteral("select prtcs_dj from djm")), 1);
-        run(QStringLiteral(ZOVA_CLI), {"print", "doc", "999", "--db", books, "--pdf", pdf}, &code);
-        QCOMPARE(code, 1);
+        QCOMPARE(test::RunCli({"print", "doc", "999", "--db", books, "--pdf", pdf}).code, 1);
     }
 
     // Closing with unsaved work: Yes saves and stays, No discards.

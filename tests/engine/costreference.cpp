@@ -1,6 +1,6 @@
 #include "costreference.h"
 
-#include "app/utils.h"
+#include "base/utils.h"
 #include "data/db.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "scenario.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/utils.h"
 #include "common/testdb.h"
 #include "data/db.h"
 #include "engine/balances.h"
@@ -20,8 +20,6 @@
 namespace zova::test {
 
 namespace {
-
-Db& db() { return Db::main(); }
 
 const char* outcomeName(ActionOutcome o)
 {
@@ -166,17 +164,17 @@ private:
         if (a == QLatin1String("reverse"))
             return RedReverseAsked(pid);
         if (a == QLatin1String("verify"))
-            return SetVerifiedAsked(pid, 2, 1101);
+            return SetVerifiedAsked(pid, Verification::Verified, 1101);
         if (a == QLatin1String("unverify"))
-            return SetVerifiedAsked(pid, 1, 1101);
+            return SetVerifiedAsked(pid, Verification::Unverified, 1101);
         if (a == QLatin1String("rawvoid"))
             return doneIf(VoidDocument(pid));
         if (a == QLatin1String("rawvoidcash"))
             return doneIf(VoidCashDocument(pid));
         if (a == QLatin1String("setverified"))
-            return doneIf(SetVerified(pid, w.value(2).toInt()));
+            return doneIf(SetVerified(pid, static_cast<Verification>(w.value(2).toInt())));
         if (a == QLatin1String("post"))
-            return inTransaction([&] { PostStock(pid, w.value(2).toInt()); });
+            return inTransaction([&] { PostStock(pid, w.value(2).toInt() == 2 ? StockDirection::In : StockDirection::Out); });
         if (a == QLatin1String("release"))
             return inTransaction([&] { ReleaseBatchOut(pid); });
         if (a == QLatin1String("addout"))

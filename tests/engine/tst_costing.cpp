@@ -1,8 +1,9 @@
+#include "common/cli.h"
 #include "costreference.h"
 #include "scenario.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "common/testdb.h"
 #include "data/db.h"
 #include "data/params.h"
@@ -189,7 +190,7 @@ CliResult runCli(const QStringList& args)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZOVA_PASSWORD"), QString());
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZOVA_CLI), args);
+    p.start(zova::test::CliPath(), args);
     p.waitForFinished(120000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QString::fromUtf8(p.readAllStandardError()).trimmed()};
 }

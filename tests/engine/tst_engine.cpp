@@ -1,7 +1,8 @@
 #include "scenario.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "common/cli.h"
 #include "common/testdb.h"
 #include "data/db.h"
 #include "data/doctypes.h"
@@ -9,9 +10,9 @@
 #include "engine/numbering.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QThread>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -21,26 +22,6 @@
 using namespace zova;
 
 namespace {
-
-Db& db() { return Db::main(); }
-
-struct CliResult {
-    int code;
-    QString out;
-    QString err;
-};
-
-CliResult runCli(const QStringList& args, const QString& password = QString())
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZOVA_PASSWORD"), password);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZOVA_CLI), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
-            QString::fromUtf8(p.readAllStandardError()).trimmed()};
-}
 
 /// How zova-cli reaches the books the test has open.
 QString booksArg()
@@ -221,8 +202,8 @@ private slots:
             env.insert(QStringLiteral("ZOVA_PASSWORD"), QString());
             p->setProcessEnvironment(env);
             clerks << p;
-            p->start(QStringLiteral(ZOVA_CLI), {QStringLiteral("doc"), QStringLiteral("reverse"), QString::number(i), QStringLiteral("--yes"),
-                                                QStringLiteral("--db"), books, QStringLiteral("--operator"), QStringLiteral("001")});
+            p->start(test::CliPath(), {QStringLiteral("doc"), QStringLiteral("reverse"), QString::number(i), QStringLiteral("--yes"),
+                                     QStringLiteral("--db"), books, QStringLiteral("--operator"), QStringLiteral("001")});
         }
         QStringList failures;
         for (QProcess* p : clerks) {
@@ -296,7 +277,7 @@ private slots:
         });
         while (!holding)
             QThread::msleep(5);
-        const bool ok = voiding ? VoidDocument(1) : SetVerified(1, 2);
+        const bool ok = voiding ? VoidDocument(1) : SetVerified(1, Verification::Verified);
         other.join();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(ok, result);
@@ -327,75 +308,75 @@ private slots:
         db().exec(QStringLiteral("update djparams set maxno=1"));
         const QStringList op{QStringLiteral("--db"), books, QStringLiteral("--operator"), QStringLiteral("王五")};
 
-        CliResult r = runCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op);
+        test::ProgramResult r = test::RunCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op);
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("4"));
-        r = runCli({QStringLiteral("outstanding"), QStringLiteral("1"), QStringLiteral("--db"), books});
+        r = test::RunCli({QStringLiteral("outstanding"), QStringLiteral("1"), QStringLiteral("--db"), books});
         QCOMPARE(r.out, QStringLiteral("30.1"));
-        r = runCli({QStringLiteral("balance"), QStringLiteral("buyer"), QStringLiteral("B1"), QStringLiteral("--db"), books});
+        r = test::RunCli({QStringLiteral("balance"), QStringLiteral("buyer"), QStringLiteral("B1"), QStringLiteral("--db"), books});
         QCOMPARE(r.out, QStringLiteral("100 10"));
-        r = runCli({QStringLiteral("balance"), QStringLiteral("seller"), QStringLiteral("无此厂商"), QStringLiteral("--db"), books});
+        r = test::RunCli({QStringLiteral("balance"), QStringLiteral("seller"), QStringLiteral("无此厂商"), QStringLiteral("--db"), books});
         QCOMPARE(r.out, QStringLiteral("0 0"));
 
         // usage errors
-        QCOMPARE(runCli(QStringList{QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("x")} + op).code, 2);
-        QCOMPARE(runCli({QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("1"), QStringLiteral("--db"), books}).code, 2);
+        QCOMPARE(test::RunCli(QStringList{QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("x")} + op).code, 2);
+        QCOMPARE(test::RunCli({QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("1"), QStringLiteral("--db"), books}).code, 2);
         // a login that fails
-        r = runCli({QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("1"), QStringLiteral("--yes"), QStringLiteral("--db"), books,
+        r = test::RunCli({QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("1"), QStringLiteral("--yes"), QStringLiteral("--db"), books,
                     QStringLiteral("--operator"), QStringLiteral("无名")});
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("编码或姓名不存在！"));
-        r = runCli({QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("1"), QStringLiteral("--yes"), QStringLiteral("--db"), books,
+        r = test::RunCli({QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("1"), QStringLiteral("--yes"), QStringLiteral("--db"), books,
                     QStringLiteral("--operator"), QStringLiteral("007")},
-                   QStringLiteral("错的"));
+                   {{QStringLiteral("ZOVA_PASSWORD"), QStringLiteral("错的")}});
         QCOMPARE(r.err, QStringLiteral("密码不正确"));
 
         // without --yes the confirmation is not given: nothing changes
-        r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("1")} + op);
+        r = test::RunCli(QStringList{QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("1")} + op);
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.startsWith(QStringLiteral("确认要删除吗？")), qPrintable(r.err));
         QCOMPARE(text(QStringLiteral("select count(*) from djm where pid=1")), QStringLiteral("1"));
 
         // voiding the retail sale (options after the words, --yes before)
-        r = runCli(QStringList{QStringLiteral("--yes"), QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("1")} + op);
+        r = test::RunCli(QStringList{QStringLiteral("--yes"), QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("1")} + op);
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(r.err, QStringLiteral("作废成功"));
         QCOMPARE(r.out, QString());
         QCOMPARE(text(QStringLiteral("select count(*) from djm11 where pid=1")), QStringLiteral("1"));
-        QCOMPARE(runCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op).out, QStringLiteral("8"));
+        QCOMPARE(test::RunCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op).out, QStringLiteral("8"));
 
         // the receipt was never verified: voiding it leaves the stock alone
-        r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("verify"), QStringLiteral("2")} + op);
+        r = test::RunCli(QStringList{QStringLiteral("doc"), QStringLiteral("verify"), QStringLiteral("2")} + op);
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("此操作无权限"));
         db().exec(QStringLiteral("insert into rolelist2(opername,roleid,roleid2) values('王五',1101,11)"));
-        r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("verify"), QStringLiteral("2")} + op);
+        r = test::RunCli(QStringList{QStringLiteral("doc"), QStringLiteral("verify"), QStringLiteral("2")} + op);
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(r.err, QStringLiteral("审核成功"));
-        QCOMPARE(runCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op).out, QStringLiteral("13"));
-        r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("2"), QStringLiteral("--yes")} + op);
+        QCOMPARE(test::RunCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op).out, QStringLiteral("13"));
+        r = test::RunCli(QStringList{QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("2"), QStringLiteral("--yes")} + op);
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("单据已审核，不能作废"));
-        r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("unverify"), QStringLiteral("2")} + op);
+        r = test::RunCli(QStringList{QStringLiteral("doc"), QStringLiteral("unverify"), QStringLiteral("2")} + op);
         QCOMPARE(r.err, QStringLiteral("弃审成功"));
-        QCOMPARE(runCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op).out, QStringLiteral("8"));
-        r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("2"), QStringLiteral("--yes")} + op);
+        QCOMPARE(test::RunCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op).out, QStringLiteral("8"));
+        r = test::RunCli(QStringList{QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("2"), QStringLiteral("--yes")} + op);
         QCOMPARE(r.code, 0);
-        QCOMPARE(runCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op).out, QStringLiteral("8"));
+        QCOMPARE(test::RunCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op).out, QStringLiteral("8"));
 
         // red reversal of the sale prints the new id and number
-        r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("reverse"), QStringLiteral("3"), QStringLiteral("--yes")} + op);
+        r = test::RunCli(QStringList{QStringLiteral("doc"), QStringLiteral("reverse"), QStringLiteral("3"), QStringLiteral("--yes")} + op);
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(r.err, QStringLiteral("红冲成功"));
         QCOMPARE(r.out, QStringLiteral("5 000002"));
-        QCOMPARE(runCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op).out, QStringLiteral("10"));
+        QCOMPARE(test::RunCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op).out, QStringLiteral("10"));
 
         // a cash document; another operator's document is refused with the window's text
         db().exec(QStringLiteral("insert into djmfee(pid,djtype,djno,djdate,skje,psn1) values(1,'701','000001','2026-03-05',80,'chief')"));
-        r = runCli(QStringList{QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("1"), QStringLiteral("--cash"), QStringLiteral("--yes")} + op);
+        r = test::RunCli(QStringList{QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("1"), QStringLiteral("--cash"), QStringLiteral("--yes")} + op);
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("不能作废别人做的单子"));
-        r = runCli({QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("--cash"), QStringLiteral("1"), QStringLiteral("--yes"),
+        r = test::RunCli({QStringLiteral("doc"), QStringLiteral("void"), QStringLiteral("--cash"), QStringLiteral("1"), QStringLiteral("--yes"),
                     QStringLiteral("--db"), books, QStringLiteral("--operator"), QStringLiteral("chief")});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(text(QStringLiteral("select count(*) from djmfee11")), QStringLiteral("1"));

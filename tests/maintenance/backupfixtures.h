@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/cli.h"
 #include "common/testdb.h"
 
 #include <QByteArray>
@@ -68,7 +69,7 @@ inline int RunCli(const QStringList& args, QString* err = nullptr, const QMap<QS
     for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
         env.insert(it.key(), it.value());
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZOVA_CLI), args);
+    p.start(zova::test::CliPath(), args);
     p.waitForFinished(120000);
     if (err)
         *err = QString::fromUtf8(p.readAllStandardError()).trimmed();

@@ -1,4 +1,5 @@
-#include "app/prompt.h"
+#include "common/cli.h"
+#include "base/prompt.h"
 #include "backupfixtures.h"
 #include "data/schema.h"
 #include "maintenance/datainit.h"
@@ -300,7 +301,7 @@ private slots:
         QCOMPARE(RunCli({QStringLiteral("restore"), QStringLiteral("--server"), file, QStringLiteral("--yes"), QStringLiteral("--db"), pgUrl(target)}, &err), 1);
         QVERIFY2(err.contains(QStringLiteral("只能恢复到空的数据库")), qPrintable(err));
         const DbConfig another = EmptyPgDatabase();
-        QCOMPARE(RunCli({QStringLiteral("restore"), QStringLiteral("--server"), QStringLiteral(ZOVA_CLI), QStringLiteral("--yes"),
+        QCOMPARE(RunCli({QStringLiteral("restore"), QStringLiteral("--server"), zova::test::CliPath(), QStringLiteral("--yes"),
                          QStringLiteral("--db"), pgUrl(another)},
                         &err),
                  1);

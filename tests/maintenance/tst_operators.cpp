@@ -1,5 +1,6 @@
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "common/cli.h"
 #include "common/testdb.h"
 #include "data/password.h"
 #include "maintenance/frmoperator.h"
@@ -10,13 +11,12 @@
 #include "maintenance/operators.h"
 #include "maintenance/permissions.h"
 #include "ui/datagrid.h"
-#include "app/navigator.h"
+#include "base/navigator.h"
 #include "masterdata/masterdatawindows.h"
 #include "ui/treepicker.h"
 #include "ui/windowregistry.h"
 
 #include <QComboBox>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,8 +27,6 @@
 using namespace zova;
 
 namespace {
-Db& db() { return Db::main(); }
-
 void addOperator(const QString& code, const QString& name, const QString& level, const QString& site, const QString& pwd = {})
 {
     db().exec(QStringLiteral("insert into operator(operno,opername,operlevel,siteno,pwd) values(:c,:n,:l,:s,:p)"),
@@ -187,14 +185,14 @@ private slots:
         item(1201).checked = true;  // changed back: nothing to write
         item(1101).checked = true;
         m.subRights().first().checked = true;
-        QCOMPARE(m.save(), QString());
+        m.save();
         QCOMPARE(test::Count(QStringLiteral("select count(*) from rolelist where opername='小张' and roleid=1201")), 1LL);
         QCOMPARE(test::Count(QStringLiteral("select count(*) from rolelist where opername='小张' and roleid=1101")), 1LL);
         QCOMPARE(test::Count(QStringLiteral("select count(*) from rolelist2 where opername='小张'")), 1LL);
         QCOMPARE(db().scalar(QStringLiteral("select mm from xlog")).toString(), QStringLiteral("为操作员:小张设置了权限"));
         // clearing everything keeps the hidden entry's grant
         m.setAll(false);
-        QCOMPARE(m.save(), QString());
+        m.save();
         QCOMPARE(test::Count(QStringLiteral("select count(*) from rolelist where opername='小张'")), 1LL);
         QCOMPARE(test::Count(QStringLiteral("select count(*) from rolelist where opername='小张' and roleid=1001")), 1LL);
         QCOMPARE(test::Count(QStringLiteral("select count(*) from rolelist2")), 0LL);
@@ -328,16 +326,11 @@ private slots:
     {
         const QString path = test::FreshSqliteFile();
         auto cli = [&](const QStringList& args, const QString& pwd, const QString& newPwd, QString* err = nullptr) {
-            QProcess p;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("ZOVA_PASSWORD"), pwd);
-            env.insert(QStringLiteral("ZOVA_NEW_PASSWORD"), newPwd);
-            p.setProcessEnvironment(env);
-            p.start(QStringLiteral(ZOVA_CLI), QStringList{QStringLiteral("--db"), path} + args);
-            p.waitForFinished(60000);
+            const test::ProgramResult r = test::RunCli(QStringList{QStringLiteral("--db"), path} + args,
+                                                       {{QStringLiteral("ZOVA_PASSWORD"), pwd}, {QStringLiteral("ZOVA_NEW_PASSWORD"), newPwd}});
             if (err)
-                *err = QString::fromUtf8(p.readAllStandardError()).trimmed();
-            return p.exitCode();
+                *err = r.err;
+            return r.code;
         };
         QString err;
         // chief (empty password) sets up a manager and a clerk of the head site

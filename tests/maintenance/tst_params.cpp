@@ -1,7 +1,8 @@
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/settings.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/settings.h"
 #include "common/testdb.h"
+#include "common/promptfixture.h"
 #include "data/params.h"
 #include "maintenance/frmparams.h"
 
@@ -23,8 +24,6 @@
 using namespace zova;
 
 namespace {
-
-Db& db() { return Db::main(); }
 
 QString param(int pid)
 {
@@ -58,7 +57,7 @@ QString chk(int pid) { return QStringLiteral("chkParam%1").arg(pid); }
 class TestParams : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ScriptedPrompt> prompt;
+    test::PromptFixture prompt;
     std::unique_ptr<TfrmParams> win;
 
     /// A new window, as the navigator opens one (the program is not restarted in between).
@@ -72,14 +71,12 @@ class TestParams : public QObject {
 private slots:
     void init()
     {
-        prompt = std::make_unique<ScriptedPrompt>();
-        Prompt::install(prompt.get());
+        prompt.start();
     }
     void cleanup()
     {
         win.reset();
-        Prompt::install(nullptr);
-        prompt.reset();
+        prompt.finish();
     }
 
     void saveAndReload_data() { test::AddEngineRows(); }
@@ -179,7 +176,7 @@ private slots:
         img.fill(Qt::blue);
         QVERIFY(img.save(bmp, "BMP"));
         open();
-        win->setFileChooser([&] { return bmp; });
+        prompt->answerFile(bmp);
         QTest::mouseClick(child<QPushButton>(win.get(), QStringLiteral("btnPicture")), Qt::LeftButton);
         QCOMPARE(child<QLineEdit>(win.get(), QStringLiteral("edtPicture"))->text(), bmp);
         QVERIFY(!child<QLabel>(win.get(), QStringLiteral("imgPreview"))->pixmap().isNull());
@@ -204,7 +201,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a picture");
         f.close();
-        win->setFileChooser([&] { return junk; });
+        prompt->answerFile(junk);
         prompt->clear();
         QTest::mouseClick(child<QPushButton>(win.get(), QStringLiteral("btnPicture")), Qt::LeftButton);
         QCOMPARE(prompt->entries().size(), 1);
@@ -220,7 +217,7 @@ private slots:
         test::LogInAs(QStringLiteral("chief"));
         QVERIFY(LoadSystemParams());
         open();
-        win->setFileChooser([] { return QStringLiteral("/nowhere/x.bmp"); });
+        prompt->answerFile(QStringLiteral("/nowhere/x.bmp"));
         QTest::mouseClick(child<QPushButton>(win.get(), QStringLiteral("btnPicture")), Qt::LeftButton);
         child<QCheckBox>(win.get(), QStringLiteral("chkSiteLimit"))->setChecked(true);
         child<QCheckBox>(win.get(), chk(ParamId::VerifyReceipts))->setChecked(true);

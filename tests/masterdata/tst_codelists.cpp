@@ -1,9 +1,10 @@
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "common/testdb.h"
+#include "common/promptfixture.h"
 #include "masterdata/codelist.h"
 #include "masterdata/frmcodelist.h"
-#include "ui/codelookup.h"
+#include "data/codelookup.h"
 #include "ui/datagrid.h"
 
 #include <QLineEdit>
@@ -13,8 +14,6 @@
 using namespace zova;
 
 namespace {
-Db& db() { return Db::main(); }
-
 const CodeListDef& def(const char* cls) { return *FindCodeList(QString::fromLatin1(cls)); }
 
 /// Opens fresh books on the engine of the current data row, logged in as chief.
@@ -30,18 +29,16 @@ void openBooks(int engine)
 class TestCodeLists : public QObject {
     Q_OBJECT
 
-    ScriptedPrompt* prompt = nullptr;
+    test::PromptFixture prompt;
 
 private slots:
     void init()
     {
-        prompt = new ScriptedPrompt;
-        Prompt::install(prompt);
+        prompt.start();
     }
     void cleanup()
     {
-        Prompt::install(nullptr);
-        delete prompt;
+        prompt.finish();
     }
 
     // The checks before a row is posted, in their order; the first that fails is the answer.

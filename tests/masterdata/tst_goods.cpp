@@ -1,5 +1,6 @@
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "common/cli.h"
 #include "common/testdb.h"
 #include "goodsfixtures.h"
 #include "documents/batchlist.h"
@@ -10,15 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
 
 using namespace zova;
 
 namespace {
-Db& db() { return Db::main(); }
-
 void levels(std::initializer_list<int> lens)
 {
     SystemParams = SystemParamsData{};
@@ -218,15 +216,10 @@ private slots:
     {
         const QString books = test::FreshSqliteFile();
         auto cli = [&](const QStringList& args, QString* out, QString* err) {
-            QProcess p;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("ZOVA_PASSWORD"), QString());
-            p.setProcessEnvironment(env);
-            p.start(QStringLiteral(ZOVA_CLI), QStringList{QStringLiteral("--db"), books} + args);
-            p.waitForFinished(60000);
-            *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-            *err = QString::fromUtf8(p.readAllStandardError()).trimmed();
-            return p.exitCode();
+            const test::ProgramResult r = test::RunCli(QStringList{QStringLiteral("--db"), books} + args);
+            *out = r.out;
+            *err = r.err;
+            return r.code;
         };
         const QString path = test::WriteGoodsWorkbook(QStringLiteral("cli"), SheetFileType::Xlsx, test::MixedGoodsRows());
         QString out, err;

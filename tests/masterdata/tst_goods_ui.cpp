@@ -1,8 +1,9 @@
-#include "app/prompt.h"
-#include "app/session.h"
-#include "app/settings.h"
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/settings.h"
 #include "common/testdb.h"
 #include "common/typing.h"
+#include "common/promptfixture.h"
 #include "goodsfixtures.h"
 #include "masterdata/frmgoods.h"
 #include "masterdata/frmgoodsmdy.h"
@@ -28,7 +29,6 @@
 using namespace zova;
 
 namespace {
-Db& db() { return Db::main(); }
 void exec(const char* sql) { db().exec(QString::fromUtf8(sql)); }
 
 QLineEdit* box(QWidget* w, const char* name) { return w->findChild<QLineEdit*>(QString::fromLatin1(name)); }
@@ -55,7 +55,7 @@ QTreeWidgetItem* node(QTreeWidget* t, const QString& text)
 class TestGoodsUi : public QObject {
     Q_OBJECT
 
-    ScriptedPrompt* prompt = nullptr;
+    test::PromptFixture prompt;
 
 private slots:
     void initTestCase() { RegisterMasterDataWindows(); }
@@ -64,15 +64,12 @@ private slots:
         test::OpenFreshBooks(DbEngine::Sqlite);
         test::LogInAs(QStringLiteral("chief"));
         QVERIFY(LoadSystemParams()); // goods levels 2-2-3 in fresh books
-        prompt = new ScriptedPrompt;
-        Prompt::install(prompt);
+        prompt.start();
         catalogue();
     }
     void cleanup()
     {
-        SetModalRunner({});
-        Prompt::install(nullptr);
-        delete prompt;
+        prompt.finish();
     }
 
     // The dialog's checks in their order, each stopping the save with its message.
@@ -261,14 +258,10 @@ private slots:
         exec("update goods set spname='旧名',barcode='keep' where spno='0101001'");
         TfrmGoods w;
         const QString path = test::WriteGoodsWorkbook(QStringLiteral("window"), SheetFileType(type), test::MixedGoodsRows());
-        int asked = 0;
-        w.setFileChooser([&] {
-            ++asked;
-            return path;
-        });
+        prompt->answerFile(path);
         prompt->answer(false);
         w.importFromSheet();
-        QCOMPARE(asked, 0); // "No" chooses no file
+        QCOMPARE(prompt->fileQuestions().size(), 0); // "No" chooses no file
         prompt->answer(true);
         w.importFromSheet();
         QCOMPARE(prompt->texts().last(), QString::fromUtf8(test::kMixedSummary));
@@ -285,6 +278,7 @@ private slots:
         exec("delete from goods");
         prompt->clear();
         prompt->answer(true);
+        prompt->answerFile(path);
         w.importFromSheet();
         QCOMPARE(prompt->entries().size(), 2);
         QVERIFY2(prompt->last().startsWith(QStringLiteral("无法读取文件")), qPrintable(prompt->last()));

@@ -1,5 +1,5 @@
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "common/testdb.h"
 #include "data/params.h"
 #include "engine/stock.h"

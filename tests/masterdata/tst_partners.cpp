@@ -1,5 +1,5 @@
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "common/testdb.h"
 #include "masterdata/partners.h"
 #include "masterdata/sites.h"
@@ -7,10 +7,6 @@
 #include <QTest>
 
 using namespace zova;
-
-namespace {
-Db& db() { return Db::main(); }
-} // namespace
 
 class TestPartners : public QObject {
     Q_OBJECT

@@ -1,7 +1,8 @@
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "common/testdb.h"
 #include "common/typing.h"
+#include "common/promptfixture.h"
 #include "engine/balances.h"
 #include "masterdata/frmpartner.h"
 #include "masterdata/frmpartnermdy.h"
@@ -26,7 +27,6 @@
 using namespace zova;
 
 namespace {
-Db& db() { return Db::main(); }
 void exec(const char* sql) { db().exec(QString::fromUtf8(sql)); }
 
 template <class W>
@@ -55,7 +55,7 @@ QStringList headers(QAbstractItemModel* m)
 class TestPartnerWindows : public QObject {
     Q_OBJECT
 
-    ScriptedPrompt* prompt = nullptr;
+    test::PromptFixture prompt;
 
 private slots:
     void initTestCase() { RegisterMasterDataWindows(); }
@@ -64,14 +64,11 @@ private slots:
         test::OpenFreshBooks(DbEngine::Sqlite);
         test::LogInAs(QStringLiteral("chief"));
         QVERIFY(LoadSystemParams()); // customer and supplier codes: 2-digit category + 4-digit serial
-        prompt = new ScriptedPrompt;
-        Prompt::install(prompt);
+        prompt.start();
     }
     void cleanup()
     {
-        SetModalRunner({});
-        Prompt::install(nullptr);
-        delete prompt;
+        prompt.finish();
     }
 
     // Adding through the dialog: the proposed code, the checks as messages, the tree's category.

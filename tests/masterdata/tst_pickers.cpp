@@ -1,7 +1,8 @@
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "common/testdb.h"
 #include "common/typing.h"
+#include "common/promptfixture.h"
 #include "masterdata/masterdatawindows.h"
 #include "masterdata/pickerdefs.h"
 #include "ui/codebox.h"
@@ -23,8 +24,6 @@
 using namespace zova;
 
 namespace {
-Db& db() { return Db::main(); }
-
 void exec(const char* sql) { db().exec(QString::fromUtf8(sql)); }
 
 /// The node whose text is text, or nullptr.
@@ -48,7 +47,7 @@ void clickOk(QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("btnOk"))->
 class TestPickers : public QObject {
     Q_OBJECT
 
-    ScriptedPrompt* prompt = nullptr;
+    test::PromptFixture prompt;
 
 private slots:
     void initTestCase() { RegisterMasterDataWindows(); }
@@ -56,8 +55,7 @@ private slots:
     {
         test::OpenFreshBooks(DbEngine::Sqlite);
         test::LogInAs(QStringLiteral("chief"));
-        prompt = new ScriptedPrompt;
-        Prompt::install(prompt);
+        prompt.start();
         exec("insert into store(ckno,ckname,hlpcode) values('01','总仓','zc'),('02','东仓','dc'),('03','西仓','xc')");
         exec("insert into depart(bmno,bmname,hlpcode) values('01','销售部','xsb'),('02','财务部','cwb'),('03','空部门','kbm')");
         exec("insert into person(psno,psname,bmno) values('p1','张三','01'),('p2','李四','01'),('p3','王五','02')");
@@ -68,9 +66,7 @@ private slots:
     }
     void cleanup()
     {
-        SetModalRunner({});
-        Prompt::install(nullptr);
-        delete prompt;
+        prompt.finish();
     }
 
     void everyPickerIsRegistered()

@@ -4,7 +4,8 @@
 #include "print/reportrender.h"
 #include "print/templatedocument.h"
 
-#include "app/session.h"
+#include "base/session.h"
+#include "common/cli.h"
 #include "common/testdb.h"
 #include "data/rowset.h"
 
@@ -65,21 +66,9 @@ ReportTemplate listTemplate()
     return t;
 }
 
-QString runText(const QString& program, const QStringList& args, int* exitCode = nullptr, QString* err = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(120000);
-    if (exitCode)
-        *exitCode = p.exitCode();
-    if (err)
-        *err = QString::fromUtf8(p.readAllStandardError());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QString pdfText(const QString& pdf)
 {
-    return runText(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return test::RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).out;
 }
 
 QString writeFile(const QString& path, const QByteArray& bytes)
@@ -439,7 +428,7 @@ void TestPrintCore::pdfCarriesChineseText()
     const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s")));
     for (const char* want : {"销售单", "东城家电商场", "海川滚筒洗衣机", "玖仟叁佰玖拾陆元整", "第1页共1页", "9596.00"})
         QVERIFY2(text.contains(QString::fromUtf8(want)), qPrintable(QString::fromUtf8(want) + QStringLiteral("\n") + text));
-    const QString fonts = runText(QStringLiteral("pdffonts"), {pdf});
+    const QString fonts = test::RunProgram(QStringLiteral("pdffonts"), {pdf}).out;
     if (!fonts.isEmpty()) // the font is embedded: the PDF reads the same on a machine without it
         QVERIFY2(fonts.section(u'\n', 2, 2).contains(QStringLiteral(" yes ")), qPrintable(fonts));
 
@@ -531,28 +520,24 @@ void TestPrintCore::cliPrintsTemplateToPdf()
                                   QStringLiteral("\xFEFFspno,_spname,sl,je\r\n01,\"冰箱, \"\"双门\"\"\",2,3000\r\n02,彩电,1,1999.5\r\n").toUtf8());
     const QString tpl = QStringLiteral(ZOVA_SOURCE_DIR "/rep/销售单.fr3");
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    int code = -1;
-    QString err;
-    runText(QStringLiteral(ZOVA_CLI), {QStringLiteral("print"), tpl, QStringLiteral("--vars"), vars, QStringLiteral("--data"), csv,
-                                        QStringLiteral("--pdf"), pdf}, &code, &err);
-    QCOMPARE(code, 0);
+    test::ProgramResult r = test::RunCli({QStringLiteral("print"), tpl, QStringLiteral("--vars"), vars, QStringLiteral("--data"), csv,
+                                          QStringLiteral("--pdf"), pdf});
+    QCOMPARE(r.code, 0);
     const QString text = pdfText(pdf);
     for (const char* want : {"晴鹭家电", "000321", "O'Neil 商行", "冰箱, \"双门\"", "彩电", "4999.50", "壹佰元伍角"})
         QVERIFY2(text.contains(QString::fromUtf8(want)), qPrintable(QString::fromUtf8(want) + QStringLiteral("\n") + text));
 
     // usage errors and refusals
-    runText(QStringLiteral(ZOVA_CLI), {QStringLiteral("print"), tpl}, &code, &err);
-    QCOMPARE(code, 2);
-    runText(QStringLiteral(ZOVA_CLI), {QStringLiteral("print"), dir.filePath(QStringLiteral("无.fr3")), QStringLiteral("--pdf"), pdf}, &code, &err);
-    QCOMPARE(code, 1);
-    QVERIFY(err.contains(QStringLiteral("模板文件不存在")));
+    QCOMPARE(test::RunCli({QStringLiteral("print"), tpl}).code, 2);
+    r = test::RunCli({QStringLiteral("print"), dir.filePath(QStringLiteral("无.fr3")), QStringLiteral("--pdf"), pdf});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains(QStringLiteral("模板文件不存在")));
     const QString bad = writeFile(dir.filePath(QStringLiteral("坏.fr3")), "<report><band kind=\"x\"/></report>");
-    runText(QStringLiteral(ZOVA_CLI), {QStringLiteral("print"), bad, QStringLiteral("--pdf"), pdf}, &code, &err);
-    QCOMPARE(code, 1);
-    QVERIFY2(err.contains(QStringLiteral("模板文件格式错误")), qPrintable(err));
+    r = test::RunCli({QStringLiteral("print"), bad, QStringLiteral("--pdf"), pdf});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("模板文件格式错误")), qPrintable(r.err));
     const QString badJson = writeFile(dir.filePath(QStringLiteral("bad.json")), "[1,2]");
-    runText(QStringLiteral(ZOVA_CLI), {QStringLiteral("print"), tpl, QStringLiteral("--vars"), badJson, QStringLiteral("--pdf"), pdf}, &code, &err);
-    QCOMPARE(code, 1);
+    QCOMPARE(test::RunCli({QStringLiteral("print"), tpl, QStringLiteral("--vars"), badJson, QStringLiteral("--pdf"), pdf}).code, 1);
 }
 
 void TestPrintCore::businessNameComesFromTheBooks()

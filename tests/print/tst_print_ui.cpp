@@ -2,8 +2,8 @@
 #include "print/frmreportdesigner.h"
 #include "print/printpreview.h"
 
-#include "app/prompt.h"
-#include "app/settings.h"
+#include "base/prompt.h"
+#include "base/settings.h"
 #include "common/testdb.h"
 #include "ui/skin.h"
 

@@ -1,3 +1,4 @@
+#include "common/cli.h"
 #include "common/testdb.h"
 #include "sheet/sheetreader.h"
 #include "stockfixture.h"
@@ -17,7 +18,7 @@ struct Run {
 Run cli(const QStringList& args)
 {
     QProcess p;
-    p.start(QStringLiteral(ZOVA_CLI), args);
+    p.start(zova::test::CliPath(), args);
     p.waitForFinished(120000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }

@@ -1,5 +1,5 @@
-#include "app/prompt.h"
-#include "app/settings.h"
+#include "base/prompt.h"
+#include "base/settings.h"
 #include "common/testdb.h"
 #include "ui/datagrid.h"
 #include "ui/skin.h"

@@ -1,6 +1,6 @@
-#include "app/navigator.h"
+#include "base/navigator.h"
 
-#include "app/session.h"
+#include "base/session.h"
 #include "data/db.h"
 
 namespace zova {

@@ -1,6 +1,6 @@
-#include "ui/tableexport.h"
+#include "base/tableexport.h"
 
-#include "app/utils.h"
+#include "base/utils.h"
 
 namespace zova {
 

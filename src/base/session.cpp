@@ -1,8 +1,8 @@
-#include "app/session.h"
+#include "base/session.h"
 
-#include "app/prompt.h"
-#include "app/settings.h"
-#include "app/utils.h"
+#include "base/prompt.h"
+#include "base/settings.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "data/schema.h"
 

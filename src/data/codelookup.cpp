@@ -1,4 +1,4 @@
-#include "ui/codelookup.h"
+#include "data/codelookup.h"
 
 namespace zova {
 

@@ -1,5 +1,5 @@
-#include "app/settings.h"
-#include "app/utils.h"
+#include "base/settings.h"
+#include "base/utils.h"
 #include "common/testdb.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ui/pickertree.h"
+#include "data/pickertree.h"
 
 namespace zova {
 

@@ -1,4 +1,4 @@
-#include "app/prompt.h"
+#include "base/prompt.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -61,6 +61,13 @@ bool StderrPrompt::input(const QString&, const QString& label, QString*)
     return false;
 }
 
+QString StderrPrompt::chooseFile(const FileQuestion& question)
+{
+    m_last = question.caption;
+    printLine(question.caption);
+    return {};
+}
+
 void ScriptedPrompt::information(const QString& text, const QString& caption) { m_entries << Entry{Kind::Information, caption, text}; }
 void ScriptedPrompt::error(const QString& text, const QString& caption) { m_entries << Entry{Kind::Error, caption, text}; }
 void ScriptedPrompt::warning(const QString& text, const QString& caption) { m_entries << Entry{Kind::Warning, caption, text}; }
@@ -81,6 +88,12 @@ bool ScriptedPrompt::input(const QString& caption, const QString& label, QString
         return false;
     *value = t;
     return true;
+}
+
+QString ScriptedPrompt::chooseFile(const FileQuestion& question)
+{
+    m_fileQuestions << question;
+    return m_files.isEmpty() ? QString() : m_files.takeFirst();
 }
 
 QStringList ScriptedPrompt::texts() const

@@ -1,7 +1,7 @@
-#include "app/loginmodel.h"
+#include "base/loginmodel.h"
 
-#include "app/prompt.h"
-#include "app/session.h"
+#include "base/prompt.h"
+#include "base/session.h"
 #include "data/db.h"
 #include "data/password.h"
 

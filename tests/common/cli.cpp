@@ -1,0 +1,33 @@
+#include "common/cli.h"
+
+#include <QProcess>
+
+namespace zova::test {
+
+ProgramResult RunProgram(const QString& program, const QStringList& args, const QMap<QString, QString>& env)
+{
+    QProcess p;
+    if (!env.isEmpty()) {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (auto it = env.cbegin(); it != env.cend(); ++it)
+            e.insert(it.key(), it.value());
+        p.setProcessEnvironment(e);
+    }
+    p.start(program, args);
+    p.waitForFinished(120000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString CliPath() { return QStringLiteral(ZOVA_CLI); }
+
+ProgramResult RunCli(const QStringList& args, const QMap<QString, QString>& env)
+{
+    QMap<QString, QString> all{{QStringLiteral("ZOVA_PASSWORD"), QString()}};
+    all.insert(env);
+    ProgramResult r = RunProgram(CliPath(), args, all);
+    r.out = r.out.trimmed();
+    r.err = r.err.trimmed();
+    return r;
+}
+
+} // namespace zova::test
