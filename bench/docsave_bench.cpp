@@ -30,7 +30,6 @@ using namespace zova;
 
 namespace {
 
-Db& db() { return Db::main(); }
 
 void say(const QString& text)
 {
@@ -73,11 +72,11 @@ struct Goods {
 QList<Goods> saleGoods(QString* buyer)
 {
     QList<Goods> goods;
-    for (Query q = db().query(QStringLiteral("select ckno,spno from bala where ckno='01' order by spno")); !q.eof() && goods.size() < 90; q.next())
+    for (Query q = Db::main().query(QStringLiteral("select ckno,spno from bala where ckno='01' order by spno")); !q.eof() && goods.size() < 90; q.next())
         goods << Goods{q.str(1), q.str(0)};
     while (!goods.isEmpty() && goods.size() < 90)
         goods << goods[goods.size() % 10];
-    *buyer = db().query(QStringLiteral("select buyerno from buyer where buyertype='01' order by buyerno limit 1")).str(0);
+    *buyer = Db::main().query(QStringLiteral("select buyerno from buyer where buyertype='01' order by buyerno limit 1")).str(0);
     return goods;
 }
 
@@ -90,7 +89,7 @@ void enterSale(SalesDocument& doc, const QList<Goods>& goods, const QString& buy
     doc.setField(QStringLiteral("ckno1"), QStringLiteral("01"));
     for (int i = 0; i < goods.size(); ++i) {
         const int row = i == 0 ? doc.currentLine() : doc.appendLine();
-        Query g = db().query(QStringLiteral("select spname,spmodal,spdw from goods where spno=:s"), {{QStringLiteral("s"), goods[i].spno}});
+        Query g = Db::main().query(QStringLiteral("select spname,spmodal,spdw from goods where spno=:s"), {{QStringLiteral("s"), goods[i].spno}});
         doc.chooseGoods(row, goods[i].spno, g.str(0), g.str(1), g.str(2));
         doc.setLineValue(row, QStringLiteral("sl"), 1.0);
         doc.setLineValue(row, QStringLiteral("zkd"), 5.0);
@@ -102,15 +101,15 @@ void enterSale(SalesDocument& doc, const QList<Goods>& goods, const QString& buy
 /// The bare work of a save: the master, the lines and the stock updates, in one transaction.
 void bareSave(const QList<Goods>& goods, const QString& buyer, qint64 pid)
 {
-    Transaction tx(db());
-    db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,buyerno,ckno1,hjje,ysje,psn1,siteno) "
+    Transaction tx(Db::main());
+    Db::main().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,buyerno,ckno1,hjje,ysje,psn1,siteno) "
                              "values(:p,'201',:n,'2025-12-31',:b,'01',0,0,'chief','001')"),
               {{QStringLiteral("p"), pid}, {QStringLiteral("n"), QString::number(pid)}, {QStringLiteral("b"), buyer}});
     for (int i = 0; i < goods.size(); ++i) {
-        db().exec(QStringLiteral("insert into djd(pid,xh,spno,_spname,sl,xsprice,zkd,tax,je,taxje,zhje) "
+        Db::main().exec(QStringLiteral("insert into djd(pid,xh,spno,_spname,sl,xsprice,zkd,tax,je,taxje,zhje) "
                                  "values(:p,:x,:s,'',1,100,5,13,100,11.5,84.07)"),
                   {{QStringLiteral("p"), pid}, {QStringLiteral("x"), i + 1}, {QStringLiteral("s"), goods[i].spno}});
-        db().exec(QStringLiteral("update bala set xssl=coalesce(xssl,0)+:q where ckno=:c and spno=:s"),
+        Db::main().exec(QStringLiteral("update bala set xssl=coalesce(xssl,0)+:q where ckno=:c and spno=:s"),
                   {{QStringLiteral("q"), 1.0}, {QStringLiteral("c"), goods[i].ckno}, {QStringLiteral("s"), goods[i].spno}});
     }
     tx.commit();
@@ -155,7 +154,7 @@ int main(int argc, char* argv[])
         }
         DbConfig c;
         c.path = path;
-        db().open(c);
+        Db::main().open(c);
         LoginModel login;
         if (!login.lookup(QStringLiteral("001")) || !login.confirm(QString(), false) || !LoadSystemParams())
             return 1;
@@ -190,7 +189,7 @@ int main(int argc, char* argv[])
             SalesDocument d;
             enterSale(d, goods, buyer);
         });
-        qint64 barePid = db().query(QStringLiteral("select max(pid) from djm")).integer(0) + 1000;
+        qint64 barePid = Db::main().query(QStringLiteral("select max(pid) from djm")).integer(0) + 1000;
         const double bare = median(rounds, {}, [&] { bareSave(goods, buyer, barePid++); });
         compare(QStringLiteral("保存90行销售单"), save, QStringLiteral("裸写入(主表、90行明细、90次库存更新)"), bare);
         say(QStringLiteral("录入90行(保存前): %1 ms").arg(enter, 0, 'f', 2));
@@ -203,14 +202,14 @@ int main(int argc, char* argv[])
         const double read = median(rounds, {}, [&] {
             RowSet m;
             RowSet d;
-            m.load(db(), QStringLiteral("select * from djm where pid=:p"), {{QStringLiteral("p"), saved}});
-            d.load(db(), QStringLiteral("select * from djd where pid=:p order by xh"), {{QStringLiteral("p"), saved}});
+            m.load(Db::main(), QStringLiteral("select * from djm where pid=:p"), {{QStringLiteral("p"), saved}});
+            d.load(Db::main(), QStringLiteral("select * from djd where pid=:p order by xh"), {{QStringLiteral("p"), saved}});
         });
         compare(QStringLiteral("在销售单窗口打开90行单据"), open, QStringLiteral("裸读取(主表和明细)"), read);
 
         // doc import of 1,000 documents: the goods documents of the books shown and entered again
         QJsonArray docs;
-        for (Query q = db().query(QStringLiteral("select pid from djm where djtype in ('101','201','601','301') order by pid limit 1000")); !q.eof(); q.next())
+        for (Query q = Db::main().query(QStringLiteral("select pid from djm where djtype in ('101','201','601','301') order by pid limit 1000")); !q.eof(); q.next())
             docs << ShowDocument(q.integer(0));
         QElapsedTimer t;
         t.start();
@@ -221,21 +220,21 @@ int main(int argc, char* argv[])
         // the bare rows of the same documents: a master, its lines and a stock update per line
         t.restart();
         {
-            qint64 pid = db().query(QStringLiteral("select max(pid) from djm")).integer(0) + 1000;
+            qint64 pid = Db::main().query(QStringLiteral("select max(pid) from djm")).integer(0) + 1000;
             for (const QJsonValue& d : docs) {
                 const QJsonObject o = d.toObject();
-                Transaction tx(db());
-                db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,ckno1) values(:p,:t,:n,:d,:c)"),
+                Transaction tx(Db::main());
+                Db::main().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,ckno1) values(:p,:t,:n,:d,:c)"),
                           {{QStringLiteral("p"), pid}, {QStringLiteral("t"), o.value(QStringLiteral("djtype")).toString()},
                            {QStringLiteral("n"), QString::number(pid)}, {QStringLiteral("d"), o.value(QStringLiteral("djdate")).toString()},
                            {QStringLiteral("c"), o.value(QStringLiteral("ckno1")).toString()}});
                 int xh = 0;
                 for (const QJsonValue& l : o.value(QStringLiteral("lines")).toArray()) {
                     const QJsonObject line = l.toObject();
-                    db().exec(QStringLiteral("insert into djd(pid,xh,spno,sl) values(:p,:x,:s,:q)"),
+                    Db::main().exec(QStringLiteral("insert into djd(pid,xh,spno,sl) values(:p,:x,:s,:q)"),
                               {{QStringLiteral("p"), pid}, {QStringLiteral("x"), ++xh}, {QStringLiteral("s"), line.value(QStringLiteral("spno")).toString()},
                                {QStringLiteral("q"), line.value(QStringLiteral("sl")).toDouble()}});
-                    db().exec(QStringLiteral("update bala set xssl=coalesce(xssl,0)+:q where ckno=:c and spno=:s"),
+                    Db::main().exec(QStringLiteral("update bala set xssl=coalesce(xssl,0)+:q where ckno=:c and spno=:s"),
                               {{QStringLiteral("q"), 0.0}, {QStringLiteral("c"), o.value(QStringLiteral("ckno1")).toString()},
                                {QStringLiteral("s"), line.value(QStringLiteral("spno")).toString()}});
                 }

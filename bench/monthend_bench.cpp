@@ -27,7 +27,6 @@ using namespace zova;
 
 namespace {
 
-Db& db() { return Db::main(); }
 
 void say(const QString& text)
 {
@@ -52,7 +51,7 @@ double timeMs(const std::function<void()>& f, int runs = 1)
 void scan(const QDate& S, const QDate& E)
 {
     double sum = 0;
-    for (Query q = db().query(QStringLiteral("select d.spno,sum(d.sl),sum(d.je) from djd d join djm m on d.pid=m.pid "
+    for (Query q = Db::main().query(QStringLiteral("select d.spno,sum(d.sl),sum(d.je) from djd d join djm m on d.pid=m.pid "
                                              "where m.djdate between :s and :e group by d.spno"),
                               {{QStringLiteral("s"), S}, {QStringLiteral("e"), E}});
          !q.eof(); q.next())
@@ -73,19 +72,19 @@ void report(const QString& what, double ms, double scanMs)
 /// retail sales, transfers, stocktakes and cost adjustments, issue lines drawing on batches.
 void makeBooks(const QString& path, int lineCount)
 {
-    db().create(path);
-    CreateSchema(db());
+    Db::main().create(path);
+    CreateSchema(Db::main());
     LoadSystemParams();
     QRandomGenerator rnd(20240101);
-    Transaction tx(db());
+    Transaction tx(Db::main());
     constexpr int kGoods = 2000;
     const QStringList stores{"01", "02", "03"};
     for (int g = 0; g < kGoods; ++g) {
         const QString spno = QStringLiteral("SP%1").arg(g, 5, 10, QLatin1Char('0'));
-        db().exec(QStringLiteral("insert into goods(spno,spname,inprice) values(:s,:n,:p)"),
+        Db::main().exec(QStringLiteral("insert into goods(spno,spname,inprice) values(:s,:n,:p)"),
                   {{"s", spno}, {"n", QStringLiteral("商品%1").arg(g)}, {"p", 100.0 + g % 900}});
         for (int c = 0; c < stores.size(); ++c)
-            db().exec(QStringLiteral("insert into bala(ckno,spno,qcsl,qcje,pccode) values(:c,:s,:q,:j,:pc)"),
+            Db::main().exec(QStringLiteral("insert into bala(ckno,spno,qcsl,qcje,pccode) values(:c,:s,:q,:j,:pc)"),
                       {{"c", stores[c]}, {"s", spno}, {"q", 20.0}, {"j", 20.0 * (100 + g % 900)},
                        {"pc", QStringLiteral("000%1%2").arg(stores[c], spno)}});
     }
@@ -100,7 +99,7 @@ void makeBooks(const QString& path, int lineCount)
         const int pick = int(rnd.bounded(100));
         const QString t = pick < 25 ? "101" : pick < 70 ? "201" : pick < 85 ? "601" : pick < 90 ? "202" : pick < 95 ? "301"
                         : pick < 98 ? "302" : "501";
-        db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,ckno1,ckno2,verified) values(:p,:t,:n,:d,:c1,:c2,2)"),
+        Db::main().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,ckno1,ckno2,verified) values(:p,:t,:n,:d,:c1,:c2,2)"),
                   {{"p", pid}, {"t", t}, {"n", QString::number(pid)}, {"d", date}, {"c1", stores[int(rnd.bounded(3))]},
                    {"c2", stores[int(rnd.bounded(3))]}});
         const int n = 5 + int(rnd.bounded(11));
@@ -127,7 +126,7 @@ void makeBooks(const QString& path, int lineCount)
                 pccode = QStringLiteral("000%1%2").arg(stores[int(rnd.bounded(3))], spno);
             }
             const double je = t == "501" ? rnd.bounded(100) : sl * price;
-            db().exec(QStringLiteral("insert into djd(pid,xh,spno,sl,inprice,zkd,je,zhje,pccode,pid2,xh2) "
+            Db::main().exec(QStringLiteral("insert into djd(pid,xh,spno,sl,inprice,zkd,je,zhje,pccode,pid2,xh2) "
                                      "values(:p,:x,:s,:sl,:ip,:z,:je,:zh,:pc,:p2,:x2)"),
                       {{"p", pid}, {"x", xh}, {"s", spno}, {"sl", t == "501" ? 0.0 : sl}, {"ip", price}, {"z", zkd}, {"je", je},
                        {"zh", je * (1 - zkd / 100)}, {"pc", pccode}, {"p2", pid2}, {"x2", xh2}});
@@ -148,7 +147,7 @@ struct Range {
 
 Range documentRange()
 {
-    Query q = db().query(QStringLiteral("select min(djdate),max(djdate) from djm where djdate is not null and djdate<>''"));
+    Query q = Db::main().query(QStringLiteral("select min(djdate),max(djdate) from djm where djdate is not null and djdate<>''"));
     return {TextToDate(q.str(0)), TextToDate(q.str(1))};
 }
 
@@ -162,7 +161,7 @@ void runBench(const QString& source)
     }
     DbConfig c;
     c.path = copy;
-    db().open(c);
+    Db::main().open(c);
     LoadSystemParams();
     const Range r = documentRange();
     if (!r.first.isValid()) {
@@ -171,7 +170,7 @@ void runBench(const QString& source)
     }
     const QDate yearStart(r.first.year(), r.first.month(), 1);
     const QDate yearEnd = yearStart.addYears(1).addDays(-1);
-    const int lines = int(db().scalar(QStringLiteral("select count(*) from djd d join djm m on d.pid=m.pid where m.djdate between :s and :e"),
+    const int lines = int(Db::main().scalar(QStringLiteral("select count(*) from djd d join djm m on d.pid=m.pid where m.djdate between :s and :e"),
                                       {{"s", yearStart}, {"e", yearEnd}})
                               .toLongLong());
     say(QStringLiteral("books %1: %2 lines from %3 to %4").arg(source).arg(lines).arg(DateText(yearStart), DateText(yearEnd)));
@@ -196,7 +195,7 @@ void runBench(const QString& source)
                 last = step;
                 t.restart();
             };
-            Transaction tx(db());
+            Transaction tx(Db::main());
             CalcCost(method, Z, S, S.addMonths(1).addDays(-1), steps ? reporter : StepReporter());
             if (steps)
                 reporter(QStringLiteral("end"));
@@ -211,7 +210,7 @@ void runBench(const QString& source)
         report(QStringLiteral("%1: last month").arg(QLatin1String(names[method])), timeMs([&] { month(lastS); }, 3), lastScan);
     }
     report(QStringLiteral("balance maintenance (Yewh)"), timeMs([&] {
-               Transaction tx(db());
+               Transaction tx(Db::main());
                EnsureBalanceRows(QStringLiteral("ckno1"));
                EnsureBalanceRows(QStringLiteral("ckno2"));
                RebuildBalances();
@@ -219,7 +218,7 @@ void runBench(const QString& source)
            }, 3),
            yearScan);
     report(QStringLiteral("batch maintenance (YewhPc)"), timeMs([&] {
-               Transaction tx(db());
+               Transaction tx(Db::main());
                RebuildBatchOut();
                tx.commit();
            }, 3),

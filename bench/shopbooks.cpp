@@ -34,7 +34,6 @@ ShopSize ShopSize::Scaled(double scale)
 
 namespace {
 
-Db& db() { return Db::main(); }
 
 const char* const kCategories[] = {"冰箱", "洗衣机", "空调", "电视", "热水器", "厨房电器", "小家电", "手机", "电脑", "照明"};
 const char* const kBrands[] = {"海尔", "美的", "格力", "海信", "TCL", "长虹", "创维", "西门子", "松下", "小天鹅",
@@ -94,8 +93,8 @@ QString code(int n, int width) { return QStringLiteral("%1").arg(n, width, 10, Q
 
 void Generator::masterData()
 {
-    Transaction tx(db());
-    auto exec = [](const char* sql, const Params& p) { db().exec(QString::fromUtf8(sql), p); };
+    Transaction tx(Db::main());
+    auto exec = [](const char* sql, const Params& p) { Db::main().exec(QString::fromUtf8(sql), p); };
     const int brands = int(std::size(kBrands));
     for (int b = 0; b < brands; ++b)
         exec("insert into brand(brandno,brandname) values(:c,:n)", {{"c", code(b + 1, 2)}, {"n", QString::fromUtf8(kBrands[b])}});
@@ -518,7 +517,7 @@ QStringList StockDifferences()
             continue;
         const QString col1 = QString::fromLatin1(t.stockColumn);
         const QString col2 = QString::fromLatin1(t.stockColumn2);
-        for (Query q = db().query(QStringLiteral("select m.ckno1,m.ckno2,d.spno,sum(d.sl) from djm m,djd d where m.pid=d.pid and m.djtype=:t"
+        for (Query q = Db::main().query(QStringLiteral("select m.ckno1,m.ckno2,d.spno,sum(d.sl) from djm m,djd d where m.pid=d.pid and m.djtype=:t"
                                                  " group by m.ckno1,m.ckno2,d.spno"),
                                   {{QStringLiteral("t"), QString::fromLatin1(t.djtype)}});
              !q.eof(); q.next()) {
@@ -530,7 +529,7 @@ QStringList StockDifferences()
     QStringList diffs;
     const QStringList columns{"grsl", "fgsl", "zrsl", "pdsl", "xssl", "fxsl", "lssl", "zcsl"};
     QSet<QString> seen;
-    for (Query q = db().query(QStringLiteral("select ckno,spno,") + columns.join(u',') + QStringLiteral(" from bala")); !q.eof(); q.next()) {
+    for (Query q = Db::main().query(QStringLiteral("select ckno,spno,") + columns.join(u',') + QStringLiteral(" from bala")); !q.eof(); q.next()) {
         const QString key = q.str(0) + u'|' + q.str(1);
         seen.insert(key);
         for (int c = 0; c < columns.size(); ++c) {

@@ -24,7 +24,6 @@ namespace zova {
 
 namespace {
 
-Db& db() { return Db::main(); }
 
 enum class Kind { Text, Code, Date, Number, Flag };
 
@@ -255,7 +254,7 @@ bool codeExists(const Key& k, const QString& code, QString* name = nullptr)
     src.codeColumn = QString::fromLatin1(k.codeColumn);
     src.nameColumn = QString::fromLatin1(k.nameColumn);
     bool found = false;
-    const QString n = LookupName(db(), src, code, {}, &found);
+    const QString n = LookupName(Db::main(), src, code, {}, &found);
     if (name)
         *name = n;
     return found;
@@ -297,7 +296,7 @@ bool enterLine(GoodsDocument& doc, const KindKeys& keys, int row, const QJsonObj
 {
     if (line.contains(QStringLiteral("spno"))) {
         const QString spno = line.value(QStringLiteral("spno")).toString();
-        Query g = db().query(QStringLiteral("select spname,spmodal,spdw from goods where spno=:sp"), {{QStringLiteral("sp"), spno}});
+        Query g = Db::main().query(QStringLiteral("select spname,spmodal,spdw from goods where spno=:sp"), {{QStringLiteral("sp"), spno}});
         if (g.eof()) {
             *refusal = kNoCode;
             return false;
@@ -514,7 +513,7 @@ ImportOutcome ImportDocument(const QJsonObject& doc)
 QJsonObject ShowDocument(qint64 pid, bool cash)
 {
     const Params id{{QStringLiteral("p"), pid}};
-    Query m = db().query(cash ? QStringLiteral("select * from djmfee where pid=:p") : QStringLiteral("select * from djm where pid=:p"), id);
+    Query m = Db::main().query(cash ? QStringLiteral("select * from djmfee where pid=:p") : QStringLiteral("select * from djm where pid=:p"), id);
     if (m.eof())
         return {};
     const QString djtype = m.str(QStringLiteral("djtype"));
@@ -534,7 +533,7 @@ QJsonObject ShowDocument(qint64 pid, bool cash)
     QJsonArray lines;
     QJsonArray computedLines;
     const bool batches = SystemParams.CostMethod == CostBatch;
-    for (Query d = db().query(QStringLiteral("select * from djd where pid=:p order by xh"), id); !d.eof(); d.next()) {
+    for (Query d = Db::main().query(QStringLiteral("select * from djd where pid=:p order by xh"), id); !d.eof(); d.next()) {
         const double sl = d.num(QStringLiteral("sl"));
         QJsonObject line;
         for (const Key& k : keys->lines) {

@@ -15,8 +15,6 @@ namespace zova {
 
 namespace {
 
-Db& db() { return Db::main(); }
-
 void say(const StepReporter& report, const QString& step)
 {
     if (report)
@@ -52,7 +50,7 @@ QList<Line> monthLines(const QDate& S, const QDate& E)
 {
     QList<Line> lines;
     // sorted here rather than by the engine: the sort of the whole rows costs it more
-    for (Query q = db().query(QStringLiteral("select m.djtype,m.djdate,d.pid,d.xh,d.spno,d.sl,d.je,d.zhje,d.inprice,d.zkd,"
+    for (Query q = Db::main().query(QStringLiteral("select m.djtype,m.djdate,d.pid,d.xh,d.spno,d.sl,d.je,d.zhje,d.inprice,d.zkd,"
                                              "d.cbje,d.outsl,d.pccode from djm m join djd d on d.pid=m.pid "
                                              "where m.djdate between :s and :e"),
                               {{QStringLiteral("s"), S}, {QStringLiteral("e"), E}});
@@ -93,7 +91,7 @@ struct Opening {
 QHash<QString, Pair> balaSums()
 {
     QHash<QString, Pair> sums;
-    for (Query q = db().query(QStringLiteral("select spno,sum(qcsl),sum(qcje) from bala group by spno")); !q.eof(); q.next())
+    for (Query q = Db::main().query(QStringLiteral("select spno,sum(qcsl),sum(qcje) from bala group by spno")); !q.eof(); q.next())
         if (!q.value(0).isNull())
             sums.insert(q.str(0), Pair{q.num(1), q.num(2)});
     return sums;
@@ -104,7 +102,7 @@ Opening openingAt(int Z, const QDate& S)
     Opening o;
     o.bala = balaSums();
     // by the range of dates rather than by type: "||''" keeps the engine off the index of types
-    for (Query q = db().query(QStringLiteral("select m.djtype,d.spno,sum(d.sl),sum(d.zhje),sum(d.je),sum(d.cbje) from djd d "
+    for (Query q = Db::main().query(QStringLiteral("select m.djtype,d.spno,sum(d.sl),sum(d.zhje),sum(d.je),sum(d.cbje) from djd d "
                                              "join djm m on d.pid=m.pid where m.djtype||'' in ('101','102','501','201','601','202') "
                                              "and m.djdate<:s group by m.djtype,d.spno"),
                               {{QStringLiteral("s"), S}});
@@ -146,7 +144,7 @@ struct GoodsRow {
 QHash<QString, GoodsRow> goodsRows()
 {
     QHash<QString, GoodsRow> g;
-    for (Query q = db().query(QStringLiteral("select spno,qcsl,qcje from goods")); !q.eof(); q.next())
+    for (Query q = Db::main().query(QStringLiteral("select spno,qcsl,qcje from goods")); !q.eof(); q.next())
         if (!q.value(0).isNull() && !g.contains(q.str(0)))
             g.insert(q.str(0), GoodsRow{q.num(1), q.num(2)});
     return g;
@@ -187,7 +185,7 @@ void writeLines(const QList<Line>& lines, bool outsl)
     QStringList cols{QStringLiteral("pid integer"), QStringLiteral("xh integer"), QStringLiteral("cbje double precision")};
     if (outsl)
         cols << QStringLiteral("outsl double precision");
-    TempRows t(db(), QStringLiteral("zt_cost_lines"), cols, {QStringLiteral("pid"), QStringLiteral("xh")});
+    TempRows t(Db::main(), QStringLiteral("zt_cost_lines"), cols, {QStringLiteral("pid"), QStringLiteral("xh")});
     for (const Line& l : lines) {
         if (!l.assigned)
             continue;
@@ -203,7 +201,7 @@ void writeLines(const QList<Line>& lines, bool outsl)
     t.flush();
     if (t.count() == 0)
         return;
-    db().exec(QStringLiteral("update djd set cbje=t.cbje%1 from zt_cost_lines t where djd.pid=t.pid and djd.xh=t.xh")
+    Db::main().exec(QStringLiteral("update djd set cbje=t.cbje%1 from zt_cost_lines t where djd.pid=t.pid and djd.xh=t.xh")
                   .arg(outsl ? QStringLiteral(",outsl=t.outsl") : QString()));
 }
 
@@ -211,8 +209,8 @@ void writeLines(const QList<Line>& lines, bool outsl)
 /// sets qcsl and qcje of the goods it names.
 void writeGoods(const QHash<QString, Pair>& cb, const QHash<QString, Pair>* layer = nullptr)
 {
-    db().exec(QStringLiteral("update goods set cbsl=0,cbje=0"));
-    TempRows t(db(), QStringLiteral("zt_cost_goods"),
+    Db::main().exec(QStringLiteral("update goods set cbsl=0,cbje=0"));
+    TempRows t(Db::main(), QStringLiteral("zt_cost_goods"),
                {QStringLiteral("spno text"), QStringLiteral("hascb integer"), QStringLiteral("cbsl double precision"),
                 QStringLiteral("cbje double precision"), QStringLiteral("hasqc integer"), QStringLiteral("qcsl double precision"),
                 QStringLiteral("qcje double precision")},
@@ -232,7 +230,7 @@ void writeGoods(const QHash<QString, Pair>& cb, const QHash<QString, Pair>* laye
     t.flush();
     if (t.count() == 0)
         return;
-    db().exec(QStringLiteral("update goods set cbsl=case when t.hascb=1 then t.cbsl else goods.cbsl end,"
+    Db::main().exec(QStringLiteral("update goods set cbsl=case when t.hascb=1 then t.cbsl else goods.cbsl end,"
                              "cbje=case when t.hascb=1 then t.cbje else goods.cbje end,"
                              "qcsl=case when t.hasqc=1 then t.qcsl else goods.qcsl end,"
                              "qcje=case when t.hasqc=1 then t.qcje else goods.qcje end "
@@ -413,11 +411,11 @@ QHash<QString, double> batchPrices(int Z, const QSet<QString>& codes)
     QHash<QString, double> price;
     if (codes.isEmpty())
         return price;
-    TempRows t(db(), QStringLiteral("zt_cost_batches"), {QStringLiteral("pccode text")}, {QStringLiteral("pccode")});
+    TempRows t(Db::main(), QStringLiteral("zt_cost_batches"), {QStringLiteral("pccode text")}, {QStringLiteral("pccode")});
     for (const QString& c : codes)
         t.add({c});
     t.flush();
-    for (Query q = db().query(QStringLiteral("select b.pccode,b.qcsl,b.qcje from bala b join zt_cost_batches t on b.pccode=t.pccode "
+    for (Query q = Db::main().query(QStringLiteral("select b.pccode,b.qcsl,b.qcje from bala b join zt_cost_batches t on b.pccode=t.pccode "
                                              "where substr(b.pccode,1,3)='000'"));
          !q.eof(); q.next()) {
         if (price.contains(q.str(0)))
@@ -426,7 +424,7 @@ QHash<QString, double> batchPrices(int Z, const QSet<QString>& codes)
         price.insert(q.str(0), sl != 0 ? q.num(2) / sl : 0.0);
     }
     // the first line of the batch's document type (purchase lines with a positive quantity)
-    for (Query q = db().query(QStringLiteral("select d.pccode,m.djtype,d.sl,d.zhje,d.je,d.inprice from djd d "
+    for (Query q = Db::main().query(QStringLiteral("select d.pccode,m.djtype,d.sl,d.zhje,d.je,d.inprice from djd d "
                                              "join djm m on d.pid=m.pid join zt_cost_batches t on d.pccode=t.pccode "
                                              "where m.djtype=substr(d.pccode,1,3) and m.djtype in ('101','102','302') "
                                              "order by d.pid,d.xh"));

@@ -10,7 +10,6 @@ namespace zova {
 
 namespace {
 
-Db& db() { return Db::main(); }
 
 QString fail(const DbError& e) { return e.message(); }
 
@@ -19,7 +18,7 @@ QString fail(const DbError& e) { return e.message(); }
 QList<CostMonthRow> CostMonths()
 {
     QList<CostMonthRow> rows;
-    for (Query q = db().query(QStringLiteral("select pid,xyear,xmonth,sdate,edate,cbflag,endflag from cbcalc order by pid")); !q.eof(); q.next())
+    for (Query q = Db::main().query(QStringLiteral("select pid,xyear,xmonth,sdate,edate,cbflag,endflag from cbcalc order by pid")); !q.eof(); q.next())
         rows << CostMonthRow{q.integer(0), int(q.integer(1)), int(q.integer(2)), q.str(3), q.str(4), q.str(5), q.str(6)};
     return rows;
 }
@@ -27,9 +26,9 @@ QList<CostMonthRow> CostMonths()
 CostPeriod NextCostPeriod()
 {
     QDate d;
-    Query last = db().query(QStringLiteral("select edate from cbcalc order by pid desc limit 1"));
+    Query last = Db::main().query(QStringLiteral("select edate from cbcalc order by pid desc limit 1"));
     if (last.eof()) {
-        d = TextToDate(db().query(QStringLiteral("select min(djdate) from djm")).str(0));
+        d = TextToDate(Db::main().query(QStringLiteral("select min(djdate) from djm")).str(0));
     } else {
         const QDate end = TextToDate(last.str(0));
         if (end.isValid())
@@ -58,12 +57,12 @@ ActionOutcome CalcNextMonthAsked(const StepReporter& report, CostPeriod* period)
     if (!prompt.question(QStringLiteral("要计算") + s + QStringLiteral("至") + e + QStringLiteral("的成本吗？")))
         return ActionOutcome::Declined;
     try {
-        Transaction tx(db());
+        Transaction tx(Db::main());
         // read now, not from the values loaded at start: the parameter window may have changed them
         const int Z = StrToIntSafe(GetParam(ParamId::CostAtDiscount));
         const QString method = GetParam(ParamId::CostMethod);
         CalcCost(method == QLatin1String("1") ? CostFifo : method == QLatin1String("2") ? CostBatch : CostAverage, Z, p.S, p.E, report);
-        db().exec(QStringLiteral("insert into cbcalc(xyear,xmonth,sdate,edate,cbflag,endflag) values(:y,:m,:s,:e,:f,'')"),
+        Db::main().exec(QStringLiteral("insert into cbcalc(xyear,xmonth,sdate,edate,cbflag,endflag) values(:y,:m,:s,:e,:f,'')"),
                   {{QStringLiteral("y"), p.S.year()}, {QStringLiteral("m"), p.S.month()}, {QStringLiteral("s"), p.S},
                    {QStringLiteral("e"), p.E}, {QStringLiteral("f"), kCalculatedFlag}});
         WriteLog(QStringLiteral("计算成本:") + s + QStringLiteral("至") + e);
@@ -82,7 +81,7 @@ ActionOutcome CalcNextMonthAsked(const StepReporter& report, CostPeriod* period)
 ActionOutcome DeleteLastCostMonthAsked()
 {
     Prompt& prompt = Prompt::current();
-    Query last = db().query(QStringLiteral("select pid,endflag from cbcalc order by pid desc limit 1"));
+    Query last = Db::main().query(QStringLiteral("select pid,endflag from cbcalc order by pid desc limit 1"));
     if (last.eof())
         return ActionOutcome::Refused;
     if (last.str(1) == kClosedFlag) {
@@ -93,9 +92,9 @@ ActionOutcome DeleteLastCostMonthAsked()
     if (!prompt.question(QStringLiteral("确认要删除最近一次计算吗？")))
         return ActionOutcome::Declined;
     try {
-        Transaction tx(db());
+        Transaction tx(Db::main());
         // closed meanwhile by another program: still refused
-        if (db().exec(QStringLiteral("delete from cbcalc where pid=:pid and coalesce(endflag,'')<>:f"),
+        if (Db::main().exec(QStringLiteral("delete from cbcalc where pid=:pid and coalesce(endflag,'')<>:f"),
                       {{QStringLiteral("pid"), pid}, {QStringLiteral("f"), kClosedFlag}})
             == 0) {
             tx.commit();
@@ -154,8 +153,8 @@ ActionOutcome MonthEndAsked(MonthEndMode mode)
         return ActionOutcome::Declined;
     const CostMonthRow& row = rows[i];
     try {
-        Transaction tx(db());
-        db().exec(QStringLiteral("update cbcalc set endflag=:f where pid=:pid"),
+        Transaction tx(Db::main());
+        Db::main().exec(QStringLiteral("update cbcalc set endflag=:f where pid=:pid"),
                   {{QStringLiteral("f"), mode == MonthEndMode::Close ? kClosedFlag : QStringLiteral("")}, {QStringLiteral("pid"), row.pid}});
         WriteLog((mode == MonthEndMode::Close ? QStringLiteral("月末结账：") : QStringLiteral("月末反结账："))
                  + QString::number(row.xyear) + QStringLiteral("年") + QString::number(row.xmonth) + QStringLiteral("月"));

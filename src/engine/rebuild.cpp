@@ -10,7 +10,6 @@ namespace zova {
 
 namespace {
 
-Db& db() { return Db::main(); }
 
 void say(const StepReporter& report, const QString& step)
 {
@@ -36,8 +35,8 @@ void rebuildParty(const char* table, const char* key, const char* settlement, co
 {
     const QString t = QString::fromLatin1(table);
     const QString k = QString::fromLatin1(key);
-    db().exec(QStringLiteral("update %1 set hjje=0, hjfl=0").arg(t));
-    db().exec(QStringLiteral("update %1 set hjje=s.je1, hjfl=s.je2 from ("
+    Db::main().exec(QStringLiteral("update %1 set hjje=0, hjfl=0").arg(t));
+    Db::main().exec(QStringLiteral("update %1 set hjje=s.je1, hjfl=s.je2 from ("
                              "select %2 as code,"
                              "coalesce(sum(case when djtype=:js then skje end),0)-coalesce(sum(case when djtype=:dj then czje end),0) as je1,"
                              "coalesce(sum(case when djtype=:js then flje end),0)-coalesce(sum(case when djtype=:dj then cflje end),0) as je2 "
@@ -70,11 +69,11 @@ void RebuildBalances(const StepReporter& report)
         sets << QStringLiteral("%1=s.%1").arg(c);
     }
     const QString posted = postedCondition();
-    db().exec(QStringLiteral("update bala set grsl=0, fgsl=0, zrsl=0, pdsl=0, xssl=0, fxsl=0, zcsl=0, lssl=0"));
-    db().exec(QStringLiteral("update bala set %1 from (select m.ckno1 as ckno,d.spno,%2 from djm m join djd d on m.pid=d.pid "
+    Db::main().exec(QStringLiteral("update bala set grsl=0, fgsl=0, zrsl=0, pdsl=0, xssl=0, fxsl=0, zcsl=0, lssl=0"));
+    Db::main().exec(QStringLiteral("update bala set %1 from (select m.ckno1 as ckno,d.spno,%2 from djm m join djd d on m.pid=d.pid "
                              "where %3 group by m.ckno1,d.spno) s where bala.ckno=s.ckno and bala.spno=s.spno")
                   .arg(sets.join(u','), sums.join(u','), posted));
-    db().exec(QStringLiteral("update bala set zrsl=s.sl from (select m.ckno2 as ckno,d.spno,sum(coalesce(d.sl,0)) as sl "
+    Db::main().exec(QStringLiteral("update bala set zrsl=s.sl from (select m.ckno2 as ckno,d.spno,sum(coalesce(d.sl,0)) as sl "
                              "from djm m join djd d on m.pid=d.pid where m.djtype='301' and %1 group by m.ckno2,d.spno) s "
                              "where bala.ckno=s.ckno and bala.spno=s.spno")
                   .arg(posted));
@@ -84,21 +83,21 @@ void RebuildBalances(const StepReporter& report)
     rebuildParty("seller", "sellerno", "402", "101");
 
     say(report, QStringLiteral("零售余款"));
-    db().exec(QStringLiteral("update djm set skje2=0 where skje2 is null or skje2<>0"));
-    db().exec(QStringLiteral("update djm set skje2=s.je from (select pid,sum(skje) as je from skmx where djtype='602' group by pid) s "
+    Db::main().exec(QStringLiteral("update djm set skje2=0 where skje2 is null or skje2<>0"));
+    Db::main().exec(QStringLiteral("update djm set skje2=s.je from (select pid,sum(skje) as je from skmx where djtype='602' group by pid) s "
                              "where djm.pid=s.pid"));
 }
 
 void RebuildBatchOut(const StepReporter& report)
 {
     say(report, QStringLiteral("批次余额"));
-    db().exec(QStringLiteral("update djd set outsl=0 where outsl<>0"));
-    db().exec(QStringLiteral("update djd set outsl=s.sl from (select coalesce(d.pid2,0) as pid2,coalesce(d.xh2,0) as xh2,sum(%1) as sl "
+    Db::main().exec(QStringLiteral("update djd set outsl=0 where outsl<>0"));
+    Db::main().exec(QStringLiteral("update djd set outsl=s.sl from (select coalesce(d.pid2,0) as pid2,coalesce(d.xh2,0) as xh2,sum(%1) as sl "
                              "from djd d join djm m on d.pid=m.pid where %2 and (coalesce(d.pid2,0)<>0 or coalesce(d.xh2,0)<>0) "
                              "group by coalesce(d.pid2,0),coalesce(d.xh2,0)) s where djd.pid=s.pid2 and djd.xh=s.xh2")
                   .arg(kDraw, kDraws));
-    db().exec(QStringLiteral("update bala set outsl=0 where outsl<>0"));
-    db().exec(QStringLiteral("update bala set outsl=s.sl from (select d.pccode,sum(%1) as sl from djd d join djm m on d.pid=m.pid "
+    Db::main().exec(QStringLiteral("update bala set outsl=0 where outsl<>0"));
+    Db::main().exec(QStringLiteral("update bala set outsl=s.sl from (select d.pccode,sum(%1) as sl from djd d join djm m on d.pid=m.pid "
                              "where %2 and coalesce(d.pid2,0)=0 and coalesce(d.xh2,0)=0 and coalesce(d.pccode,'')<>'' "
                              "group by d.pccode) s where bala.pccode=s.pccode")
                   .arg(kDraw, kDraws));
@@ -110,7 +109,7 @@ ActionOutcome RebuildBalancesAsked(const StepReporter& report)
     if (!prompt.question(QStringLiteral("确认要进行余额维护吗？")))
         return ActionOutcome::Declined;
     try {
-        Transaction tx(db());
+        Transaction tx(Db::main());
         EnsureBalanceRows(QStringLiteral("ckno1"));
         EnsureBalanceRows(QStringLiteral("ckno2"));
         RebuildBalances(report);
@@ -130,7 +129,7 @@ ActionOutcome RebuildBatchOutAsked(const StepReporter& report)
     if (!prompt.question(QStringLiteral("确认要进行批次余额维护吗？")))
         return ActionOutcome::Declined;
     try {
-        Transaction tx(db());
+        Transaction tx(Db::main());
         RebuildBatchOut(report);
         WriteLog(QStringLiteral("进行批次余额维护"));
         tx.commit();

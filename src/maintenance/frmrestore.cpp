@@ -1,8 +1,8 @@
 #include "maintenance/frmrestore.h"
 
+#include "base/prompt.h"
 #include "maintenance/backup.h"
 
-#include <QFileDialog>
 #include <QProgressBar>
 
 namespace zova {
@@ -14,15 +14,16 @@ TfrmRestore::TfrmRestore(QWidget* parent)
                      QStringLiteral("恢复进度"), QStringLiteral("恢复(&R)"))
 {
     setObjectName(QStringLiteral("TfrmRestore"));
-    m_chooser = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("数据恢复"), Backup::SavedFolder(), QStringLiteral("backup files(*.bak)"));
-    };
     finish();
 }
 
 void TfrmRestore::act()
 {
-    const QString file = m_chooser ? m_chooser() : QString();
+    FileQuestion q;
+    q.caption = QStringLiteral("数据恢复");
+    q.folder = Backup::SavedFolder();
+    q.filters = QStringLiteral("backup files(*.bak)");
+    const QString file = Prompt::current().chooseFile(q);
     if (file.isEmpty())
         return;
     progress()->setValue(0);

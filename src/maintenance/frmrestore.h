@@ -2,8 +2,6 @@
 
 #include "maintenance/frmbackupbase.h"
 
-#include <functional>
-
 namespace zova {
 
 /// "数据恢复": replaces the books with those of a backup archive.
@@ -11,14 +9,10 @@ class TfrmRestore : public TfrmBackupBase {
     Q_OBJECT
 public:
     explicit TfrmRestore(QWidget* parent = nullptr);
-    /// Replaces the open-file dialog (tests); returns the chosen file or empty text.
-    void setFileChooser(std::function<QString()> chooser) { m_chooser = std::move(chooser); }
 
 protected:
+    /// Asks for the archive (through the prompt) and restores from it.
     void act() override;
-
-private:
-    std::function<QString()> m_chooser;
 };
 
 } // namespace zova

@@ -12,7 +12,6 @@ namespace zova {
 
 namespace {
 
-Db& db() { return Db::main(); }
 
 const QString kSpno = QStringLiteral("spno");
 const QString kQcsl = QStringLiteral("qcsl");
@@ -33,7 +32,7 @@ public:
 QList<QPair<QString, QString>> OpeningBalances::Warehouses()
 {
     QList<QPair<QString, QString>> list;
-    for (Query q = db().query(QStringLiteral("select ckno,ckname from store order by ckno")); !q.eof(); q.next())
+    for (Query q = Db::main().query(QStringLiteral("select ckno,ckname from store order by ckno")); !q.eof(); q.next())
         list << qMakePair(q.str(0), u'[' + q.str(0) + u']' + q.str(1));
     return list;
 }
@@ -44,7 +43,7 @@ void OpeningBalances::load(const QString& ckno)
     m_state = State::Browse;
     m_edit = -1;
     // the names come with the rows; a goods item removed from the catalogue shows none
-    m_rows.load(db(),
+    m_rows.load(Db::main(),
                 QStringLiteral("select b.*,g.spname as _spname,g.spmodal as _spmodal,g.spdw as _spdw from bala b"
                                " left join goods g on b.spno=g.spno where b.ckno=:ck order by b.spno"),
                 {{QStringLiteral("ck"), ckno}});
@@ -59,7 +58,7 @@ bool OpeningBalances::refuse(const QString& text)
 
 void OpeningBalances::nameGoods(int row)
 {
-    Query q = db().query(QStringLiteral("select spname,spmodal,spdw from goods where spno=:sp"), {{QStringLiteral("sp"), m_rows.str(row, kSpno)}});
+    Query q = Db::main().query(QStringLiteral("select spname,spmodal,spdw from goods where spno=:sp"), {{QStringLiteral("sp"), m_rows.str(row, kSpno)}});
     m_rows.setCalculated(row, QStringLiteral("_spname"), q.eof() ? QString() : q.str(0));
     m_rows.setCalculated(row, QStringLiteral("_spmodal"), q.eof() ? QString() : q.str(1));
     m_rows.setCalculated(row, QStringLiteral("_spdw"), q.eof() ? QString() : q.str(2));
@@ -112,17 +111,17 @@ bool OpeningBalances::post()
     const QString before = inserting ? QString() : m_rows.originalValue(row, kSpno).toString();
     if (inserting || before != spno) {
         const Params key{{QStringLiteral("ck"), m_ckno}, {QStringLiteral("sp"), spno}};
-        if (!db().query(QStringLiteral("select ckno from bala where ckno=:ck and spno=:sp"), key).eof())
+        if (!Db::main().query(QStringLiteral("select ckno from bala where ckno=:ck and spno=:sp"), key).eof())
             return refuse(QStringLiteral("商品已存在"));
         // a code the catalogue does not know would put stock on goods that do not exist
-        if (db().query(QStringLiteral("select spno from goods where spno=:sp"), key).eof())
+        if (Db::main().query(QStringLiteral("select spno from goods where spno=:sp"), key).eof())
             return refuse(QStringLiteral("编号不存在"));
     }
     try {
-        Transaction tx(db());
+        Transaction tx(Db::main());
         m_rows.setValue(row, QStringLiteral("ckno"), m_ckno);
         if (inserting && SystemParams.CostMethod == CostBatch) {
-            const qint64 n = db().query(QStringLiteral("select max(pcno) from bala where ckno=:ck"), {{QStringLiteral("ck"), m_ckno}}).integer(0);
+            const qint64 n = Db::main().query(QStringLiteral("select max(pcno) from bala where ckno=:ck"), {{QStringLiteral("ck"), m_ckno}}).integer(0);
             m_rows.setValue(row, QStringLiteral("pcno"), n + 1);
             m_rows.setValue(row, QStringLiteral("pccode"), QStringLiteral("000") + m_ckno + PadNumber(n + 1, 4));
         }
@@ -138,9 +137,9 @@ bool OpeningBalances::post()
                        {QStringLiteral("pc"), m_rows.value(row, QStringLiteral("pccode"))},
                        {QStringLiteral("pn"), m_rows.value(row, QStringLiteral("pcno"))}};
         if (inserting)
-            db().exec(QStringLiteral("insert into bala(ckno,spno,qcsl,qcje,pccode,pcno) values(:ck,:sp,:q,:j,:pc,:pn)"), p);
+            Db::main().exec(QStringLiteral("insert into bala(ckno,spno,qcsl,qcje,pccode,pcno) values(:ck,:sp,:q,:j,:pc,:pn)"), p);
         else
-            db().exec(QStringLiteral("update bala set spno=:sp,qcsl=:q,qcje=:j where ckno=:ck and spno=:old"), p);
+            Db::main().exec(QStringLiteral("update bala set spno=:sp,qcsl=:q,qcje=:j where ckno=:ck and spno=:old"), p);
         tx.commit();
     } catch (const DbError& e) {
         return refuse(e.message());
@@ -172,7 +171,7 @@ bool OpeningBalances::remove(int row)
              + FloatToText(m_rows.num(row, kQcje)));
     // a row that documents moved, or whose opening batch was drawn on, holds their stock
     const Params key{{QStringLiteral("ck"), m_ckno}, {QStringLiteral("sp"), spno}};
-    const int deleted = db().exec(QStringLiteral("delete from bala where ckno=:ck and spno=:sp and coalesce(grsl,0)=0 and coalesce(fgsl,0)=0"
+    const int deleted = Db::main().exec(QStringLiteral("delete from bala where ckno=:ck and spno=:sp and coalesce(grsl,0)=0 and coalesce(fgsl,0)=0"
                                                  " and coalesce(zrsl,0)=0 and coalesce(pdsl,0)=0 and coalesce(xssl,0)=0"
                                                  " and coalesce(fxsl,0)=0 and coalesce(lssl,0)=0 and coalesce(zcsl,0)=0"
                                                  " and coalesce(outsl,0)=0"),
@@ -203,11 +202,11 @@ bool OpeningBalances::Import(const QList<Entry>& entries, int* failedAt, QString
     QHash<QString, OpeningBalances> lists;
     *failedAt = -1;
     try {
-        Transaction tx(db());
+        Transaction tx(Db::main());
         for (int i = 0; i < entries.size(); ++i) {
             const Entry& e = entries[i];
             *failedAt = i;
-            if (db().query(QStringLiteral("select ckno from store where ckno=:ck"), {{QStringLiteral("ck"), e.ckno}}).eof()) {
+            if (Db::main().query(QStringLiteral("select ckno from store where ckno=:ck"), {{QStringLiteral("ck"), e.ckno}}).eof()) {
                 *refusal = QStringLiteral("编号不存在");
                 return false;
             }

@@ -41,20 +41,10 @@ QWidget* TfrmBook::openDocument()
         return nullptr;
     }
     QWidget* page = NavigatorPage(QStringLiteral("库存管理"));
-    if (type == QLatin1String("101"))
-        return OpenPurchaseDoc(page, QStringLiteral("入库单"), 3, pid, 0);
-    if (type == QLatin1String("102"))
-        return OpenPurchaseDoc(page, QStringLiteral("非购单"), 3, pid, 0);
-    if (type == QLatin1String("201"))
-        return OpenSalesDoc(page, QStringLiteral("销售单"), 3, pid);
-    if (type == QLatin1String("202"))
-        return OpenSalesDoc(page, QStringLiteral("非销单"), 3, pid);
-    if (type == QLatin1String("601"))
-        return OpenRetailDoc(page, 3, pid);
-    if (type == QLatin1String("301"))
-        return OpenTransferDoc(page, 3, pid);
-    if (type == QLatin1String("302"))
-        return OpenStocktakeDoc(page, 3, pid);
+    static const QStringList kOpened{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("201"), QStringLiteral("202"),
+                                     QStringLiteral("601"), QStringLiteral("301"), QStringLiteral("302")};
+    if (kOpened.contains(type))
+        return OpenDocument(page, type, DocOpenMode::Browse, pid);
     return nullptr;
 }
 

@@ -15,7 +15,6 @@ namespace zova::reports {
 
 namespace {
 
-Db& db() { return Db::main(); }
 
 /// On hand of a balance row, a missing value counting as 0.
 const QString kOnHand = QStringLiteral(
@@ -106,7 +105,7 @@ QList<ReportColumn> brandColumns()
 {
     QList<ReportColumn> cols{text("brandno", "品牌编码"), text("brandname", "品牌名称", 200, Footer::Caption),
                              number("hjsl", "合计|数量", "", Footer::Sum, 100), number("hjje", "合计|金额", "0.00", Footer::Sum, 100)};
-    for (Query q = db().query(QStringLiteral("select ckno,ckname from store order by ckno")); !q.eof(); q.next()) {
+    for (Query q = Db::main().query(QStringLiteral("select ckno,ckname from store order by ckno")); !q.eof(); q.next()) {
         cols << ReportColumn{QStringLiteral("sl") + q.str(0), q.str(1) + QStringLiteral("|数量"), 100, {}, Footer::Sum};
         cols << ReportColumn{QStringLiteral("je") + q.str(0), q.str(1) + QStringLiteral("|金额"), 100, QStringLiteral("0.00"), Footer::Sum};
     }
@@ -129,7 +128,7 @@ RowSet brandKcfb(const ReportRequest&, const ReportProgress&)
     auto has = [&](const QString& f) { return fields.contains(f, Qt::CaseInsensitive); };
 
     // the stock of each brand in each warehouse, valued at the opening amounts
-    for (Query q = db().query(QStringLiteral("select b.brandno,b.brandname,ba.ckno,sum(%1) as qmsl,sum(ba.qcje) as qmje "
+    for (Query q = Db::main().query(QStringLiteral("select b.brandno,b.brandname,ba.ckno,sum(%1) as qmsl,sum(ba.qcje) as qmje "
                                              "from (bala ba left join goods g on ba.spno=g.spno) left join brand b on g.brandno=b.brandno "
                                              "group by b.brandno,b.brandname,ba.ckno order by b.brandno,ba.ckno")
                                   .arg(onHand(QStringLiteral("ba"))));
@@ -146,7 +145,7 @@ RowSet brandKcfb(const ReportRequest&, const ReportProgress&)
     // the amounts of every document, by the sending and then the receiving warehouse
     for (const bool receiving : {false, true}) {
         const QString ck = receiving ? QStringLiteral("m.ckno2") : QStringLiteral("m.ckno1");
-        for (Query q = db().query(QStringLiteral("select b.brandno,b.brandname,%1 as ckno,m.djtype,sum(d.je) as je,sum(d.cbje) as je2 "
+        for (Query q = Db::main().query(QStringLiteral("select b.brandno,b.brandname,%1 as ckno,m.djtype,sum(d.je) as je,sum(d.cbje) as je2 "
                                                  "from ((djd d left join djm m on d.pid=m.pid) left join goods g on d.spno=g.spno) "
                                                  "left join brand b on g.brandno=b.brandno%2 group by b.brandno,b.brandname,%1,m.djtype")
                                       .arg(ck, receiving ? QStringLiteral(" where m.djtype='301'") : QString()));
@@ -213,7 +212,7 @@ RowSet book(const ReportRequest& req, const ReportProgress&)
                    {QStringLiteral("sdt"), req.from}, {QStringLiteral("edt"), req.to}};
     double q = 0, a = 0;
     {
-        Query b = db().query(QStringLiteral("select qcsl,qcje from bala where ckno=:ck and spno=:sp"), p);
+        Query b = Db::main().query(QStringLiteral("select qcsl,qcje from bala where ckno=:ck and spno=:sp"), p);
         if (!b.eof()) {
             q = b.num(0);
             a = b.num(1);
@@ -222,7 +221,7 @@ RowSet book(const ReportRequest& req, const ReportProgress&)
     // every movement of the goods item in the warehouse up to the end date, in one query: those
     // before the start date make the carried-forward balance, the others the rows of the period
     QList<Movement> moves;
-    Query m = db().query(QStringLiteral("select m.pid,d.xh,m.ckno1,m.ckno2,m.djdate,m.djtype,m.djno,m.mm,d.sl,d.je,d.cbje "
+    Query m = Db::main().query(QStringLiteral("select m.pid,d.xh,m.ckno1,m.ckno2,m.djdate,m.djtype,m.djno,m.mm,d.sl,d.je,d.cbje "
                                         "from djd d join djm m on d.pid=m.pid where d.spno=:sp and m.djdate<=:last "
                                         "and m.djtype<>'502' and (m.ckno1=:ck or (m.ckno2=:ck and m.djtype='301'))"),
                          {{QStringLiteral("sp"), req.code(QStringLiteral("spno"))}, {QStringLiteral("ck"), req.code(QStringLiteral("ck"))},
@@ -408,7 +407,7 @@ RowSet movementSummary(const ReportRequest& req, const ReportProgress& progress,
     const QString opening = QStringLiteral("select b.spno,sum(b.qcsl) as sl,sum(b.qcje) as je from bala b left join goods g on b.spno=g.spno "
                                            "where 1=1") + brand + (cks.isEmpty() ? QString() : QStringLiteral(" and b.ckno in ") + ckList)
                             + QStringLiteral(" group by b.spno order by b.spno");
-    for (Query q = db().query(opening, p); !q.eof(); q.next()) {
+    for (Query q = Db::main().query(opening, p); !q.eof(); q.next()) {
         const int r = newRow(q.str(0));
         t.add(r, QStringLiteral("qcsl"), q.num(1));
         if (amounts)
@@ -432,7 +431,7 @@ RowSet movementSummary(const ReportRequest& req, const ReportProgress& progress,
                // by position: the period is one expression with its own bound values
                + QStringLiteral(" group by 2,3,4");
     };
-    for (Query q = db().query(side(false) + QStringLiteral(" union all ") + side(true) + QStringLiteral(" order by 2,1,3,4"), p); !q.eof(); q.next()) {
+    for (Query q = Db::main().query(side(false) + QStringLiteral(" union all ") + side(true) + QStringLiteral(" order by 2,1,3,4"), p); !q.eof(); q.next()) {
         const bool receiving = q.integer(0) == 1;
         const int when = int(q.integer(1));
         const QString type = q.str(3);
@@ -457,7 +456,7 @@ RowSet movementSummary(const ReportRequest& req, const ReportProgress& progress,
 
     // the goods texts in one query, then the closing figures
     QHash<QString, QStringList> goods;
-    for (Query q = db().query(QStringLiteral("select spno,spname,spmodal,spdw from goods g where 1=1") + brand, p); !q.eof(); q.next())
+    for (Query q = Db::main().query(QStringLiteral("select spno,spname,spmodal,spdw from goods g where 1=1") + brand, p); !q.eof(); q.next())
         goods.insert(q.str(0), {q.str(1), q.str(2), q.str(3)});
     RowSet& rows = t.rows;
     progress.begin(rows.rowCount());
@@ -553,7 +552,7 @@ void RegisterStockReports()
 RowSet KcfbWarehouses(const QString& spno)
 {
     RowSet rows;
-    rows.load(db(), QStringLiteral("select s.ckno,s.ckname,%1 as qmsl from bala b,store s where b.ckno=s.ckno and b.spno=:sp order by s.ckno")
+    rows.load(Db::main(), QStringLiteral("select s.ckno,s.ckname,%1 as qmsl from bala b,store s where b.ckno=s.ckno and b.spno=:sp order by s.ckno")
                         .arg(onHand(QStringLiteral("b"))),
               {{QStringLiteral("sp"), spno}});
     return rows;
@@ -575,7 +574,7 @@ bool CreateCostAdjustments(const QDate& date, const QString& ckno, const QList<C
     if (rows.isEmpty())
         return false;
     try {
-        Transaction tx(db());
+        Transaction tx(Db::main());
         for (const QString type : {QStringLiteral("501"), QStringLiteral("502")}) {
             const double sign = type == QLatin1String("501") ? 1 : -1;
             SummaryCostAdjust doc(type);

@@ -1,4 +1,5 @@
 #include "costreference.h"
+#include "common/testdb.h"
 
 #include "base/utils.h"
 #include "data/db.h"
@@ -11,7 +12,6 @@ namespace zova::test {
 
 namespace {
 
-Db& db() { return Db::main(); }
 
 /// All rows of a select, read before anything is changed.
 QList<QVariantList> rowsOf(const QString& sql, const Params& p = {})

@@ -22,10 +22,10 @@
 #include <functional>
 
 using namespace zova;
+using zova::test::db;
 
 namespace {
 
-Db& db() { return Db::main(); }
 
 ActionOutcome inTransaction(const std::function<void()>& f)
 {

@@ -1,4 +1,5 @@
 #include "base/prompt.h"
+#include "common/testdb.h"
 #include "base/session.h"
 #include "base/settings.h"
 #include "backupfixtures.h"
@@ -22,7 +23,6 @@ using namespace zova::test;
 
 namespace {
 
-Db& db() { return Db::main(); }
 QString booksPath() { return db().config().path; }
 
 void setMarker(const QString& name)
@@ -379,12 +379,12 @@ private slots:
         // restore through its window: cancelling the file dialog does nothing
         setMarker(QStringLiteral("later"));
         TfrmRestore r;
-        r.setFileChooser([] { return QString(); });
+        prompt.answerFile(QString());
         prompt.clear();
         r.findChild<QPushButton*>(QStringLiteral("btnYes"))->click();
         QVERIFY(prompt.entries().isEmpty());
         const QString archive = QDir(folder).filePath(filesIn(folder).first());
-        r.setFileChooser([&] { return archive; });
+        prompt.answerFile(archive);
         prompt.answer(true);
         r.findChild<QPushButton*>(QStringLiteral("btnYes"))->click();
         QCOMPARE(prompt.last(), QStringLiteral("恢复完毕"));

@@ -1,4 +1,5 @@
 #include "common/cli.h"
+#include "common/testdb.h"
 #include "base/prompt.h"
 #include "backupfixtures.h"
 #include "data/schema.h"
@@ -19,7 +20,6 @@ using namespace zova::test;
 
 namespace {
 
-Db& db() { return Db::main(); }
 
 /// One row in every table that initialisation empties or resets, two in those with automatic ids.
 void fillBooks(Db& d = db())

@@ -13,10 +13,10 @@
 #include <QTreeWidget>
 
 using namespace zova;
+using zova::test::db;
 
 namespace {
 
-Db& db() { return Db::main(); }
 
 void books()
 {

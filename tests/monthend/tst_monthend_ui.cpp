@@ -15,10 +15,10 @@
 #include <memory>
 
 using namespace zova;
+using zova::test::db;
 
 namespace {
 
-Db& db() { return Db::main(); }
 
 QPushButton* button(QWidget* w, const QString& name)
 {

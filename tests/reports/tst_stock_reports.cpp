@@ -12,11 +12,11 @@
 #include <QTest>
 
 using namespace zova;
+using zova::test::db;
 using namespace zova::reports;
 
 namespace {
 
-Db& db() { return Db::main(); }
 
 /// Runs a member over March 2026 (or the given range) with conditions given as name → code/text.
 ReportModel runReport(const char* className, const QMap<QString, ConditionValue>& values = {},
