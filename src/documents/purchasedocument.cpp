@@ -26,7 +26,7 @@ PurchaseDocument::PurchaseDocument(const QString& djtype)
 
 bool PurchaseDocument::VerificationUsed() { return SystemParams.VerifyReceipts == 1; }
 
-bool PurchaseDocument::verified() const { return hasMaster() && field(QStringLiteral("verified")).toInt() == 2; }
+bool PurchaseDocument::verified() const { return hasMaster() && field(QStringLiteral("verified")).toInt() == static_cast<int>(Verification::Verified); }
 
 PartyBox PurchaseDocument::readParty(const QString& code) const
 {

@@ -130,7 +130,7 @@ bool RedReverseDocument(qint64 source, qint64 newPid, const QString& newNo, cons
         ConfirmDocNo(numberingType, StrToIntSafe(newNo));
         // The copy takes back exactly what the source put in the stock. A verified receipt's
         // copy, in the stock at once, is stored as verified too.
-        if (IsReceiptType(h.djtype) && h.verified == 2)
+        if (IsReceiptType(h.djtype) && h.isVerified())
             Db::main().exec(QStringLiteral("update djm set verified=2,v_psn=:psn where pid=:pid"),
                       {{QStringLiteral("psn"), LoginState.OperName}, {QStringLiteral("pid"), newPid}});
         if (h.posted)

@@ -5,6 +5,12 @@
 
 namespace zova {
 
+/// The verification state of a purchase receipt, as djm.verified stores it (NULL reads as Unverified).
+enum class Verification {
+    Unverified = 1, ///< "弃审": not verified
+    Verified = 2,   ///< "审核": verified
+};
+
 /// What the actions on a document look at first.
 struct DocHeader {
     bool found = false;
@@ -16,6 +22,7 @@ struct DocHeader {
     qint64 verified = 0; ///< djm only
     qint64 redSource = 0; ///< djm only: on a red copy the pid of its source (hc_pid), else 0
     bool posted = true;  ///< djm only: its lines are in the stock (kc_posted)
+    bool isVerified() const { return verified == static_cast<qint64>(Verification::Verified); }
 };
 /// The header of document pid in "djm" or "djmfee"; found is false when there is none.
 DocHeader ReadDocHeader(const QString& table, qint64 pid);
@@ -45,11 +52,6 @@ bool RedReverseDocument(qint64 source, qint64 newPid, const QString& newNo, cons
 bool VoidDocument(qint64 pid, QString* why = nullptr);
 /// Moves a cash document to the archive; one log line.
 bool VoidCashDocument(qint64 pid, QString* why = nullptr);
-/// The verification state of a purchase receipt, as djm.verified stores it (NULL reads as Unverified).
-enum class Verification {
-    Unverified = 1, ///< "弃审": not verified
-    Verified = 2,   ///< "审核": verified
-};
 
 /// Verifies or withdraws the verification of a purchase receipt and moves its stock in or out as
 /// far as its stored posted state changes. Writes no log line.

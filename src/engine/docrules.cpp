@@ -110,7 +110,7 @@ ActionOutcome VoidDocumentAsked(qint64 pid)
             return refuse(QStringLiteral("送货后不能作废"));
         return confirmAndVoid(pid, QStringLiteral("确认要删除吗？"), false);
     }
-    if (IsReceiptType(d.djtype) && d.verified == 2)
+    if (IsReceiptType(d.djtype) && d.isVerified())
         return refuseInfo(QStringLiteral("单据已审核，不能作废"));
     if (refusedToVoid(d, QStringLiteral("不能作废别人做的单子"), QStringLiteral("以前的单据已结帐，不允许作废")))
         return ActionOutcome::Refused;
@@ -144,7 +144,7 @@ ActionOutcome RedReverseAsked(qint64 pid, qint64* newPid, QString* newNo)
     // reversed once, and a copy never
     if (const QString refusal = RedReversedText(d, DocChange::Reverse); !refusal.isEmpty())
         return refuse(refusal);
-    if (receipt && d.verified != 2)
+    if (receipt && !d.isVerified())
         return refuseInfo(QStringLiteral("只有已审核的单据才需要红冲"));
     if (d.psn1 != LoginState.OperName)
         return refuse(QStringLiteral("不能红冲别人做的单子"));
@@ -190,9 +190,9 @@ ActionOutcome SetVerifiedAsked(qint64 pid, Verification state, int roleid)
     // the window offers the button only on a receipt in the other state
     if (!IsReceiptType(d.djtype))
         return refuseInfo(DocTypeTitle(d.djtype) + QStringLiteral("不需要审核"));
-    if (verify && d.verified == 2)
+    if (verify && d.isVerified())
         return refuseInfo(QStringLiteral("单据已审核"));
-    if (!verify && d.verified != 2)
+    if (!verify && !d.isVerified())
         return refuseInfo(QStringLiteral("单据未审核"));
     if (!HasSubRight(roleid, 11))
         return refuseInfo(QStringLiteral("此操作无权限"));
