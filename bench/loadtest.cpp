@@ -95,6 +95,7 @@ public:
     void warning(const QString& t, const QString&) override { shown << t; }
     bool question(const QString&, const QString&) override { return true; }
     bool input(const QString&, const QString&, QString*) override { return false; }
+    QString chooseFile(const FileQuestion&) override { return {}; }
 };
 
 /// One clerk: saves docs sales through the document model, after the parent says "go".

@@ -209,6 +209,7 @@ public:
     void warning(const QString& text, const QString&) override { m_texts << text; }
     bool question(const QString& text, const QString& caption) override { return m_outer.question(text, caption); }
     bool input(const QString& caption, const QString& label, QString* value) override { return m_outer.input(caption, label, value); }
+    QString chooseFile(const FileQuestion& question) override { return m_outer.chooseFile(question); }
 
     const QStringList& texts() const { return m_texts; }
     qsizetype mark() const { return m_texts.size(); }

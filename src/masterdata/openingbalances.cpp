@@ -25,6 +25,7 @@ public:
     void warning(const QString&, const QString&) override {}
     bool question(const QString&, const QString&) override { return false; }
     bool input(const QString&, const QString&, QString*) override { return false; }
+    QString chooseFile(const FileQuestion&) override { return {}; }
 };
 
 } // namespace
