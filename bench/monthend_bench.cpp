@@ -163,6 +163,7 @@ void runBench(const QString& source)
     DbConfig c;
     c.path = copy;
     db().open(c);
+    UpgradeSchema(db());  // books written by an older build lack the newer columns
     LoadSystemParams();
     const Range r = documentRange();
     if (!r.first.isValid()) {

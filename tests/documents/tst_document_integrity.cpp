@@ -64,6 +64,15 @@ QString text(const QString& sql, const Params& p = {}) { return db().scalar(sql,
 
 double stock(const char* spno = "0101001") { return StockQty(QStringLiteral("01"), QString::fromLatin1(spno)); }
 
+/// The shop's books under the batch method with receipts verified, the clerk allowed to verify.
+void batchBooksVerifyingReceipts()
+{
+    shopBooks();
+    SystemParams.CostMethod = CostBatch;
+    SystemParams.VerifyReceipts = 1;
+    db().exec(QStringLiteral("insert into rolelist2(opername,roleid,roleid2) values('张三',1101,11)"));
+}
+
 /// The stock and batch columns balance maintenance rewrites and the later payments of retail
 /// sales, one text per row, NULL read as 0. (The running totals of customers and suppliers are left
 /// out: saving a document does not keep them, maintenance alone sets them.)
@@ -268,10 +277,7 @@ private slots:
     void verificationUnderBatches()
     {
         ZOVA_OPEN_BOOKS();
-        shopBooks();
-        SystemParams.CostMethod = CostBatch;
-        SystemParams.VerifyReceipts = 1;
-        db().exec(QStringLiteral("insert into rolelist2(opername,roleid,roleid2) values('张三',1101,11)"));
+        batchBooksVerifyingReceipts();
         PurchaseDocument receipt;
         enterReceipt(receipt, {{"0101002", 5}});
         QVERIFY(receipt.save());
@@ -353,10 +359,7 @@ private slots:
     void maintenanceKeepsSavedBooks()
     {
         ZOVA_OPEN_BOOKS();
-        shopBooks();
-        SystemParams.CostMethod = CostBatch;
-        SystemParams.VerifyReceipts = 1;
-        db().exec(QStringLiteral("insert into rolelist2(opername,roleid,roleid2) values('张三',1101,11)"));
+        batchBooksVerifyingReceipts();
         PurchaseDocument receipt;
         enterReceipt(receipt, {{"0101002", 10}});
         QVERIFY(receipt.save());
