@@ -94,16 +94,22 @@ void RebuildBatchOut(const StepReporter& report)
     // quantity (posted to the stock or not; a receipt waiting for verification has drawn too), on
     // its source line (pid2, xh2) or, when both are 0, on the opening batch of its pccode.
     const QString draw = BatchDrawSql(QStringLiteral("m.djtype"), QStringLiteral("d.sl"));
+    // only the lines that draw; the types first, so that the engine picks their documents by index
+    QStringList drawingTypes;
+    for (const DocTypeInfo& t : DocTypes())
+        if (t.batch != BatchRule::Never)
+            drawingTypes << u'\'' + QString::fromLatin1(t.djtype) + u'\'';
+    const QString draws = QStringLiteral("m.djtype in (%1) and %2<>0").arg(drawingTypes.join(u','), draw);
     db().exec(QStringLiteral("update djd set outsl=0 where outsl<>0"));
     db().exec(QStringLiteral("update djd set outsl=s.sl from (select coalesce(d.pid2,0) as pid2,coalesce(d.xh2,0) as xh2,sum(%1) as sl "
-                             "from djd d join djm m on d.pid=m.pid where coalesce(d.pid2,0)<>0 or coalesce(d.xh2,0)<>0 "
+                             "from djd d join djm m on d.pid=m.pid where %2 and (coalesce(d.pid2,0)<>0 or coalesce(d.xh2,0)<>0) "
                              "group by coalesce(d.pid2,0),coalesce(d.xh2,0)) s where djd.pid=s.pid2 and djd.xh=s.xh2")
-                  .arg(draw));
+                  .arg(draw, draws));
     db().exec(QStringLiteral("update bala set outsl=0 where outsl<>0"));
     db().exec(QStringLiteral("update bala set outsl=s.sl from (select d.pccode,sum(%1) as sl from djd d join djm m on d.pid=m.pid "
-                             "where coalesce(d.pid2,0)=0 and coalesce(d.xh2,0)=0 and coalesce(d.pccode,'')<>'' "
+                             "where %2 and coalesce(d.pid2,0)=0 and coalesce(d.xh2,0)=0 and coalesce(d.pccode,'')<>'' "
                              "group by d.pccode) s where bala.pccode=s.pccode")
-                  .arg(draw));
+                  .arg(draw, draws));
 }
 
 ActionOutcome RebuildBalancesAsked(const StepReporter& report)
