@@ -162,6 +162,7 @@ void runBench(const QString& source)
     DbConfig c;
     c.path = copy;
     Db::main().open(c);
+    UpgradeSchema(Db::main());  // books written by an older build lack the newer columns
     LoadSystemParams();
     const Range r = documentRange();
     if (!r.first.isValid()) {

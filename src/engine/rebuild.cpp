@@ -17,17 +17,19 @@ void say(const StepReporter& report, const QString& step)
         report(step);
 }
 
-/// Documents (alias m) whose lines are in the stock: a purchase receipt only once verified while
-/// receipts need verification.
+/// Documents (alias m) whose lines are in the stock: what the document recorded in kc_posted when
+/// it was saved, posted or voided; for a row written without that column, the rule of its time (a
+/// purchase receipt only once verified while receipts need verification).
 QString postedCondition()
 {
     QStringList receipts;
     for (const DocTypeInfo& t : DocTypes())
         if (IsReceiptType(QString::fromLatin1(t.djtype)))
             receipts << u'\'' + QString::fromLatin1(t.djtype) + u'\'';
-    if (receipts.isEmpty() || StockPosted(QString::fromLatin1("101"), 0))
-        return QStringLiteral("1=1");
-    return QStringLiteral("not (m.djtype in (%1) and coalesce(m.verified,0)<>2)").arg(receipts.join(u','));
+    const QString byRule = receipts.isEmpty() || StockPosted(QString::fromLatin1("101"), 0)
+        ? QStringLiteral("1=1")
+        : QStringLiteral("not (m.djtype in (%1) and coalesce(m.verified,0)<>2)").arg(receipts.join(u','));
+    return QStringLiteral("(m.kc_posted=1 or (m.kc_posted is null and %1))").arg(byRule);
 }
 
 /// Customers' or suppliers' hjje and hjfl: their settlements less what their documents offset.
@@ -44,10 +46,6 @@ void rebuildParty(const char* table, const char* key, const char* settlement, co
                   .arg(t, k),
               {{QStringLiteral("js"), QString::fromLatin1(settlement)}, {QStringLiteral("dj"), QString::fromLatin1(document)}});
 }
-
-/// The quantity a line (d of document m) draws from its batch, and the lines that draw.
-const QString kDraw = QStringLiteral("case when m.djtype in ('201','202','601','301') then coalesce(d.sl,0) else -coalesce(d.sl,0) end");
-const QString kDraws = QStringLiteral("(m.djtype in ('201','202','601','301') or (m.djtype in ('101','102','302') and d.sl<0))");
 
 } // namespace
 
@@ -91,16 +89,26 @@ void RebuildBalances(const StepReporter& report)
 void RebuildBatchOut(const StepReporter& report)
 {
     say(report, QStringLiteral("批次余额"));
+    // Exactly what saving draws: every line that names a batch draws BatchDraw of its type and
+    // quantity (posted to the stock or not; a receipt waiting for verification has drawn too), on
+    // its source line (pid2, xh2) or, when both are 0, on the opening batch of its pccode.
+    const QString draw = BatchDrawSql(QStringLiteral("m.djtype"), QStringLiteral("d.sl"));
+    // only the lines that draw; the types first, so that the engine picks their documents by index
+    QStringList drawingTypes;
+    for (const DocTypeInfo& t : DocTypes())
+        if (t.batch != BatchRule::Never)
+            drawingTypes << u'\'' + QString::fromLatin1(t.djtype) + u'\'';
+    const QString draws = QStringLiteral("m.djtype in (%1) and %2<>0").arg(drawingTypes.join(u','), draw);
     Db::main().exec(QStringLiteral("update djd set outsl=0 where outsl<>0"));
     Db::main().exec(QStringLiteral("update djd set outsl=s.sl from (select coalesce(d.pid2,0) as pid2,coalesce(d.xh2,0) as xh2,sum(%1) as sl "
                              "from djd d join djm m on d.pid=m.pid where %2 and (coalesce(d.pid2,0)<>0 or coalesce(d.xh2,0)<>0) "
                              "group by coalesce(d.pid2,0),coalesce(d.xh2,0)) s where djd.pid=s.pid2 and djd.xh=s.xh2")
-                  .arg(kDraw, kDraws));
+                  .arg(draw, draws));
     Db::main().exec(QStringLiteral("update bala set outsl=0 where outsl<>0"));
     Db::main().exec(QStringLiteral("update bala set outsl=s.sl from (select d.pccode,sum(%1) as sl from djd d join djm m on d.pid=m.pid "
                              "where %2 and coalesce(d.pid2,0)=0 and coalesce(d.xh2,0)=0 and coalesce(d.pccode,'')<>'' "
                              "group by d.pccode) s where bala.pccode=s.pccode")
-                  .arg(kDraw, kDraws));
+                  .arg(draw, draws));
 }
 
 ActionOutcome RebuildBalancesAsked(const StepReporter& report)

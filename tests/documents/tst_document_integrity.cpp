@@ -5,10 +5,12 @@
 #include "data/doctypes.h"
 #include "data/params.h"
 #include "documents/cashdocuments.h"
+#include "documents/costeddocument.h"
 #include "documents/purchasedocument.h"
 #include "documents/salesdocument.h"
 #include "engine/docops.h"
 #include "engine/numbering.h"
+#include "engine/rebuild.h"
 #include "engine/stock.h"
 
 #include <QTest>
@@ -59,6 +61,37 @@ void enterReceipt(PurchaseDocument& doc, const QList<Line>& lines) { enter(doc, 
 QString text(const QString& sql, const Params& p = {}) { return db().scalar(sql, p).toString(); }
 
 double stock(const char* spno = "0101001") { return StockQty(QStringLiteral("01"), QString::fromLatin1(spno)); }
+
+/// The shop's books under the batch method with receipts verified, the clerk allowed to verify.
+void batchBooksVerifyingReceipts()
+{
+    shopBooks();
+    SystemParams.CostMethod = CostBatch;
+    SystemParams.VerifyReceipts = 1;
+    db().exec(QStringLiteral("insert into rolelist2(opername,roleid,roleid2) values('张三',1101,11)"));
+}
+
+/// The stock and batch columns balance maintenance rewrites and the later payments of retail
+/// sales, one text per row, NULL read as 0. (The running totals of customers and suppliers are left
+/// out: saving a document does not keep them, maintenance alone sets them.)
+QStringList maintainedColumns()
+{
+    const char* const sqls[] = {
+        "select ckno,spno,coalesce(pccode,''),coalesce(qcsl,0),coalesce(grsl,0),coalesce(fgsl,0),coalesce(zrsl,0),coalesce(pdsl,0),"
+        "coalesce(xssl,0),coalesce(fxsl,0),coalesce(lssl,0),coalesce(zcsl,0),coalesce(outsl,0) from bala order by ckno,spno",
+        "select pid,xh,coalesce(outsl,0) from djd order by pid,xh",
+        "select pid,coalesce(skje2,0) from djm order by pid",
+    };
+    QStringList rows;
+    for (const char* sql : sqls)
+        for (Query q = db().query(QString::fromLatin1(sql)); !q.eof(); q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.columnCount(); ++i)
+                values << q.value(i).toString();
+            rows << values.join(u'|');
+        }
+    return rows;
+}
 
 } // namespace
 
@@ -242,10 +275,7 @@ private slots:
     void verificationUnderBatches()
     {
         ZOVA_OPEN_BOOKS();
-        shopBooks();
-        SystemParams.CostMethod = CostBatch;
-        SystemParams.VerifyReceipts = 1;
-        db().exec(QStringLiteral("insert into rolelist2(opername,roleid,roleid2) values('张三',1101,11)"));
+        batchBooksVerifyingReceipts();
         PurchaseDocument receipt;
         enterReceipt(receipt, {{"0101002", 5}});
         QVERIFY(receipt.save());
@@ -315,6 +345,67 @@ private slots:
         QVERIFY(corrected.save());
         QCOMPARE(stock("0101002"), 11.0);
         QCOMPARE(text(QStringLiteral("select count(*) from djm where kc_posted=1")), QStringLiteral("2"));
+    }
+
+    // Books written only through the documents are right, so both maintenance operations change
+    // nothing on them: a receipt and its sale, a customer return and a supplier return naming the
+    // batch, a stocktake loss on the opening batch, a red reversal, and under VerifyReceipts a
+    // verified and a waiting receipt (the waiting one drew nothing from the stock, yet a return on
+    // it has drawn its batch). Switching VerifyReceipts off afterwards changes nothing either:
+    // what each document recorded decides, not the switch of today.
+    void maintenanceKeepsSavedBooks_data() { test::AddEngineRows(); }
+    void maintenanceKeepsSavedBooks()
+    {
+        ZOVA_OPEN_BOOKS();
+        batchBooksVerifyingReceipts();
+        PurchaseDocument receipt;
+        enterReceipt(receipt, {{"0101002", 10}});
+        QVERIFY(receipt.save());
+        QCOMPARE(receipt.setVerified(2), ActionOutcome::Done);
+        const qint64 r = receipt.pid();
+        const QByteArray code = receipt.lines().str(0, QStringLiteral("pccode")).toLatin1();
+        PurchaseDocument waiting;
+        enterReceipt(waiting, {{"0101002", 4}});
+        QVERIFY(waiting.save());
+        const QByteArray waitingCode = waiting.lines().str(0, QStringLiteral("pccode")).toLatin1();
+
+        SalesDocument sale;
+        enterSale(sale, {{"0101002", 6, code.constData(), r, 1}, {"0101001", 3, "QC01"}});
+        QVERIFY(sale.save());
+        SalesDocument giveBack;
+        enterSale(giveBack, {{"0101002", -2, code.constData(), r, 1}});
+        QVERIFY(giveBack.save());
+        PurchaseDocument toSupplier;
+        enterReceipt(toSupplier, {{"0101002", -1, code.constData(), r, 1}, {"0101002", -1, waitingCode.constData(), waiting.pid(), 1}});
+        QVERIFY(toSupplier.save());
+        StocktakeDocument loss;
+        loss.add();
+        QVERIFY(loss.setField(QStringLiteral("ckno1"), QStringLiteral("01")));
+        QVERIFY(loss.chooseGoods(loss.currentLine(), QStringLiteral("0101001"), {}, {}, {}));
+        QVERIFY(loss.setLineValue(loss.currentLine(), QStringLiteral("sl"), -2));
+        QVERIFY(loss.chooseBatch(loss.currentLine(), QStringLiteral("QC01"), 0, 0));
+        QVERIFY(loss.postLine());
+        QVERIFY(loss.save());
+        SalesDocument reversed;
+        enterSale(reversed, {{"0101002", 1, code.constData(), r, 1}});
+        QVERIFY(reversed.save());
+        prompt.answer(true);
+        QCOMPARE(reversed.redReverse(), ActionOutcome::Done);
+
+        // the books are what the documents say
+        QCOMPARE(BatchRemaining(QString::fromLatin1(code), r, 1), 10.0 - 6 + 2 - 1);
+        QCOMPARE(BatchRemaining(QString::fromLatin1(waitingCode), waiting.pid(), 1), 3.0);
+        QCOMPARE(BatchRemaining(QStringLiteral("QC01"), 0, 0), 10.0 - 3 - 2);
+        const QStringList before = maintainedColumns();
+        for (int verify : {1, 0}) {
+            SystemParams.VerifyReceipts = verify;
+            prompt.answer(true);
+            QCOMPARE(RebuildBatchOutAsked(), ActionOutcome::Done);
+            QCOMPARE(maintainedColumns(), before);
+            prompt.answer(true);
+            QCOMPARE(RebuildBalancesAsked(), ActionOutcome::Done);
+            QCOMPARE(maintainedColumns(), before);
+        }
     }
 
     // A cash document corrected in one list while another list changed it is refused; a row
