@@ -154,6 +154,37 @@ static QString errorText(const QSqlError& e)
     return t;
 }
 
+static DbError dbError(const QSqlError& e) { return DbError(errorText(e), e.nativeErrorCode()); }
+
+bool DbError::isLockConflict() const
+{
+    // PostgreSQL: lock_not_available (lock_timeout), deadlock_detected, serialization_failure
+    if (m_code == QLatin1String("55P03") || m_code == QLatin1String("40P01") || m_code == QLatin1String("40001"))
+        return true;
+    // SQLite: SQLITE_BUSY or SQLITE_LOCKED, with or without an extended code
+    if (m_code.size() >= 5)
+        return false;
+    bool ok = false;
+    const int sqliteCode = m_code.toInt(&ok) & 0xff;
+    return ok && (sqliteCode == 5 || sqliteCode == 6);
+}
+
+QString LockConflictText()
+{
+    return QStringLiteral("其他用户正在保存或修改相关数据，等候超时，请稍后再试");
+}
+
+/// A statement prepared once on the connection and run again with new values.
+struct Db::CachedStatement {
+    QStringList names;
+    QSqlQuery query;
+};
+
+namespace {
+// enough for the statements of a document save; beyond it the cache starts afresh
+constexpr int kMaxCachedStatements = 64;
+} // namespace
+
 Db::Db() : m_name(QStringLiteral("zova-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 Db::~Db()
@@ -187,6 +218,7 @@ bool Db::isOpen() const { return QSqlDatabase::contains(m_name) && handle().isOp
 void Db::open(const DbConfig& config)
 {
     close();
+    m_statements.clear();
     m_config = config;
     m_engine = config.engine;
     m_txDepth = 0;
@@ -196,7 +228,7 @@ void Db::open(const DbConfig& config)
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_URI"));
         db.setDatabaseName(QStringLiteral("file:%1?mode=rw").arg(QString::fromUtf8(QUrl::toPercentEncoding(config.path, "/"))));
         if (!db.open())
-            throw DbError(errorText(db.lastError()));
+            throw dbError(db.lastError());
     } else {
         QSqlDatabase db = connection(QStringLiteral("QPSQL"));
         db.setHostName(config.host);
@@ -206,7 +238,7 @@ void Db::open(const DbConfig& config)
         db.setPassword(config.password);
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
         if (!db.open())
-            throw DbError(errorText(db.lastError()));
+            throw dbError(db.lastError());
     }
     afterOpen();
 }
@@ -223,7 +255,7 @@ void Db::create(const QString& sqlitePath)
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     db.setDatabaseName(sqlitePath);
     if (!db.open())
-        throw DbError(errorText(db.lastError()));
+        throw dbError(db.lastError());
     afterOpen();
 }
 
@@ -237,18 +269,45 @@ void Db::afterOpen()
         q.exec(QStringLiteral("pragma foreign_keys=off"));
         // a file that is not a database fails here rather than at the first real statement
         if (!q.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-            const QString msg = errorText(q.lastError());
+            const DbError error = dbError(q.lastError());
             close();
-            throw DbError(msg);
+            throw error;
         }
     } else {
         QSqlQuery q(handle());
         q.exec(QStringLiteral("set client_min_messages to warning"));
     }
+    applyLockTimeout();
+}
+
+void Db::setLockTimeout(int milliseconds)
+{
+    m_lockTimeoutMs = std::max(0, milliseconds);
+    if (isOpen())
+        applyLockTimeout();
+}
+
+void Db::applyLockTimeout()
+{
+    // a wait for another connection's lock is bounded on both engines; the one who gave up may
+    // run his transaction again (RetryOnLockConflict)
+    QSqlQuery q(handle());
+    if (m_engine == DbEngine::Sqlite)
+        q.exec(QStringLiteral("pragma busy_timeout = %1").arg(m_lockTimeoutMs));
+    else
+        q.exec(QStringLiteral("set lock_timeout = %1").arg(m_lockTimeoutMs));
+}
+
+void Db::clearStatementCache()
+{
+    for (const auto& st : std::as_const(m_statements))
+        st->query.finish();
+    m_statements.clear();
 }
 
 void Db::close()
 {
+    clearStatementCache();
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = handle();
         if (db.isOpen())
@@ -267,11 +326,11 @@ QSqlQuery Db::run(const QString& sql, const Params& params, bool forwardOnly)
     const QString text = TranslateNamedParams(sql, &names);
     if (names.isEmpty()) {
         if (!q.exec(text))
-            throw DbError(errorText(q.lastError()));
+            throw dbError(q.lastError());
         return q;
     }
     if (!q.prepare(text))
-        throw DbError(errorText(q.lastError()));
+        throw dbError(q.lastError());
     for (const QString& name : names) {
         auto it = params.constFind(name);
         if (it == params.constEnd())
@@ -279,20 +338,71 @@ QSqlQuery Db::run(const QString& sql, const Params& params, bool forwardOnly)
         q.addBindValue(BindableValue(it.value()));
     }
     if (!q.exec())
-        throw DbError(errorText(q.lastError()));
+        throw dbError(q.lastError());
     return q;
+}
+
+QSqlQuery* Db::runCached(const QString& sql, const Params& params)
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据库未连接"));
+    std::shared_ptr<CachedStatement> st = m_statements.value(sql);
+    if (!st) {
+        st = std::make_shared<CachedStatement>();
+        st->query = QSqlQuery(handle());
+        st->query.setForwardOnly(true);
+        const QString text = TranslateNamedParams(sql, &st->names);
+        if (!st->query.prepare(text))
+            throw dbError(st->query.lastError());
+        if (m_statements.size() >= kMaxCachedStatements)
+            clearStatementCache();
+        m_statements.insert(sql, st);
+    }
+    for (int i = 0; i < st->names.size(); ++i) {
+        auto it = params.constFind(st->names[i]);
+        if (it == params.constEnd())
+            throw DbError(QStringLiteral("参数 :%1 未赋值").arg(st->names[i]));
+        st->query.bindValue(i, BindableValue(it.value()));
+    }
+    if (!st->query.exec())
+        throw dbError(st->query.lastError());
+    return &st->query;
+}
+
+static bool isSchemaChange(const QString& sql)
+{
+    const QString head = sql.trimmed().left(6).toLower();
+    return head.startsWith(QLatin1String("create")) || head.startsWith(QLatin1String("alter"))
+        || head.startsWith(QLatin1String("drop"));
 }
 
 Query Db::query(const QString& sql, const Params& params) { return Query(run(sql, params, true)); }
 
+// On PostgreSQL every statement with values is prepared, run and dropped again: three round
+// trips. exec() and scalar() read their result at once, so their statements are kept prepared
+// for the connection and run in one. query() hands its rows to the caller and never shares.
 int Db::exec(const QString& sql, const Params& params)
 {
+    if (m_engine == DbEngine::Postgres && !params.isEmpty()) {
+        QSqlQuery* q = runCached(sql, params);
+        const int rows = q->numRowsAffected();
+        q->finish();
+        return rows;
+    }
+    if (isSchemaChange(sql))
+        clearStatementCache();
     QSqlQuery q = run(sql, params, true);
     return q.numRowsAffected();
 }
 
 QVariant Db::scalar(const QString& sql, const Params& params)
 {
+    if (m_engine == DbEngine::Postgres && !params.isEmpty()) {
+        QSqlQuery* q = runCached(sql, params);
+        QVariant v = q->next() ? q->value(0) : QVariant();
+        q->finish();
+        return v;
+    }
     QSqlQuery q = run(sql, params, true);
     if (!q.next())
         return {};
@@ -355,15 +465,17 @@ void Db::lockNumbering()
         return;
     // one fixed key for the running ids and numbers of every document family
     constexpr qint64 kNumberingLock = 0x7a6f7661'00000001LL;
-    query(QStringLiteral("select pg_advisory_xact_lock(:k)"), {{QStringLiteral("k"), kNumberingLock}});
+    scalar(QStringLiteral("select pg_advisory_xact_lock(:k)"), {{QStringLiteral("k"), kNumberingLock}});
 }
 
-bool Db::sqliteStatement(const char* sql, QString* error)
+bool Db::sqliteStatement(const char* sql, QString* error, QString* code)
 {
     QSqlQuery q(handle());
     if (q.exec(QString::fromLatin1(sql)))
         return true;
     *error = errorText(q.lastError());
+    if (code)
+        *code = q.lastError().nativeErrorCode();
     return false;
 }
 
@@ -375,10 +487,11 @@ void Db::begin()
             // every transaction writes: it takes the write lock at once, waiting its turn behind
             // another program's. One that read first could not wait for the lock later (its
             // snapshot would be out of date) and would fail at once.
-            if (!sqliteStatement("begin immediate", &error))
-                throw DbError(error);
+            QString code;
+            if (!sqliteStatement("begin immediate", &error, &code))
+                throw DbError(error, code);
         } else if (!handle().transaction()) {
-            throw DbError(errorText(handle().lastError()));
+            throw dbError(handle().lastError());
         }
     }
     ++m_txDepth;
@@ -388,12 +501,13 @@ void Db::commit()
 {
     if (m_txDepth == 1) {
         QString error;
-        const bool ok = m_engine == DbEngine::Sqlite ? sqliteStatement("commit", &error) : handle().commit();
+        QString code;
+        const bool ok = m_engine == DbEngine::Sqlite ? sqliteStatement("commit", &error, &code) : handle().commit();
         if (!ok) {
-            const QString msg = m_engine == DbEngine::Sqlite ? error : errorText(handle().lastError());
+            const DbError failure = m_engine == DbEngine::Sqlite ? DbError(error, code) : dbError(handle().lastError());
             rollbackNow();
             m_txDepth = 0;
-            throw DbError(msg);
+            throw failure;
         }
     }
     if (m_txDepth > 0)

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <QHash>
+#include <memory>
 #include <stdexcept>
 
 namespace zova {
@@ -25,14 +27,20 @@ struct DbConfig {
     QString password;   ///< never read from zova.ini; PGPASSWORD / ~/.pgpass otherwise
 };
 
-/// A database failure; what() and message() carry the engine's own text.
+/// A database failure; what() and message() carry the engine's own text, code() the engine's
+/// own error code (SQLSTATE on PostgreSQL, the result code on SQLite), empty when there is none.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit DbError(const QString& message, const QString& code = QString())
+        : std::runtime_error(message.toStdString()), m_message(message), m_code(code) {}
     const QString& message() const { return m_message; }
+    const QString& code() const { return m_code; }
+    /// Another connection held a lock longer than this one would wait for it (or the two waited
+    /// for each other): running the whole transaction again may well succeed.
+    bool isLockConflict() const;
 private:
     QString m_message;
+    QString m_code;
 };
 
 /// Bound values by name, without the colon: {{"pid", 5}, {"dt", QDate(...)}}.
@@ -126,6 +134,11 @@ public:
     /// ends. SQLite lets one writer in at a time anyway, so there it does nothing.
     void lockNumbering();
 
+    /// How long one statement waits for a lock another connection holds before it fails with a
+    /// lock conflict (PostgreSQL lock_timeout, SQLite busy timeout). 10 s unless set.
+    void setLockTimeout(int milliseconds);
+    int lockTimeout() const { return m_lockTimeoutMs; }
+
     /// Begins a transaction. On SQLite it takes the write lock at once (waiting up to the busy
     /// timeout for another program to finish), so that it never fails halfway for want of it.
     void begin();
@@ -138,15 +151,23 @@ public:
 
 private:
     QSqlQuery run(const QString& sql, const Params& params, bool forwardOnly);
+    /// Runs a statement through a prepared statement kept for the connection (its rows are read
+    /// at once by the caller and then released).
+    QSqlQuery* runCached(const QString& sql, const Params& params);
+    void clearStatementCache();
     void afterOpen();
+    void applyLockTimeout();
     QSqlDatabase connection(const QString& driver);
-    bool sqliteStatement(const char* sql, QString* error);
+    bool sqliteStatement(const char* sql, QString* error, QString* code = nullptr);
     void rollbackNow();
 
     QString m_name;
     DbEngine m_engine = DbEngine::Sqlite;
     DbConfig m_config;
     int m_txDepth = 0;
+    int m_lockTimeoutMs = 10000;
+    struct CachedStatement;
+    QHash<QString, std::shared_ptr<CachedStatement>> m_statements;
     friend class Transaction;
 };
 
@@ -161,6 +182,31 @@ bool ValueUsed(Db& db, const ColumnRef& where, const QVariant& value);
 /// The table of the first column that holds value, or empty text (the books declare no foreign
 /// keys, so whether a code is still used is asked of the tables that name it).
 QString FirstUse(Db& db, const QList<ColumnRef>& columns, const QVariant& value);
+
+/// The Chinese text a clerk sees when the books stayed locked by others past every retry.
+QString LockConflictText();
+
+/// Runs body, which does its work in one Transaction of db, again when it failed only for a lock
+/// another connection held too long (or a deadlock), at most attempts times in all; then throws
+/// DbError(LockConflictText()). Inside a transaction already running there is nothing to run
+/// again: the conflict goes to whoever began it.
+template <class Body>
+void RetryOnLockConflict(Db& db, Body&& body, int attempts = 3)
+{
+    for (int attempt = 1;; ++attempt) {
+        const bool outer = !db.inTransaction();
+        try {
+            body();
+            return;
+        } catch (const DbError& e) {
+            if (!outer || !e.isLockConflict())
+                throw;
+            db.rollback();
+            if (attempt >= attempts)
+                throw DbError(LockConflictText(), e.code());
+        }
+    }
+}
 
 /// Begins a transaction (or joins the one already running) and rolls back unless committed.
 class Transaction {

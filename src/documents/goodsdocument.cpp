@@ -534,48 +534,52 @@ bool GoodsDocument::save()
     const bool appending = m_state == State::Append;
     m_refusal.clear();
     try {
-        Transaction tx(Db::main());
-        if (appending) {
-            // the id and number current now, under the numbering lock, not those shown at "增加"
-            const qint64 newPid = NextDocPid();
-            const QString newNo = NextDocNo(m_djtype);
-            m_internal = true;
-            for (int r = 0; r < m_lines.rowCount(); ++r)
-                m_lines.setValue(r, QStringLiteral("pid"), newPid);
-            m_internal = false;
-            writeField(QStringLiteral("pid"), newPid);
-            writeField(QStringLiteral("djno"), newNo);
-            m_internal = true;
-            numbered();
-            m_internal = false;
-        }
-        const qint64 id = pid();
-        if (!appending && !storedAsRead(id))
-            throw SaveRefused(m_refusal);
-        if (!appending && SystemParams.CostMethod == CostBatch)
-            ReleaseBatchOut(id);
-        if (!stockAndBatchesAccepted())
-            throw SaveRefused(m_refusal);
-        // the old lines leave the stock as far as they are in it, whatever the switches say now
-        if (!appending && ReadDocHeader(QStringLiteral("djm"), id).posted)
-            PostStock(id, StockDirection::Out);
-        // a correction is always checked (who may correct, closed periods), changed master or not
-        if (m_masterChanged || m_state == State::Modify || appending) {
-            if (!masterPassesChecks())
+        // a save that waited too long for another clerk's lock runs again from the start: its
+        // rows keep their states until the commit, and the id and number are taken anew
+        RetryOnLockConflict(Db::main(), [&] {
+            Transaction tx(Db::main());
+            if (appending) {
+                // the id and number current now, under the numbering lock, not those shown at "增加"
+                const qint64 newPid = NextDocPid();
+                const QString newNo = NextDocNo(m_djtype);
+                m_internal = true;
+                for (int r = 0; r < m_lines.rowCount(); ++r)
+                    m_lines.setValue(r, QStringLiteral("pid"), newPid);
+                m_internal = false;
+                writeField(QStringLiteral("pid"), newPid);
+                writeField(QStringLiteral("djno"), newNo);
+                m_internal = true;
+                numbered();
+                m_internal = false;
+            }
+            const qint64 id = pid();
+            if (!appending && !storedAsRead(id))
                 throw SaveRefused(m_refusal);
-            m_master.applyTo(Db::main(), QStringLiteral("djm"), {QStringLiteral("pid")});
-            if (appending)
-                ConfirmDocNo(m_djtype, StrToIntSafe(djno()));
-        }
-        m_lines.applyTo(Db::main(), QStringLiteral("djd"), {QStringLiteral("pid"), QStringLiteral("xh")});
-        if (postsStockOnSave())
-            PostStock(id, StockDirection::In);
-        else
-            MarkStockPosted(id, false);
-        WriteLog(saveSummary());
-        for (const QString& change : m_changes)
-            WriteLog(m_caption + u'[' + djno() + u']' + change);
-        tx.commit();
+            if (!appending && SystemParams.CostMethod == CostBatch)
+                ReleaseBatchOut(id);
+            if (!stockAndBatchesAccepted())
+                throw SaveRefused(m_refusal);
+            // the old lines leave the stock as far as they are in it, whatever the switches say now
+            if (!appending && ReadDocHeader(QStringLiteral("djm"), id).posted)
+                PostStock(id, StockDirection::Out);
+            // a correction is always checked (who may correct, closed periods), changed master or not
+            if (m_masterChanged || m_state == State::Modify || appending) {
+                if (!masterPassesChecks())
+                    throw SaveRefused(m_refusal);
+                m_master.applyTo(Db::main(), QStringLiteral("djm"), {QStringLiteral("pid")});
+                if (appending)
+                    ConfirmDocNo(m_djtype, StrToIntSafe(djno()));
+            }
+            m_lines.applyTo(Db::main(), QStringLiteral("djd"), {QStringLiteral("pid"), QStringLiteral("xh")});
+            if (postsStockOnSave())
+                PostStock(id, StockDirection::In);
+            else
+                MarkStockPosted(id, false);
+            WriteLog(saveSummary());
+            for (const QString& change : m_changes)
+                WriteLog(m_caption + u'[' + djno() + u']' + change);
+            tx.commit();
+        });
     } catch (const std::exception& e) {
         m_internal = false;
         const auto* dbe = dynamic_cast<const DbError*>(&e);

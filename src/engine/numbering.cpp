@@ -27,9 +27,9 @@ qint64 NextCashDocPid() { return NextCashDocPid(Db::main()); }
 QString NextDocNo(Db& db, const QString& djtype)
 {
     db.lockNumbering();
-    const qint64 last = db.query(QStringLiteral("select max(maxno) from djparams where djtype=:t"),
-                                 {{QStringLiteral("t"), djtype}})
-                            .integer(0);
+    const qint64 last = db.scalar(QStringLiteral("select max(maxno) from djparams where djtype=:t"),
+                                  {{QStringLiteral("t"), djtype}})
+                            .toLongLong();
     return PadNumber(last + 1, SystemParams.DocNoWidth);
 }
 QString NextDocNo(const QString& djtype) { return NextDocNo(Db::main(), djtype); }

@@ -13,7 +13,13 @@
 #include "engine/rebuild.h"
 #include "engine/stock.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 using namespace zova;
 
@@ -439,6 +445,77 @@ private slots:
         QVERIFY(one.post());
         QCOMPARE(text(QStringLiteral("select skje from djmfee")), QStringLiteral("500"));
         QCOMPARE(text(QStringLiteral("select mm from djmfee")), QStringLiteral("别处改的"));
+    }
+
+    // Another clerk's save holds the books' lock (the numbering lock, or SQLite's write lock).
+    // A save waits for it, bounded: it gets through once the other commits, runs again when one
+    // wait ran out, and after the last try gives up with a plain message, having written nothing.
+    void lockedBooks_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<int>("holdMs"); // -1: until the save has given up
+        QTest::addColumn<bool>("saved");
+        const QList<DbEngine> engines = test::Engines();
+        for (DbEngine e : engines) {
+            const char* name = e == DbEngine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s waits", name) << int(e) << 10000 << 300 << true;
+            QTest::addRow("%s tries again", name) << int(e) << 400 << 500 << true;
+            QTest::addRow("%s gives up", name) << int(e) << 100 << -1 << false;
+        }
+    }
+    void lockedBooks()
+    {
+        ZOVA_OPEN_BOOKS();
+        QFETCH(int, timeoutMs);
+        QFETCH(int, holdMs);
+        QFETCH(bool, saved);
+        shopBooks();
+        const auto restore = qScopeGuard([] { db().setLockTimeout(10000); });
+        db().setLockTimeout(timeoutMs);
+        const DbConfig config = db().config();
+        std::atomic<bool> holding{false};
+        std::atomic<bool> saveDone{false};
+        QString holderError;
+        std::thread holder([&] {
+            try {
+                Db conn;
+                conn.open(config);
+                Transaction tx(conn);
+                conn.lockNumbering();
+                holding = true;
+                QElapsedTimer t;
+                t.start();
+                while ((holdMs < 0 ? !saveDone.load() : t.elapsed() < holdMs) && t.elapsed() < 60000)
+                    QThread::msleep(10);
+                tx.commit();
+            } catch (const std::exception& e) {
+                holderError = QString::fromUtf8(e.what());
+            }
+            holding = true;
+        });
+        while (!holding)
+            QThread::msleep(5);
+        SalesDocument doc;
+        enterSale(doc, {{"0101001", 2}});
+        const bool ok = doc.save();
+        saveDone = true;
+        holder.join();
+        QVERIFY2(holderError.isEmpty(), qPrintable(holderError));
+        QCOMPARE(ok, saved);
+        if (saved) {
+            QCOMPARE(stock(), 8.0);
+            QCOMPARE(text(QStringLiteral("select djno from djm")), QStringLiteral("000001"));
+            QCOMPARE(text(QStringLiteral("select maxno from djparams where djtype=:t"), {{"t", doc.djtype()}}), QStringLiteral("1"));
+        } else {
+            QCOMPARE(prompt.last(), QStringLiteral("单据保存失败(") + LockConflictText() + u')');
+            QCOMPARE(stock(), 10.0);
+            QCOMPARE(test::Count(QStringLiteral("select count(*) from djm")), 0);
+            // the document is still being entered: the clerk saves again once the books are free
+            db().setLockTimeout(10000);
+            QVERIFY(doc.save());
+            QCOMPARE(stock(), 8.0);
+        }
     }
 };
 
