@@ -30,7 +30,6 @@ using namespace zova;
 
 namespace {
 
-
 void say(const QString& text)
 {
     std::fprintf(stdout, "%s\n", text.toUtf8().constData());

@@ -27,7 +27,6 @@ using namespace zova;
 
 namespace {
 
-
 void say(const QString& text)
 {
     std::printf("%s\n", text.toUtf8().constData());

@@ -34,7 +34,6 @@ ShopSize ShopSize::Scaled(double scale)
 
 namespace {
 
-
 const char* const kCategories[] = {"冰箱", "洗衣机", "空调", "电视", "热水器", "厨房电器", "小家电", "手机", "电脑", "照明"};
 const char* const kBrands[] = {"海尔", "美的", "格力", "海信", "TCL", "长虹", "创维", "西门子", "松下", "小天鹅",
                                "奥克斯", "志高", "方太", "老板", "华帝", "苏泊尔", "九阳", "格兰仕", "荣事达", "容声"};

@@ -24,7 +24,6 @@ namespace zova {
 
 namespace {
 
-
 enum class Kind { Text, Code, Date, Number, Flag };
 
 /// A key of the file: a column the clerk types or picks, and where a picked code is found.

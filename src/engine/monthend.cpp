@@ -10,7 +10,6 @@ namespace zova {
 
 namespace {
 
-
 QString fail(const DbError& e) { return e.message(); }
 
 } // namespace

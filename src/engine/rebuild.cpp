@@ -10,7 +10,6 @@ namespace zova {
 
 namespace {
 
-
 void say(const StepReporter& report, const QString& step)
 {
     if (report)

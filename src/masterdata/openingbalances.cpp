@@ -12,7 +12,6 @@ namespace zova {
 
 namespace {
 
-
 const QString kSpno = QStringLiteral("spno");
 const QString kQcsl = QStringLiteral("qcsl");
 const QString kQcje = QStringLiteral("qcje");

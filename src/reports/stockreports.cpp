@@ -15,7 +15,6 @@ namespace zova::reports {
 
 namespace {
 
-
 /// On hand of a balance row, a missing value counting as 0.
 const QString kOnHand = QStringLiteral(
     "coalesce(%1qcsl,0)+coalesce(%1grsl,0)+coalesce(%1fgsl,0)+coalesce(%1zrsl,0)+coalesce(%1pdsl,0)"

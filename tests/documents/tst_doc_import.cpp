@@ -17,10 +17,8 @@
 #include <QTest>
 
 using namespace zova;
-using zova::test::db;
 
 namespace {
-
 
 /// Two goods, a customer with 1,000 of advance and 500 of rebate, a supplier, a shop, two
 /// warehouses (the first holding 10 of the first goods), the code lists of the cash documents.

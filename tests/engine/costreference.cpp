@@ -12,7 +12,6 @@ namespace zova::test {
 
 namespace {
 
-
 /// All rows of a select, read before anything is changed.
 QList<QVariantList> rowsOf(const QString& sql, const Params& p = {})
 {

@@ -22,10 +22,8 @@
 #include <functional>
 
 using namespace zova;
-using zova::test::db;
 
 namespace {
-
 
 ActionOutcome inTransaction(const std::function<void()>& f)
 {

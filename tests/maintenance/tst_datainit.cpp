@@ -20,7 +20,6 @@ using namespace zova::test;
 
 namespace {
 
-
 /// One row in every table that initialisation empties or resets, two in those with automatic ids.
 void fillBooks(Db& d = db())
 {

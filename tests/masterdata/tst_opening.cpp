@@ -13,10 +13,8 @@
 #include <QTreeWidget>
 
 using namespace zova;
-using zova::test::db;
 
 namespace {
-
 
 void books()
 {

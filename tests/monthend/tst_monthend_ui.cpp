@@ -15,10 +15,8 @@
 #include <memory>
 
 using namespace zova;
-using zova::test::db;
 
 namespace {
-
 
 QPushButton* button(QWidget* w, const QString& name)
 {

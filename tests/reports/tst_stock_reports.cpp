@@ -12,11 +12,9 @@
 #include <QTest>
 
 using namespace zova;
-using zova::test::db;
 using namespace zova::reports;
 
 namespace {
-
 
 /// Runs a member over March 2026 (or the given range) with conditions given as name → code/text.
 ReportModel runReport(const char* className, const QMap<QString, ConditionValue>& values = {},
