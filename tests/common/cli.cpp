@@ -15,7 +15,8 @@ ProgramResult RunProgram(const QString& program, const QStringList& args, const 
     }
     p.start(program, args);
     p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    const int code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1; // -1: killed or crashed
+    return {code, QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 QString CliPath() { return QStringLiteral(ZOVA_CLI); }

@@ -6,7 +6,7 @@
 
 namespace zova::test {
 
-/// How a program ended and what it wrote.
+/// How a program ended (code -1 when it was killed or crashed) and what it wrote.
 struct ProgramResult {
     int code = -1;
     QString out;

@@ -367,7 +367,7 @@ private slots:
         PurchaseDocument receipt;
         enterReceipt(receipt, {{"0101002", 10}});
         QVERIFY(receipt.save());
-        QCOMPARE(receipt.setVerified(2), ActionOutcome::Done);
+        QCOMPARE(receipt.setVerified(Verification::Verified), ActionOutcome::Done);
         const qint64 r = receipt.pid();
         const QByteArray code = receipt.lines().str(0, QStringLiteral("pccode")).toLatin1();
         PurchaseDocument waiting;

@@ -59,21 +59,13 @@ inline QStringList ZipNames(const QString& path, int* method = nullptr)
     return names;
 }
 
-/// Runs zova-cli on the books at dbPath as chief; returns the exit code (-1 when killed) and the
-/// standard error.
-inline int RunCli(const QStringList& args, QString* err = nullptr, const QMap<QString, QString>& extraEnv = {})
+/// Runs zova-cli of this build; returns the exit code (-1 when killed) and the standard error.
+inline int CliExit(const QStringList& args, QString* err = nullptr, const QMap<QString, QString>& env = {})
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZOVA_PASSWORD"), QString());
-    for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
-        env.insert(it.key(), it.value());
-    p.setProcessEnvironment(env);
-    p.start(zova::test::CliPath(), args);
-    p.waitForFinished(120000);
+    const ProgramResult r = RunCli(args, env);
     if (err)
-        *err = QString::fromUtf8(p.readAllStandardError()).trimmed();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        *err = r.err;
+    return r.code;
 }
 
 } // namespace zova::test

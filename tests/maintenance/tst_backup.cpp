@@ -306,7 +306,7 @@ private slots:
         const QString path = booksPath();
         db().close();
         QString err;
-        const int rc = RunCli({QStringLiteral("restore"), archive, QStringLiteral("--yes"), QStringLiteral("--operator"),
+        const int rc = CliExit({QStringLiteral("restore"), archive, QStringLiteral("--yes"), QStringLiteral("--operator"),
                                QStringLiteral("001"), QStringLiteral("--db"), path},
                               &err, {{QStringLiteral("ZOVA_TEST_CRASH_AT"), step}});
         QCOMPARE(rc, 70);
@@ -324,7 +324,7 @@ private slots:
             QVERIFY(leftover.open(QIODevice::ReadWrite));
             QVERIFY(leftover.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
         }
-        QCOMPARE(RunCli({QStringLiteral("restore"), archive, QStringLiteral("--yes"), QStringLiteral("--operator"),
+        QCOMPARE(CliExit({QStringLiteral("restore"), archive, QStringLiteral("--yes"), QStringLiteral("--operator"),
                          QStringLiteral("001"), QStringLiteral("--db"), path},
                         &err),
                  0);
@@ -339,18 +339,18 @@ private slots:
                   {{"p", db().scalar(QStringLiteral("select pwd from operator where operno='001'"))}});
         const QString folder = newFolder();
         QString err;
-        QCOMPARE(RunCli({QStringLiteral("backup"), folder, QStringLiteral("--operator"), QStringLiteral("102"), QStringLiteral("--db"), booksPath()}, &err), 1);
+        QCOMPARE(CliExit({QStringLiteral("backup"), folder, QStringLiteral("--operator"), QStringLiteral("102"), QStringLiteral("--db"), booksPath()}, &err), 1);
         QCOMPARE(err, QStringLiteral("无此功能权限"));
         QVERIFY(filesIn(folder).isEmpty());
-        QCOMPARE(RunCli({QStringLiteral("backup"), QStringLiteral("/nonexistent/x"), QStringLiteral("--operator"), QStringLiteral("001"),
+        QCOMPARE(CliExit({QStringLiteral("backup"), QStringLiteral("/nonexistent/x"), QStringLiteral("--operator"), QStringLiteral("001"),
                          QStringLiteral("--db"), booksPath()},
                         &err),
                  1);
         QCOMPARE(err, QStringLiteral("目录不正确"));
-        QCOMPARE(RunCli({QStringLiteral("backup"), folder, QStringLiteral("--operator"), QStringLiteral("001"), QStringLiteral("--db"), booksPath()}, &err), 0);
+        QCOMPARE(CliExit({QStringLiteral("backup"), folder, QStringLiteral("--operator"), QStringLiteral("001"), QStringLiteral("--db"), booksPath()}, &err), 0);
         QCOMPARE(filesIn(folder).size(), 1);
         // restore asks; without --yes it is refused with the question
-        QCOMPARE(RunCli({QStringLiteral("restore"), QDir(folder).filePath(filesIn(folder).first()), QStringLiteral("--operator"),
+        QCOMPARE(CliExit({QStringLiteral("restore"), QDir(folder).filePath(filesIn(folder).first()), QStringLiteral("--operator"),
                          QStringLiteral("001"), QStringLiteral("--db"), booksPath()},
                         &err),
                  1);

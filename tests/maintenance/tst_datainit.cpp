@@ -179,22 +179,22 @@ private slots:
         const QString path = db().config().path;
         QString err;
         // an operator without the entry is refused with the main window's words
-        QCOMPARE(RunCli({QStringLiteral("init-data"), QStringLiteral("--yes"), QStringLiteral("--operator"), QStringLiteral("102"),
+        QCOMPARE(CliExit({QStringLiteral("init-data"), QStringLiteral("--yes"), QStringLiteral("--operator"), QStringLiteral("102"),
                          QStringLiteral("--db"), path},
                         &err),
                  1);
         QCOMPARE(err, QStringLiteral("无此功能权限"));
-        QCOMPARE(RunCli({QStringLiteral("init-data"), QStringLiteral("--colour"), QStringLiteral("--yes"), QStringLiteral("--operator"),
+        QCOMPARE(CliExit({QStringLiteral("init-data"), QStringLiteral("--colour"), QStringLiteral("--yes"), QStringLiteral("--operator"),
                          QStringLiteral("001"), QStringLiteral("--db"), path},
                         &err),
                  2);
-        QCOMPARE(RunCli({QStringLiteral("init-data"), QStringLiteral("--goods"), QStringLiteral("--operator"), QStringLiteral("001"),
+        QCOMPARE(CliExit({QStringLiteral("init-data"), QStringLiteral("--goods"), QStringLiteral("--operator"), QStringLiteral("001"),
                          QStringLiteral("--db"), path},
                         &err),
                  1);
         QVERIFY(err.startsWith(QStringLiteral("数据删除后将不可恢复，继续吗？")));
         QCOMPARE(Count(QStringLiteral("select count(*) from djm")), 1);
-        QCOMPARE(RunCli({QStringLiteral("init-data"), QStringLiteral("--goods"), QStringLiteral("--stores"), QStringLiteral("--yes"),
+        QCOMPARE(CliExit({QStringLiteral("init-data"), QStringLiteral("--goods"), QStringLiteral("--stores"), QStringLiteral("--yes"),
                          QStringLiteral("--operator"), QStringLiteral("001"), QStringLiteral("--db"), path},
                         &err),
                  0);
@@ -216,7 +216,7 @@ private slots:
         const QString path = db().config().path;
         const DbConfig target = EmptyPgDatabase();
         QString err;
-        QCOMPARE(RunCli({QStringLiteral("migrate"), QStringLiteral("--from"), path, QStringLiteral("--to"), pgUrl(target)}, &err), 0);
+        QCOMPARE(CliExit({QStringLiteral("migrate"), QStringLiteral("--from"), path, QStringLiteral("--to"), pgUrl(target)}, &err), 0);
 
         Db to;
         to.open(target);
@@ -236,7 +236,7 @@ private slots:
         Migration::Compare(Migration::Figures(db()), Migration::Figures(to), &equal);
         QVERIFY(!equal);
         // a database with tables is never written to
-        QCOMPARE(RunCli({QStringLiteral("migrate"), QStringLiteral("--from"), path, QStringLiteral("--to"), pgUrl(target)}, &err), 1);
+        QCOMPARE(CliExit({QStringLiteral("migrate"), QStringLiteral("--from"), path, QStringLiteral("--to"), pgUrl(target)}, &err), 1);
         QVERIFY2(err.contains(QStringLiteral("不会覆盖")), qPrintable(err));
     }
 
@@ -281,7 +281,7 @@ private slots:
         QVERIFY(name.contains(QRegularExpression(QStringLiteral("^\\d{14}\\.bak$"))));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
         // zova-cli backup on server books writes the same kind of archive
-        QCOMPARE(RunCli({QStringLiteral("backup"), folder, QStringLiteral("--operator"), QStringLiteral("001"), QStringLiteral("--db"),
+        QCOMPARE(CliExit({QStringLiteral("backup"), folder, QStringLiteral("--operator"), QStringLiteral("001"), QStringLiteral("--db"),
                          pgUrl(db().config())}),
                  0);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
@@ -289,18 +289,18 @@ private slots:
         const DbConfig target = EmptyPgDatabase();
         QString err;
         const QString file = QDir(folder).filePath(name);
-        QCOMPARE(RunCli({QStringLiteral("restore"), QStringLiteral("--server"), file, QStringLiteral("--db"), pgUrl(target)}, &err), 1);
-        QCOMPARE(RunCli({QStringLiteral("restore"), QStringLiteral("--server"), file, QStringLiteral("--yes"), QStringLiteral("--db"), pgUrl(target)}, &err), 0);
+        QCOMPARE(CliExit({QStringLiteral("restore"), QStringLiteral("--server"), file, QStringLiteral("--db"), pgUrl(target)}, &err), 1);
+        QCOMPARE(CliExit({QStringLiteral("restore"), QStringLiteral("--server"), file, QStringLiteral("--yes"), QStringLiteral("--db"), pgUrl(target)}, &err), 0);
         Db to;
         to.open(target);
         bool equal = false;
         Migration::Compare(Migration::Figures(db()), Migration::Figures(to), &equal);
         QVERIFY(equal);
         // not into books that have tables, and not from a file that is no dump
-        QCOMPARE(RunCli({QStringLiteral("restore"), QStringLiteral("--server"), file, QStringLiteral("--yes"), QStringLiteral("--db"), pgUrl(target)}, &err), 1);
+        QCOMPARE(CliExit({QStringLiteral("restore"), QStringLiteral("--server"), file, QStringLiteral("--yes"), QStringLiteral("--db"), pgUrl(target)}, &err), 1);
         QVERIFY2(err.contains(QStringLiteral("只能恢复到空的数据库")), qPrintable(err));
         const DbConfig another = EmptyPgDatabase();
-        QCOMPARE(RunCli({QStringLiteral("restore"), QStringLiteral("--server"), zova::test::CliPath(), QStringLiteral("--yes"),
+        QCOMPARE(CliExit({QStringLiteral("restore"), QStringLiteral("--server"), zova::test::CliPath(), QStringLiteral("--yes"),
                          QStringLiteral("--db"), pgUrl(another)},
                         &err),
                  1);
