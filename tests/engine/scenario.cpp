@@ -11,8 +11,10 @@
 #include "engine/numbering.h"
 #include "engine/stock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -37,19 +39,6 @@ const char* outcomeName(ActionOutcome o)
 }
 
 ActionOutcome doneIf(bool ok) { return ok ? ActionOutcome::Done : ActionOutcome::Failed; }
-
-/// A routine that changes rows runs in its caller's transaction.
-ActionOutcome inTransaction(const std::function<void()>& f)
-{
-    try {
-        Transaction tx(db());
-        f();
-        tx.commit();
-        return ActionOutcome::Done;
-    } catch (const DbError&) {
-        return ActionOutcome::Failed;
-    }
-}
 
 QList<ScenarioActions>& extraActions()
 {
@@ -174,14 +163,14 @@ private:
         if (a == QLatin1String("setverified"))
             return doneIf(SetVerified(pid, static_cast<Verification>(w.value(2).toInt())));
         if (a == QLatin1String("post"))
-            return inTransaction([&] { PostStock(pid, w.value(2).toInt() == 2 ? StockDirection::In : StockDirection::Out); });
+            return InTransaction([&] { PostStock(pid, w.value(2).toInt() == 2 ? StockDirection::In : StockDirection::Out); });
         if (a == QLatin1String("release"))
-            return inTransaction([&] { ReleaseBatchOut(pid); });
+            return InTransaction([&] { ReleaseBatchOut(pid); });
         if (a == QLatin1String("addout"))
-            return inTransaction([&] { AddBatchOut(w.value(1), w.value(2).toLongLong(), w.value(3).toLongLong(), w.value(4).toDouble()); });
+            return InTransaction([&] { AddBatchOut(w.value(1), w.value(2).toLongLong(), w.value(3).toLongLong(), w.value(4).toDouble()); });
         if (a == QLatin1String("draw")) {
             QString refusal;
-            const ActionOutcome r = inTransaction([&] {
+            const ActionOutcome r = InTransaction([&] {
                 refusal = DrawFromBatch(w.value(1), w.value(2).toLongLong(), w.value(3).toLongLong(), w.value(4).toDouble());
             });
             if (refusal.isEmpty())
@@ -190,11 +179,11 @@ private:
             return ActionOutcome::Refused;
         }
         if (a == QLatin1String("ensure"))
-            return inTransaction([&] { EnsureBalanceRows(w.value(1)); });
+            return InTransaction([&] { EnsureBalanceRows(w.value(1)); });
         if (a == QLatin1String("counter"))
-            return inTransaction([&] { IncrementDocCounter(pid, w.value(2)); });
+            return InTransaction([&] { IncrementDocCounter(pid, w.value(2)); });
         if (a == QLatin1String("confirmno"))
-            return inTransaction([&] { ConfirmDocNo(w.value(1), w.value(2).toLongLong()); });
+            return InTransaction([&] { ConfirmDocNo(w.value(1), w.value(2).toLongLong()); });
         for (const ScenarioActions& extra : extraActions()) {
             int outcome = 0;
             if (extra(w, &outcome))
@@ -288,6 +277,42 @@ QString ScenarioText(const QVariant& v)
 }
 
 QStringList RunScenario(const QString& path) { return Player(path).run(); }
+
+ActionOutcome InTransaction(const std::function<void()>& f)
+{
+    try {
+        Transaction tx(Db::main());
+        f();
+        tx.commit();
+        return ActionOutcome::Done;
+    } catch (const DbError&) {
+        return ActionOutcome::Failed;
+    }
+}
+
+void AddScenarioRows(const QString& folder)
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("engine");
+    const QDir dir(folder);
+    const QStringList files = dir.entryList({QStringLiteral("*.scn")}, QDir::Files, QDir::Name);
+    QVERIFY(!files.isEmpty());
+    for (const QString& f : files)
+        for (DbEngine e : Engines())
+            QTest::newRow(qPrintable(f + (e == DbEngine::Sqlite ? QStringLiteral("@sqlite") : QStringLiteral("@postgres"))))
+                << dir.filePath(f) << int(e);
+}
+
+QStringList RunScenarioRow()
+{
+    QFETCH(QString, file);
+    QFETCH(int, engine);
+    OpenFreshBooks(static_cast<DbEngine>(engine));
+    LogInAs(QStringLiteral("张三"));
+    if (!LoadSystemParams())
+        return {QStringLiteral("参数读取失败")};
+    return RunScenario(file);
+}
 
 void AddScenarioActions(ScenarioActions actions) { extraActions() << std::move(actions); }
 

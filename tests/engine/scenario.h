@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/docrules.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -35,6 +37,14 @@ QStringList RunScenario(const QString& path);
 /// is its own.
 using ScenarioActions = std::function<bool(const QStringList& words, int* outcome)>;
 void AddScenarioActions(ScenarioActions actions);
+
+/// Adds the columns "file" and "engine" and a row for each scenario file of folder on each engine.
+void AddScenarioRows(const QString& folder);
+/// Plays the scenario of the current row (see AddScenarioRows) on fresh books as 张三; its failures.
+QStringList RunScenarioRow();
+
+/// Runs f in a transaction of its own: Done when it committed, Failed on a database error.
+ActionOutcome InTransaction(const std::function<void()>& f);
 
 /// A value of a result row as a scenario writes it: numbers in their shortest form, NULL as "null".
 QString ScenarioText(const QVariant& v);

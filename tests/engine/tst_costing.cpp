@@ -25,18 +25,6 @@ using namespace zova;
 
 namespace {
 
-ActionOutcome inTransaction(const std::function<void()>& f)
-{
-    try {
-        Transaction tx(db());
-        f();
-        tx.commit();
-        return ActionOutcome::Done;
-    } catch (const DbError&) {
-        return ActionOutcome::Failed;
-    }
-}
-
 /// The month-end actions of the scenario files:
 ///   cost average|fifo|batch Z yyyy-MM-dd yyyy-MM-dd   one method on one month, in a transaction
 ///   costcalc | costdelete | monthclose | monthreopen | yewh | yewhpc   the operator's actions
@@ -47,7 +35,7 @@ bool costActions(const QStringList& w, int* outcome)
     if (a == QLatin1String("cost")) {
         const QString m = w.value(1);
         const int method = m == QLatin1String("fifo") ? CostFifo : m == QLatin1String("batch") ? CostBatch : CostAverage;
-        r = inTransaction([&] { CalcCost(method, w.value(2).toInt(), TextToDate(w.value(3)), TextToDate(w.value(4))); });
+        r = test::InTransaction([&] { CalcCost(method, w.value(2).toInt(), TextToDate(w.value(3)), TextToDate(w.value(4))); });
     } else if (a == QLatin1String("costcalc")) {
         r = CalcNextMonthAsked();
     } else if (a == QLatin1String("costdelete")) {
@@ -208,27 +196,12 @@ class TestCosting : public QObject {
 private slots:
     void initTestCase() { test::AddScenarioActions(costActions); }
 
-    void scenarios_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<int>("engine");
-        const QDir dir(QStringLiteral(ZOVA_COST_SCENARIOS));
-        const QStringList files = dir.entryList({QStringLiteral("*.scn")}, QDir::Files, QDir::Name);
-        QVERIFY(!files.isEmpty());
-        for (const QString& f : files)
-            for (DbEngine e : test::Engines())
-                QTest::newRow(qPrintable(f + (e == DbEngine::Sqlite ? QStringLiteral("@sqlite") : QStringLiteral("@postgres"))))
-                    << dir.filePath(f) << int(e);
-    }
+    void scenarios_data() { test::AddScenarioRows(QStringLiteral(ZOVA_COST_SCENARIOS)); }
     /// The worked examples of the methods, the month rule, closing and reopening, and balance
     /// maintenance: one file per case in costing/.
     void scenarios()
     {
-        QFETCH(QString, file);
-        ZOVA_OPEN_BOOKS();
-        test::LogInAs(QStringLiteral("张三"));
-        QVERIFY(LoadSystemParams());
-        const QStringList failures = test::RunScenario(file);
+        const QStringList failures = test::RunScenarioRow();
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     }
 

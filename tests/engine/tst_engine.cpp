@@ -53,27 +53,12 @@ void saveOn(Db& conn, qint64* pid, QString* no, const std::function<void()>& whi
 class TestEngine : public QObject {
     Q_OBJECT
 private slots:
-    void scenarios_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<int>("engine");
-        const QDir dir(QStringLiteral(ZOVA_SCENARIOS));
-        const QStringList files = dir.entryList({QStringLiteral("*.scn")}, QDir::Files, QDir::Name);
-        QVERIFY(!files.isEmpty());
-        for (const QString& f : files)
-            for (DbEngine e : test::Engines())
-                QTest::newRow(qPrintable(f + (e == DbEngine::Sqlite ? QStringLiteral("@sqlite") : QStringLiteral("@postgres"))))
-                    << dir.filePath(f) << int(e);
-    }
+    void scenarios_data() { test::AddScenarioRows(QStringLiteral(ZOVA_SCENARIOS)); }
     /// Documents in by plain SQL, the engine's actions, then stock, batches, archives, numbers,
     /// balances, messages and log lines out: one file per case in scenarios/.
     void scenarios()
     {
-        QFETCH(QString, file);
-        ZOVA_OPEN_BOOKS();
-        test::LogInAs(QStringLiteral("张三"));
-        QVERIFY(LoadSystemParams());
-        const QStringList failures = test::RunScenario(file);
+        const QStringList failures = test::RunScenarioRow();
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     }
 
