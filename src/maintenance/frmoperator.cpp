@@ -4,6 +4,7 @@
 #include "data/db.h"
 #include "maintenance/frmoperatoradd.h"
 #include "ui/datagrid.h"
+#include "ui/formhelpers.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,11 +39,7 @@ TfrmOperator::TfrmOperator(QWidget* parent) : QWidget(parent)
     m_grid = new DataGrid(box);
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    SetUpRecordList(m_grid);
     m_grid->installEventFilter(this);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->addWidget(m_grid);

@@ -2,6 +2,7 @@
 
 #include "base/prompt.h"
 #include "ui/datagrid.h"
+#include "ui/formhelpers.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,11 +22,7 @@ CostMonthsWindow::CostMonthsWindow(QWidget* parent, const QString& stateColumn) 
     m_grid = new DataGrid(box);
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    SetUpRecordList(m_grid);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->addWidget(m_grid);
 

@@ -4,7 +4,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace zova {
@@ -66,6 +68,15 @@ FormButtons LayOutFormDialog(QDialog* dialog, QLayout* form, const FormButton& f
     layout->addLayout(buttons);
     dialog->setFixedSize(dialog->sizeHint().expandedTo(QSize(minWidth, 0)));
     return b;
+}
+
+void SetUpRecordList(QTableView* grid)
+{
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
 }
 
 } // namespace zova

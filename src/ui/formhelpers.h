@@ -7,6 +7,7 @@ class QKeyEvent;
 class QLayout;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QWidget;
 
 namespace zova {
@@ -36,5 +37,9 @@ struct FormButtons {
 /// plain (PlainButton); the second rejects the dialog, the caller connects the first.
 FormButtons LayOutFormDialog(QDialog* dialog, QLayout* form, const FormButton& first, const FormButton& second,
                              int minWidth = 0, int spacing = 0);
+
+/// A list of records to choose from: read only, one whole row selected at a time, no row
+/// numbers, the last column filling the width.
+void SetUpRecordList(QTableView* grid);
 
 } // namespace zova
