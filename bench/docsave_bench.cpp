@@ -11,6 +11,7 @@
 #include "base/session.h"
 #include "data/books.h"
 #include "data/db.h"
+#include "data/schema.h"
 #include "documents/docimport.h"
 #include "documents/frmdjxs.h"
 #include "documents/salesdocument.h"
@@ -97,19 +98,85 @@ void enterSale(SalesDocument& doc, const QList<Goods>& goods, const QString& buy
     doc.postLine();
 }
 
-/// The bare work of a save: the master, the lines and the stock updates, in one transaction.
-void bareSave(const QList<Goods>& goods, const QString& buyer, qint64 pid)
+/// The rows a save wrote: its master, its lines and its log lines, with every column.
+struct SavedRows {
+    QStringList masterColumns;
+    QVariantList master;
+    QStringList lineColumns;
+    QList<QVariantList> lines;
+    QStringList logs;
+};
+
+SavedRows readSaved(qint64 pid, qint64 firstLog)
 {
+    SavedRows s;
+    RowSet m;
+    m.load(Db::main(), QStringLiteral("select * from djm where pid=:p"), {{QStringLiteral("p"), pid}});
+    RowSet d;
+    d.load(Db::main(), QStringLiteral("select * from djd where pid=:p order by xh"), {{QStringLiteral("p"), pid}});
+    s.masterColumns = m.columns();
+    for (const QString& c : s.masterColumns)
+        s.master << m.value(0, c);
+    s.lineColumns = d.columns();
+    for (int r = 0; r < d.rowCount(); ++r) {
+        QVariantList row;
+        for (const QString& c : s.lineColumns)
+            row << d.value(r, c);
+        s.lines << row;
+    }
+    for (Query q = Db::main().query(QStringLiteral("select mm from xlog where xid>=:x order by xid"), {{QStringLiteral("x"), firstLog}}); !q.eof(); q.next())
+        s.logs << q.str(0);
+    return s;
+}
+
+/// An insert of every column of a table's row, its values bound by name.
+struct RowInsert {
+    QString text;
+    QStringList names;
+    RowInsert(const QString& table, const QStringList& columns)
+    {
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i) {
+            names << QStringLiteral("v%1").arg(i);
+            marks << u':' + names.last();
+        }
+        text = QStringLiteral("insert into %1(%2) values(%3)").arg(table, columns.join(u','), marks.join(u','));
+    }
+    void run(const QVariantList& values, Params* p) const
+    {
+        for (int i = 0; i < names.size(); ++i)
+            (*p)[names[i]] = values[i];
+        Db::main().exec(text, *p);
+    }
+};
+
+/// The bare work of a save: the same rows the save wrote (master, lines, log lines, every column)
+/// under a new id, and the stock update of each line, in one transaction.
+void bareSave(const SavedRows& rows, const QList<Goods>& goods, qint64 pid)
+{
+    static const RowInsert masterInsert(QStringLiteral("djm"), rows.masterColumns);
+    static const RowInsert lineInsert(QStringLiteral("djd"), rows.lineColumns);
     Transaction tx(Db::main());
-    Db::main().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,buyerno,ckno1,hjje,ysje,psn1,siteno) "
-                             "values(:p,'201',:n,'2025-12-31',:b,'01',0,0,'chief','001')"),
-              {{QStringLiteral("p"), pid}, {QStringLiteral("n"), QString::number(pid)}, {QStringLiteral("b"), buyer}});
-    for (int i = 0; i < goods.size(); ++i) {
-        Db::main().exec(QStringLiteral("insert into djd(pid,xh,spno,_spname,sl,xsprice,zkd,tax,je,taxje,zhje) "
-                                 "values(:p,:x,:s,'',1,100,5,13,100,11.5,84.07)"),
-                  {{QStringLiteral("p"), pid}, {QStringLiteral("x"), i + 1}, {QStringLiteral("s"), goods[i].spno}});
-        Db::main().exec(QStringLiteral("update bala set xssl=coalesce(xssl,0)+:q where ckno=:c and spno=:s"),
-                  {{QStringLiteral("q"), 1.0}, {QStringLiteral("c"), goods[i].ckno}, {QStringLiteral("s"), goods[i].spno}});
+    const int pidColumn = int(rows.masterColumns.indexOf(QStringLiteral("pid")));
+    const int linePid = int(rows.lineColumns.indexOf(QStringLiteral("pid")));
+    QVariantList master = rows.master;
+    master[pidColumn] = pid;
+    Params p;
+    masterInsert.run(master, &p);
+    Params lp;
+    Params stock{{QStringLiteral("q"), 1.0}};
+    for (int i = 0; i < rows.lines.size(); ++i) {
+        QVariantList line = rows.lines[i];
+        line[linePid] = pid;
+        lineInsert.run(line, &lp);
+        stock[QStringLiteral("c")] = goods[i].ckno;
+        stock[QStringLiteral("s")] = goods[i].spno;
+        Db::main().exec(QStringLiteral("update bala set xssl=coalesce(xssl,0)+:q where ckno=:c and spno=:s"), stock);
+    }
+    Params log{{QStringLiteral("dt"), QDateTime::currentDateTime()}, {QStringLiteral("o"), QStringLiteral("chief")}};
+    for (const QString& text : rows.logs) {
+        log[QStringLiteral("mm")] = text;
+        Db::main().exec(QStringLiteral("insert into xlog(dt,opername,mm) values(:dt,:o,:mm)"), log);
     }
     tx.commit();
 }
@@ -154,6 +221,7 @@ int main(int argc, char* argv[])
         DbConfig c;
         c.path = path;
         Db::main().open(c);
+        UpgradeSchema(Db::main()); // books of an earlier version, as the program opens them
         LoginModel login;
         if (!login.lookup(QStringLiteral("001")) || !login.confirm(QString(), false) || !LoadSystemParams())
             return 1;
@@ -179,6 +247,7 @@ int main(int argc, char* argv[])
         // the save alone, the 90 lines entered before the clock starts
         SalesDocument doc;
         qint64 saved = 0;
+        const qint64 firstLog = Db::main().query(QStringLiteral("select coalesce(max(xid),0)+1 from xlog")).integer(0);
         const double save = median(rounds, [&] { enterSale(doc, goods, buyer); }, [&] {
             if (!doc.save())
                 throw DbError(QStringLiteral("保存失败: ") + quiet.last());
@@ -188,9 +257,13 @@ int main(int argc, char* argv[])
             SalesDocument d;
             enterSale(d, goods, buyer);
         });
+        // the rows of the last save: its lines and the log lines of that save only
+        SavedRows rows = readSaved(saved, firstLog);
+        rows.logs = rows.logs.mid(rows.logs.size() - (rows.lines.size() + 1));
         qint64 barePid = Db::main().query(QStringLiteral("select max(pid) from djm")).integer(0) + 1000;
-        const double bare = median(rounds, {}, [&] { bareSave(goods, buyer, barePid++); });
-        compare(QStringLiteral("保存90行销售单"), save, QStringLiteral("裸写入(主表、90行明细、90次库存更新)"), bare);
+        const double bare = median(rounds, {}, [&] { bareSave(rows, goods, barePid++); });
+        compare(QStringLiteral("保存90行销售单"), save,
+                QStringLiteral("裸写入同样的行(主表、%1行明细、%2条日志，每列)和%1次库存更新").arg(rows.lines.size()).arg(rows.logs.size()), bare);
         say(QStringLiteral("录入90行(保存前): %1 ms").arg(enter, 0, 'f', 2));
         if (saveOnly)
             return 0;

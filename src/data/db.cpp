@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlRecord>
 #include <QUuid>
 
 namespace zova {
@@ -182,7 +183,7 @@ struct Db::CachedStatement {
 
 namespace {
 // enough for the statements of a document save; beyond it the cache starts afresh
-constexpr int kMaxCachedStatements = 64;
+constexpr int kMaxCachedStatements = 128;
 } // namespace
 
 Db::Db() : m_name(QStringLiteral("zova-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
@@ -219,6 +220,7 @@ void Db::open(const DbConfig& config)
 {
     close();
     m_statements.clear();
+    m_sequences.clear();
     m_config = config;
     m_engine = config.engine;
     m_txDepth = 0;
@@ -364,8 +366,11 @@ QSqlQuery* Db::runCached(const QString& sql, const Params& params)
             throw DbError(QStringLiteral("参数 :%1 未赋值").arg(st->names[i]));
         st->query.bindValue(i, BindableValue(it.value()));
     }
-    if (!st->query.exec())
-        throw dbError(st->query.lastError());
+    if (!st->query.exec()) {
+        const DbError error = dbError(st->query.lastError());
+        st->query.finish();
+        throw error;
+    }
     return &st->query;
 }
 
@@ -378,12 +383,14 @@ static bool isSchemaChange(const QString& sql)
 
 Query Db::query(const QString& sql, const Params& params) { return Query(run(sql, params, true)); }
 
-// On PostgreSQL every statement with values is prepared, run and dropped again: three round
-// trips. exec() and scalar() read their result at once, so their statements are kept prepared
-// for the connection and run in one. query() hands its rows to the caller and never shares.
+// A statement with values is otherwise prepared, run and dropped again: three round trips on
+// PostgreSQL, and on SQLite the parse of every statement anew (most of a line insert's time).
+// exec() and scalar() read their result at once, so their statements are kept prepared for the
+// connection and run again with new values; finish() resets them at once, so a kept statement
+// never holds a read open. query() hands its rows to the caller and never shares.
 int Db::exec(const QString& sql, const Params& params)
 {
-    if (m_engine == DbEngine::Postgres && !params.isEmpty()) {
+    if (!params.isEmpty() && !isSchemaChange(sql)) {
         QSqlQuery* q = runCached(sql, params);
         const int rows = q->numRowsAffected();
         q->finish();
@@ -397,7 +404,7 @@ int Db::exec(const QString& sql, const Params& params)
 
 QVariant Db::scalar(const QString& sql, const Params& params)
 {
-    if (m_engine == DbEngine::Postgres && !params.isEmpty()) {
+    if (!params.isEmpty()) {
         QSqlQuery* q = runCached(sql, params);
         QVariant v = q->next() ? q->value(0) : QVariant();
         q->finish();
@@ -407,6 +414,24 @@ QVariant Db::scalar(const QString& sql, const Params& params)
     if (!q.next())
         return {};
     return q.value(0);
+}
+
+QVariantList Db::firstRow(const QString& sql, const Params& params)
+{
+    QVariantList row;
+    if (!params.isEmpty()) {
+        QSqlQuery* q = runCached(sql, params);
+        if (q->next())
+            for (int i = 0, n = q->record().count(); i < n; ++i)
+                row << q->value(i);
+        q->finish();
+        return row;
+    }
+    QSqlQuery q = run(sql, params, true);
+    if (q.next())
+        for (int i = 0, n = q.record().count(); i < n; ++i)
+            row << q.value(i);
+    return row;
 }
 
 qint64 Db::lastInsertId(const QString& table, const QString& column)
@@ -466,6 +491,34 @@ void Db::lockNumbering()
     // one fixed key for the running ids and numbers of every document family
     constexpr qint64 kNumberingLock = 0x7a6f7661'00000001LL;
     scalar(QStringLiteral("select pg_advisory_xact_lock(:k)"), {{QStringLiteral("k"), kNumberingLock}});
+}
+
+qint64 Db::nextId(const QString& sequence, const QString& column, const QStringList& tables)
+{
+    const auto largest = [&] {
+        qint64 top = 0;
+        for (const QString& t : tables)
+            top = std::max(top, scalar(QStringLiteral("select max(%1) from %2").arg(column, t)).toLongLong());
+        return top;
+    };
+    if (m_engine == DbEngine::Postgres && inTransaction()) {
+        auto known = m_sequences.constFind(sequence);
+        if (known == m_sequences.cend())
+            known = m_sequences.insert(sequence, !scalar(QStringLiteral("select to_regclass(:s)::text"), {{QStringLiteral("s"), sequence}}).isNull());
+        if (*known) {
+            const Params seq{{QStringLiteral("s"), sequence}};
+            const qint64 drawn = scalar(QStringLiteral("select nextval(:s)"), seq).toLongLong();
+            if (drawn > largest())
+                return drawn;
+            // rows came in another way: move the sequence past them, one program at a time
+            lockNumbering();
+            scalar(QStringLiteral("select setval(:s,greatest(:top,(select last_value from %1)))").arg(sequence),
+                   {{QStringLiteral("s"), sequence}, {QStringLiteral("top"), largest()}});
+            return scalar(QStringLiteral("select nextval(:s)"), seq).toLongLong();
+        }
+    }
+    lockNumbering();
+    return largest() + 1;
 }
 
 bool Db::sqliteStatement(const char* sql, QString* error, QString* code)

@@ -116,6 +116,9 @@ public:
     int exec(const QString& sql, const Params& params = {});
     /// First column of the first row, or an invalid QVariant without rows.
     QVariant scalar(const QString& sql, const Params& params = {});
+    /// The columns of the first row, or an empty list without rows (a lookup by key; the
+    /// statement is kept prepared like those of exec and scalar).
+    QVariantList firstRow(const QString& sql, const Params& params = {});
 
     /// Autonumber of the row just inserted into table (its autonumber column).
     qint64 lastInsertId(const QString& table, const QString& column);
@@ -133,6 +136,14 @@ public:
     /// transaction on PostgreSQL, waits for and holds a lock of the books until that transaction
     /// ends. SQLite lets one writer in at a time anyway, so there it does nothing.
     void lockNumbering();
+
+    /// A fresh id one above the largest key of the tables, for a row to be inserted in this
+    /// transaction. SQLite: the largest plus one (the transaction's write lock keeps it ours).
+    /// PostgreSQL: drawn from the books' sequence without waiting for other saves, so that a
+    /// save holds no lock of the books from its id to its commit; a sequence behind the tables
+    /// (books moved in) is first moved past them. Outside a transaction, or on books without the
+    /// sequence, it is the largest plus one under lockNumbering.
+    qint64 nextId(const QString& sequence, const QString& column, const QStringList& tables);
 
     /// How long one statement waits for a lock another connection holds before it fails with a
     /// lock conflict (PostgreSQL lock_timeout, SQLite busy timeout). 10 s unless set.
@@ -168,6 +179,7 @@ private:
     int m_lockTimeoutMs = 10000;
     struct CachedStatement;
     QHash<QString, std::shared_ptr<CachedStatement>> m_statements;
+    QHash<QString, bool> m_sequences;  ///< PostgreSQL: whether the books have the sequence
     friend class Transaction;
 };
 

@@ -153,7 +153,14 @@ const IndexDef kIndexes[] = {
     {"ix_goods_spno", "goods", "spno", false},
     {"ix_xlog_dt", "xlog", "dt", false},
     {"ix_djm_hc", "djm", "hc_pid", false},
+    // a customer's or supplier's balance sums his documents of each type
+    {"ix_djm_buyer", "djm", "buyerno,djtype", false},
+    {"ix_djm_seller", "djm", "sellerno,djtype", false},
 };
+
+// PostgreSQL: where the ids of documents come from, so that saves at once never wait for each
+// other to number their rows (Db::nextId)
+const char* const kSequences[] = {"zova_docpid", "zova_cashpid"};
 
 QString sqlType(const Db& db, ColType t)
 {
@@ -310,6 +317,9 @@ QStringList SchemaStatements(const Db& db)
         out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                    .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), QString::fromLatin1(ix.name),
                         QString::fromLatin1(ix.table), QString::fromLatin1(ix.columns));
+    if (db.engine() == DbEngine::Postgres)
+        for (const char* seq : kSequences)
+            out << QStringLiteral("CREATE SEQUENCE %1").arg(QString::fromLatin1(seq));
     return out;
 }
 
@@ -468,12 +478,38 @@ QList<QPair<const TableDef*, int>> shortTables(Db& db)
     return out;
 }
 
+/// Indexes of the list that the books do not have yet (books made by an earlier version).
+QStringList missingIndexes(Db& db)
+{
+    QStringList have;
+    Query q = db.engine() == DbEngine::Sqlite
+        ? db.query(QStringLiteral("select name from sqlite_master where type='index'"))
+        : db.query(QStringLiteral("select indexname from pg_indexes where schemaname=current_schema()"));
+    for (; !q.eof(); q.next())
+        have << q.str(0).toLower();
+    QStringList out;
+    for (const IndexDef& ix : kIndexes)
+        if (!have.contains(QString::fromLatin1(ix.name)))
+            out << QString::fromLatin1(ix.name);
+    return out;
+}
+
+QStringList missingSequences(Db& db)
+{
+    QStringList out;
+    if (db.engine() == DbEngine::Postgres)
+        for (const char* seq : kSequences)
+            if (db.scalar(QStringLiteral("select to_regclass(:s)::text"), {{QStringLiteral("s"), QString::fromLatin1(seq)}}).isNull())
+                out << QString::fromLatin1(seq);
+    return out;
+}
+
 } // namespace
 
 QStringList UpgradeSchema(Db& db)
 {
     QStringList done;
-    if (shortTables(db).isEmpty())
+    if (shortTables(db).isEmpty() && missingIndexes(db).isEmpty() && missingSequences(db).isEmpty())
         return done;
     Transaction tx(db);
     // again under the write lock: another program may have just done it
@@ -494,10 +530,19 @@ QStringList UpgradeSchema(Db& db)
             done << QStringLiteral("表 %1 增加列 %2").arg(t->name, QString::fromLatin1(c.name));
         }
     }
-    for (const IndexDef& ix : kIndexes)
+    const QStringList missing = missingIndexes(db);
+    for (const IndexDef& ix : kIndexes) {
+        if (!missing.contains(QString::fromLatin1(ix.name)))
+            continue;
         db.exec(QStringLiteral("create %1index if not exists %2 on %3 (%4)")
                     .arg(ix.unique ? QStringLiteral("unique ") : QString(), QString::fromLatin1(ix.name),
                          QString::fromLatin1(ix.table), QString::fromLatin1(ix.columns)));
+        done << QStringLiteral("表 %1 增加索引 %2").arg(QString::fromLatin1(ix.table), QString::fromLatin1(ix.name));
+    }
+    for (const QString& seq : missingSequences(db)) {
+        db.exec(QStringLiteral("create sequence if not exists %1").arg(seq));
+        done << QStringLiteral("增加序列 %1").arg(seq);
+    }
     tx.commit();
     return done;
 }

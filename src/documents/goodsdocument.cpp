@@ -538,19 +538,19 @@ bool GoodsDocument::save()
         // rows keep their states until the commit, and the id and number are taken anew
         RetryOnLockConflict(Db::main(), [&] {
             Transaction tx(Db::main());
+            // the number is taken under the numbering lock, which is held to the commit: as
+            // late as possible, unless the number names the document's own batches
+            const bool numberFirst = SystemParams.CostMethod == CostBatch;
             if (appending) {
-                // the id and number current now, under the numbering lock, not those shown at "增加"
+                // the id current now, not the one shown at "增加"
                 const qint64 newPid = NextDocPid();
-                const QString newNo = NextDocNo(m_djtype);
                 m_internal = true;
                 for (int r = 0; r < m_lines.rowCount(); ++r)
                     m_lines.setValue(r, QStringLiteral("pid"), newPid);
                 m_internal = false;
                 writeField(QStringLiteral("pid"), newPid);
-                writeField(QStringLiteral("djno"), newNo);
-                m_internal = true;
-                numbered();
-                m_internal = false;
+                if (numberFirst)
+                    takeNumber();
             }
             const qint64 id = pid();
             if (!appending && !storedAsRead(id))
@@ -567,14 +567,20 @@ bool GoodsDocument::save()
                 if (!masterPassesChecks())
                     throw SaveRefused(m_refusal);
                 m_master.applyTo(Db::main(), QStringLiteral("djm"), {QStringLiteral("pid")});
-                if (appending)
-                    ConfirmDocNo(m_djtype, StrToIntSafe(djno()));
             }
             m_lines.applyTo(Db::main(), QStringLiteral("djd"), {QStringLiteral("pid"), QStringLiteral("xh")});
             if (postsStockOnSave())
                 PostStock(id, StockDirection::In);
             else
                 MarkStockPosted(id, false);
+            if (appending) {
+                if (!numberFirst) {
+                    takeNumber();
+                    Db::main().exec(QStringLiteral("update djm set djno=:no where pid=:pid"),
+                                    {{QStringLiteral("no"), djno()}, {QStringLiteral("pid"), id}});
+                }
+                ConfirmDocNo(m_djtype, StrToIntSafe(djno()));
+            }
             WriteLog(saveSummary());
             for (const QString& change : m_changes)
                 WriteLog(m_caption + u'[' + djno() + u']' + change);
@@ -597,6 +603,15 @@ bool GoodsDocument::save()
     if (current < m_lines.rowCount())
         m_current = current;
     return true;
+}
+
+void GoodsDocument::takeNumber()
+{
+    // the number current now, under the numbering lock, not the one shown at "增加"
+    writeField(QStringLiteral("djno"), NextDocNo(m_djtype));
+    m_internal = true;
+    numbered();
+    m_internal = false;
 }
 
 bool GoodsDocument::storedAsRead(qint64 id)

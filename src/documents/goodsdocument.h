@@ -165,6 +165,8 @@ protected:
     virtual bool stockAndBatchesAccepted() { return true; }
     /// "修改" may start (a verified receipt may not be corrected); says why not.
     virtual bool modifyAccepted() { return true; }
+    /// Gives an appended document the next number of its type (numbering lock until the commit).
+    void takeNumber();
     /// The new id and number were written into the master and the lines, inside the save.
     virtual void numbered() {}
     /// Saving moves the stock (purchase receipts under verification do not).

@@ -8,20 +8,17 @@ namespace zova {
 
 namespace {
 
-qint64 nextPid(Db& db, const char* live, const char* archive)
+qint64 nextPid(Db& db, const char* sequence, const char* live, const char* archive)
 {
-    db.lockNumbering();
-    const qint64 a = db.query(QStringLiteral("select max(pid) from %1").arg(QLatin1String(live))).integer(0);
-    const qint64 b = db.query(QStringLiteral("select max(pid) from %1").arg(QLatin1String(archive))).integer(0);
-    return std::max(a, b) + 1;
+    return db.nextId(QLatin1String(sequence), QStringLiteral("pid"), {QLatin1String(live), QLatin1String(archive)});
 }
 
 } // namespace
 
-qint64 NextDocPid(Db& db) { return nextPid(db, "djm", "djm11"); }
+qint64 NextDocPid(Db& db) { return nextPid(db, "zova_docpid", "djm", "djm11"); }
 qint64 NextDocPid() { return NextDocPid(Db::main()); }
 
-qint64 NextCashDocPid(Db& db) { return nextPid(db, "djmfee", "djmfee11"); }
+qint64 NextCashDocPid(Db& db) { return nextPid(db, "zova_cashpid", "djmfee", "djmfee11"); }
 qint64 NextCashDocPid() { return NextCashDocPid(Db::main()); }
 
 QString NextDocNo(Db& db, const QString& djtype)

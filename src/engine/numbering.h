@@ -6,16 +6,16 @@ namespace zova {
 
 class Db;
 
-/// The next id of a goods or settlement document: one above the largest pid of djm and djm11.
-/// Inside a transaction it first takes the numbering lock, which is then held until that
-/// transaction ends, so that two saves at once never get the same id.
+/// The next id of a goods or settlement document, above the largest pid of djm and djm11. Inside
+/// a transaction it is the document's for good: two saves at once never get the same id, and on
+/// PostgreSQL neither waits for the other (Db::nextId). Outside, it is the id a save would take now.
 qint64 NextDocPid(Db& db);
 qint64 NextDocPid();
 /// The same for cash documents (djmfee and djmfee11).
 qint64 NextCashDocPid(Db& db);
 qint64 NextCashDocPid();
-/// The next running number of a type, padded to DocNoWidth. Writes nothing; takes the numbering
-/// lock as NextDocPid does.
+/// The next running number of a type, padded to DocNoWidth. Writes nothing; inside a transaction
+/// it takes the numbering lock, held until the transaction ends, so take it as late as possible.
 QString NextDocNo(Db& db, const QString& djtype);
 QString NextDocNo(const QString& djtype);
 /// Records number as the last one given to djtype. A type without a djparams row records nothing.

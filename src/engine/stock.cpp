@@ -27,17 +27,22 @@ QList<Line> storedLines(qint64 pid)
     return lines;
 }
 
-void ensureRow(const QString& ckno, const QString& spno)
+/// A balance row in warehouse ckno for every goods item of document pid that has none there.
+void ensureRows(qint64 pid, const QString& ckno)
 {
-    const Params p{{QStringLiteral("ck"), ckno}, {QStringLiteral("sp"), spno}};
-    if (Db::main().query(QStringLiteral("select ckno from bala where ckno=:ck and spno=:sp"), p).eof())
-        Db::main().exec(QStringLiteral("insert into bala(ckno,spno) values(:ck,:sp)"), p);
+    Db::main().exec(QStringLiteral("insert into bala(ckno,spno) select distinct cast(:ck as text),d.spno from djd d where d.pid=:pid "
+                                   "and not exists (select 1 from bala b where b.ckno=:ck and b.spno=d.spno)"),
+                    {{QStringLiteral("ck"), ckno}, {QStringLiteral("pid"), pid}});
 }
 
-void addToColumn(const QString& column, const QString& op, const QString& ckno, const QString& spno, double sl)
+/// Moves column of warehouse ckno by the quantities of the lines of document pid (op + or -).
+void addLines(qint64 pid, const QString& column, const QString& op, const QString& ckno)
 {
-    Db::main().exec(QStringLiteral("update bala set %1=coalesce(%1,0)%2:sl where ckno=:ck and spno=:sp").arg(column, op),
-              {{QStringLiteral("sl"), sl}, {QStringLiteral("ck"), ckno}, {QStringLiteral("sp"), spno}});
+    Db::main().exec(QStringLiteral("update bala set %1=coalesce(bala.%1,0)%2coalesce(s.sl,0) "
+                                   "from (select spno,sum(sl) as sl from djd where pid=:pid group by spno) s "
+                                   "where bala.ckno=:ck and bala.spno=s.spno")
+                        .arg(column, op),
+                    {{QStringLiteral("pid"), pid}, {QStringLiteral("ck"), ckno}});
 }
 
 /// Changes the drawn quantity of a batch by delta.
@@ -68,15 +73,15 @@ void PostStock(qint64 pid, StockDirection direction)
     const QString column2 = QString::fromLatin1(type->stockColumn2);
     const bool toSecond = !column2.isEmpty() && !ckno2.isEmpty();
     const QString op = direction == StockDirection::In ? QStringLiteral("+") : QStringLiteral("-");
-    for (const Line& l : storedLines(pid)) {
-        if (!ckno1.isEmpty())
-            ensureRow(ckno1, l.spno);
-        if (toSecond)
-            ensureRow(ckno2, l.spno);
-        addToColumn(column, op, ckno1, l.spno, l.sl);
-        if (toSecond)
-            addToColumn(column2, op, ckno2, l.spno, l.sl);
-    }
+    // all lines at once: a balance row for every goods item of the document in each warehouse
+    // it moves, then each row moved by the quantity of its lines
+    if (!ckno1.isEmpty())
+        ensureRows(pid, ckno1);
+    if (toSecond)
+        ensureRows(pid, ckno2);
+    addLines(pid, column, op, ckno1);
+    if (toSecond)
+        addLines(pid, column2, op, ckno2);
     // the document says itself whether its lines are in the stock
     MarkStockPosted(pid, direction == StockDirection::In);
 }
@@ -88,11 +93,12 @@ void MarkStockPosted(qint64 pid, bool posted)
 
 double StockQty(const QString& ckno, const QString& spno)
 {
-    Query q = Db::main().query(QStringLiteral("select qcsl,grsl,fgsl,zrsl,pdsl,xssl,fxsl,lssl,zcsl from bala where ckno=:ck and spno=:sp"),
-                         {{QStringLiteral("ck"), ckno}, {QStringLiteral("sp"), spno}});
-    if (q.eof())
+    const QVariantList r = Db::main().firstRow(QStringLiteral("select qcsl,grsl,fgsl,zrsl,pdsl,xssl,fxsl,lssl,zcsl from bala where ckno=:ck and spno=:sp"),
+                                               {{QStringLiteral("ck"), ckno}, {QStringLiteral("sp"), spno}});
+    if (r.isEmpty())
         return 0;
-    return q.num(0) + q.num(1) + q.num(2) + q.num(3) + q.num(4) - q.num(5) - q.num(6) - q.num(7) - q.num(8);
+    const auto n = [&](int i) { return r[i].toDouble(); };
+    return n(0) + n(1) + n(2) + n(3) + n(4) - n(5) - n(6) - n(7) - n(8);
 }
 
 void EnsureBalanceRows(const QString& warehouseColumn)

@@ -64,7 +64,9 @@ private slots:
             QCOMPARE(r.out.trimmed().split(u'\n'), missing);
             QCOMPARE(db().columns(QStringLiteral("djm")).size(), 44);
         }
-        QCOMPARE(UpgradeSchema(db()).size(), 4);
+        const QStringList upgraded = UpgradeSchema(db());
+        QCOMPARE(upgraded.size(), 5);
+        QCOMPARE(upgraded.last(), QStringLiteral("表 djm 增加索引 ix_djm_hc"));
         QVERIFY2(CheckSchema(db()).isEmpty(), qPrintable(CheckSchema(db()).join(u'\n')));
         QStringList posted;
         for (Query q = db().query(QStringLiteral("select pid,kc_posted,hc_pid from djm order by pid")); !q.eof(); q.next())

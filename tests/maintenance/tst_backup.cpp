@@ -357,6 +357,27 @@ private slots:
         QVERIFY(err.contains(QStringLiteral("恢复到系统中吗？")));
     }
 
+    // A disk that fills up while the backup is written (a limit on the size of files the
+    // program may write): the backup fails with its reason and leaves no part of an archive or
+    // of its copy of the books, in either folder.
+    void fullDisk()
+    {
+        const QString folder = newFolder();
+        const QString booksFolder = QFileInfo(booksPath()).absolutePath();
+        const QStringList before = filesIn(booksFolder);
+        const qint64 limitKb = std::max<qint64>(64, QFileInfo(booksPath()).size() / 2048);
+        const QString script = QStringLiteral("ulimit -f %1; trap '' XFSZ; exec \"$0\" \"$@\"").arg(limitKb);
+        const ProgramResult r = RunProgram(QStringLiteral("/bin/bash"),
+                                           {QStringLiteral("-c"), script, CliPath(), QStringLiteral("backup"), folder,
+                                            QStringLiteral("--operator"), QStringLiteral("001"), QStringLiteral("--db"), booksPath()},
+                                           {{QStringLiteral("ZOVA_PASSWORD"), QString()}});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("备份失败(")), qPrintable(r.err));
+        QVERIFY2(filesIn(folder).isEmpty(), qPrintable(filesIn(folder).join(u' ')));
+        QCOMPARE(filesIn(booksFolder), before);
+        QCOMPARE(db().scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
     void windows()
     {
         // the folder chosen with the browser gets its separator and is remembered
