@@ -3,7 +3,9 @@
 #include "base/prompt.h"
 #include "base/settings.h"
 
+#include <QAction>
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -28,12 +30,13 @@ TfrmHelp::TfrmHelp(std::function<bool(const QString&)> opener, QWidget* parent) 
     m_browser->setObjectName(QStringLiteral("txtHelp"));
     m_browser->setOpenExternalLinks(true);
     m_browser->setSearchPaths({QStringLiteral(":/help")});
+    QHash<QToolButton*, QAction*> items;
     auto button = [&](const char* name, const QString& text) {
         auto* b = new QToolButton(bar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
         b->setAutoRaise(true);
-        bar->addWidget(b);
+        items.insert(b, bar->addWidget(b));
         return b;
     };
     QToolButton* home = button("btnHome", QStringLiteral("目录"));
@@ -51,7 +54,7 @@ TfrmHelp::TfrmHelp(std::function<bool(const QString&)> opener, QWidget* parent) 
     connect(close, &QToolButton::clicked, this, &QWidget::close);
     // the help document of the installation, when there is one, stays at hand
     const QString doc = AppPath(QStringLiteral("帮助文档.doc"));
-    m_document->setVisible(QFileInfo::exists(doc));
+    items.value(m_document)->setVisible(QFileInfo::exists(doc)); // a widget of a tool bar shows through its action
     connect(m_document, &QToolButton::clicked, this, [this, doc] {
         if (!QFileInfo::exists(doc) || !m_open || !m_open(doc))
             Prompt::current().error(QStringLiteral("无法打开帮助文档：") + QDir::toNativeSeparators(doc));

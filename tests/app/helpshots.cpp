@@ -5,6 +5,7 @@
 #include "app/frmmain.h"
 #include "base/prompt.h"
 #include "base/session.h"
+#include "base/settings.h"
 #include "common/testdb.h"
 #include "documents/frmdj.h"
 #include "masterdata/frmgoodsmdy.h"
@@ -18,6 +19,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -120,6 +122,11 @@ int main(int argc, char* argv[])
     Prompt::install(&prompt);
     RegisterAllWindows();
     sampleBooks();
+    // the print templates of the build, beside the sample books
+    const QDir shipped(QCoreApplication::applicationDirPath() + QStringLiteral("/../rep"));
+    QDir().mkpath(AppPath(QStringLiteral("rep")));
+    for (const QString& f : shipped.entryList(QDir::Files))
+        QFile::copy(shipped.filePath(f), AppPath(QStringLiteral("rep/") + f));
 
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     qInfo("screen %dx%d", screen.width(), screen.height());

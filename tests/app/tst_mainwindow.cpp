@@ -307,7 +307,8 @@ private slots:
         QVERIFY(h->isWindow());
         QVERIFY(h->browser()->toPlainText().contains(QStringLiteral("使用帮助")));
         for (const char* picture : {"img/main.png", "img/sales.png", "img/goods.png", "img/preview.png"}) {
-            const QImage image = h->browser()->loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(picture))).value<QImage>();
+            const QVariant data = h->browser()->loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(picture)));
+            const QImage image = QImage::fromData(data.toByteArray());
             QVERIFY2(image.width() > 100, picture);
         }
         QVERIFY(prompt->entries().isEmpty());
