@@ -2,6 +2,7 @@
 //   xvfb-run -s "-screen 0 1366x768x24" build/tests/zova_helpshots src/app/help/img [checks-dir]
 // With a second folder it also writes pictures for checking the look (the help window).
 #include "app/appwindows.h"
+#include "app/frmhelp.h"
 #include "app/frmmain.h"
 #include "base/prompt.h"
 #include "base/session.h"
@@ -25,6 +26,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 
@@ -193,6 +195,9 @@ int main(int argc, char* argv[])
     if (QWidget* help = main.helpWindow()) {
         qInfo("help %dx%d", help->width(), help->height());
         save(help->grab().toImage(), QStringLiteral("help.png"), checkDir);
+        static_cast<TfrmHelp*>(help)->browser()->scrollToAnchor(QStringLiteral("sale"));
+        settle();
+        save(help->grab().toImage(), QStringLiteral("help-sale.png"), checkDir);
     }
     for (const ScriptedPrompt::Entry& e : prompt.entries())
         qInfo("message: %s", qPrintable(e.text));
