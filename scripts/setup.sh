@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql libqt6svg6
   libgl-dev libsqlite3-dev sqlite3
-  libzip-dev libxlsxwriter-dev libfreexl-dev libsodium-dev
+  libzip-dev libxlsxwriter-dev libfreexl-dev libsodium-dev libicu-dev
   postgresql postgresql-client
   fonts-wqy-microhei xvfb xauth poppler-utils libbenchmark-dev
 )

@@ -4,5 +4,7 @@ namespace zova {
 
 /// Registers the windows of the application shell (TfrmAbout) under their class names.
 void RegisterAppWindows();
+/// Registers the windows of every room (what the program does at start).
+void RegisterAllWindows();
 
 } // namespace zova

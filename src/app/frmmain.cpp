@@ -1,5 +1,6 @@
 #include "app/frmmain.h"
 
+#include "app/frmhelp.h"
 #include "app/navigatorview.h"
 #include "base/prompt.h"
 #include "base/session.h"
@@ -9,6 +10,7 @@
 #include "engine/rights.h"
 #include "data/doctypes.h"
 #include "ui/docopeners.h"
+#include "ui/formhelpers.h"
 #include "ui/windowregistry.h"
 
 #include <QCloseEvent>
@@ -187,10 +189,34 @@ void TfrmMain::entryClicked(int group, QListWidgetItem* item)
     openEntry(group, m_lists.value(group)->entry(item));
 }
 
+bool TfrmMain::CanOpen(const NavEntry& e)
+{
+    if (e.frmname.isEmpty())
+        return false;
+    if (e.shareinfo.isEmpty())
+        return (e.showtype == QLatin1String("0") || e.showtype == QLatin1String("1")) && IsWindowRegistered(e.frmname);
+    // what the dispatcher does with the entry
+    const auto is = [&e](const char* name) { return e.frmname == QLatin1String(name); };
+    if (is("TfrmFeeType") || is("TfrmEndAcc") || is("TfrmBackup"))
+        return IsWindowRegistered(e.frmname);
+    if (const DocTypeInfo* t = FindDocType(DocTypeOfWindow(e.frmname.toLatin1().constData(), e.shareinfo)); t && *t->tabPage)
+        return IsDocOpenerRegistered(QString::fromLatin1(t->windowClass));
+    return (is("Yewh") || is("YewhPc")) && IsNavActionRegistered(e.frmname);
+}
+
+QString TfrmMain::NotBuiltText(const NavEntry& e)
+{
+    return QStringLiteral("“") + e.rolename + QStringLiteral("”的窗口尚未完成，暂时不能使用。");
+}
+
 void TfrmMain::openEntry(int group, const NavEntry& e)
 {
     if (e.frmname.isEmpty())
         return;
+    if (!CanOpen(e)) {
+        Prompt::current().information(NotBuiltText(e), QStringLiteral("提示"));
+        return;
+    }
     try {
         if (!e.shareinfo.isEmpty()) {
             int roleid = 0;
@@ -254,9 +280,17 @@ void TfrmMain::runShortcut(int roleid)
 
 void TfrmMain::openHelp()
 {
-    const QString path = AppPath(QStringLiteral("帮助文档.doc"));
-    if (!QFileInfo::exists(path) || !m_openFile(path))
-        Prompt::current().error(QStringLiteral("无法打开帮助文档：") + QDir::toNativeSeparators(path));
+    if (!m_help) {
+        // a window of its own beside the main window, read while working
+        auto* help = new TfrmHelp([this](const QString& path) { return m_openFile(path); }, this);
+        help->setWindowFlags(Qt::Window);
+        help->setAttribute(Qt::WA_DeleteOnClose);
+        FitToScreen(help);
+        m_help = help;
+    }
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 void TfrmMain::buildStatusBar()

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 class QLabel;
@@ -34,14 +35,22 @@ public:
     /// Refills every list from roles for the logged-in operator; empty lists hide their tabs.
     void fillLists();
 
-    /// What a click on an entry of groups 10 to 18 does.
+    /// What a click on an entry of groups 10 to 18 does. An entry whose window is not in the
+    /// program yet says so (NotBuiltText) instead of doing nothing.
     void openEntry(int group, const NavEntry& entry);
+    /// Whether a click on the entry opens something: its window (or document window, or action)
+    /// is registered. An entry without a class name opens nothing.
+    static bool CanOpen(const NavEntry& entry);
+    /// What a click on an entry without its window says.
+    static QString NotBuiltText(const NavEntry& entry);
     /// Opens the windows that the main window dispatches itself (document windows, item windows ...).
     void dispatch(const QString& frmname, const QString& info, int roleid);
     /// The shortcut of the top strip for roleid ("退出系统": 0).
     void runShortcut(int roleid);
-    /// "帮助主题": the help document beside the executable, in the desktop's program for it.
+    /// "帮助主题": the help window, inside the program (one; a second click brings it forward).
     void openHelp();
+    /// The help window while it is open.
+    QWidget* helpWindow() const { return m_help; }
 
     /// How files are opened with the desktop's default program (tests replace it).
     void setFileOpener(std::function<bool(const QString&)> opener) { m_openFile = std::move(opener); }
@@ -59,6 +68,7 @@ private:
     QHash<int, NavigatorList*> m_lists;
     QHash<int, int> m_tabOfGroup;
     std::function<bool(const QString&)> m_openFile;
+    QPointer<QWidget> m_help;
 };
 
 } // namespace zova

@@ -3,12 +3,8 @@
 #include "app/frmmain.h"
 #include "base/prompt.h"
 #include "base/session.h"
-#include "documents/documentwindows.h"
-#include "maintenance/maintenancewindows.h"
-#include "monthend/monthendwindows.h"
-#include "masterdata/masterdatawindows.h"
-#include "reports/reportwindows.h"
 #include "ui/messageprompt.h"
+#include "ui/formhelpers.h"
 #include "ui/skin.h"
 
 #include <QApplication>
@@ -20,15 +16,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("进销存管理软件"));
     zova::LoadChineseTranslations();
     zova::ApplySkin(app);
+    // no dialog runs off a small screen
+    zova::KeepWindowsOnScreen(&app);
     zova::MessagePrompt prompt;
     zova::Prompt::install(&prompt);
     // every room registers its windows by class name; the navigator opens them by that name
-    zova::RegisterAppWindows();
-    zova::RegisterMasterDataWindows();
-    zova::RegisterDocumentWindows();
-    zova::RegisterMaintenanceWindows();
-    zova::RegisterReportWindows();
-    zova::RegisterMonthEndWindows();
+    zova::RegisterAllWindows();
 
     const QString failure = zova::ConnectMainDb();
     if (!failure.isEmpty()) {

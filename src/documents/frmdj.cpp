@@ -13,6 +13,7 @@
 #include "ui/docopeners.h"
 #include "ui/formhelpers.h"
 #include "ui/pickerdialog.h"
+#include "ui/savenotice.h"
 #include "ui/windowregistry.h"
 
 #include <QAction>
@@ -38,14 +39,12 @@
 namespace zova {
 
 /// The editor of the goods column: a box with the picker button at its end.
-class GoodsCellDelegate : public QStyledItemDelegate {
+class GoodsCellDelegate : public GridDelegate {
 public:
-    GoodsCellDelegate(std::function<void(int)> pick, QObject* parent) : QStyledItemDelegate(parent), m_pick(std::move(pick)) {}
+    GoodsCellDelegate(std::function<void(int)> pick, DataGrid* grid) : GridDelegate(grid), m_pick(std::move(pick)) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        auto* e = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
-        if (auto* grid = qobject_cast<DataGrid*>(parent->parentWidget()))
-            grid->noteEditor(e);
+        auto* e = qobject_cast<QLineEdit*>(GridDelegate::createEditor(parent, option, index));
         if (e) {
             QAction* a = e->addAction(e->style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
             a->setToolTip(QStringLiteral("选择商品"));
@@ -106,6 +105,8 @@ protected:
 
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
     {
+        if (stayOnRefused(editor))
+            return;
         if (hint != QAbstractItemDelegate::SubmitModelCache) {
             DataGrid::closeEditor(editor, hint);
             return;
@@ -215,7 +216,7 @@ TfrmDj::TfrmDj(std::unique_ptr<GoodsDocument> doc, QWidget* parent)
         if (!m_showing)
             refresh();
     };
-    m_goodsDelegate = new GoodsCellDelegate([this](int row) { QTimer::singleShot(0, this, [this, row] { pickGoods(row); }); }, this);
+    m_goodsDelegate = new GoodsCellDelegate([this](int row) { QTimer::singleShot(0, this, [this, row] { pickGoods(row); }); }, m_grid);
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -264,6 +265,8 @@ TfrmDj::TfrmDj(std::unique_ptr<GoodsDocument> doc, QWidget* parent)
         m_boxes.insert(label, value);
     }
     outer->addWidget(bottom);
+    m_saved = new SaveNotice(this);
+    outer->addWidget(m_saved);
 
     addLineButton(QStringLiteral("删除行(F2)"), Qt::Key_F2, [this] { m_doc->deleteLine(); });
 }
@@ -285,7 +288,8 @@ void TfrmDj::buildToolbar()
         {QStringLiteral("保存"),
          [this] {
              m_grid->commitEdit();
-             m_doc->save();
+             if (m_doc->save())
+                 m_saved->saved(m_doc->savedText());
          }},
         {QStringLiteral("取消"), [this] { m_doc->cancel(); }},
         {QStringLiteral("作废"), [this] { m_doc->voidDocument(); }},
@@ -618,9 +622,12 @@ void TfrmDj::showMaster()
     for (const QString& column : m_personColumns + QStringList{QStringLiteral("psn1")})
         if (auto* e = qobject_cast<QLineEdit*>(m_boxes.value(column)); e && e->text() != m_doc->text(column))
             e->setText(m_doc->text(column));
-    for (int i = 0; i < m_totals->count(); ++i)
-        if (auto* e = qobject_cast<QLineEdit*>(m_totals->itemAt(i)->widget()); e && !e->hasFocus())
-            e->setText(totalText(e->objectName()));
+    // the totals follow the line being typed; the document keeps them until the line is posted
+    m_doc->withShownTotals([this] {
+        for (int i = 0; i < m_totals->count(); ++i)
+            if (auto* e = qobject_cast<QLineEdit*>(m_totals->itemAt(i)->widget()); e && !e->hasFocus())
+                e->setText(totalText(e->objectName()));
+    });
 }
 
 void TfrmDj::showState()
@@ -629,6 +636,9 @@ void TfrmDj::showState()
     const S s = m_doc->state();
     const bool browse = s == S::Browse;
     const bool editing = m_doc->editing();
+    // the notice of the last save holds until the next entry begins
+    if (editing && m_doc->hasUnsavedChanges())
+        m_saved->clear();
     const QStringList inBrowse{"增加", "修改", "作废", "红冲", "打印", "定制", "开始", "向前", "向后", "最后", "定位"};
     for (auto it = m_tools.begin(); it != m_tools.end(); ++it) {
         const QString& t = it.key();
@@ -787,6 +797,9 @@ void TfrmDj::closeEvent(QCloseEvent* event)
 {
     m_grid->commitEdit();
     if (!m_doc->confirmClose()) {
+        // the operator chose to save: the window stays, and says so when it went through
+        if (!m_doc->editing())
+            m_saved->saved(m_doc->savedText());
         event->ignore();
         refresh();
         return;

@@ -24,6 +24,7 @@ class QVBoxLayout;
 
 namespace zova {
 
+class SaveNotice;
 class TfrmSelPc;
 struct DocOpenRequest;
 struct GoodsChoice;
@@ -58,6 +59,8 @@ public:
     /// A toolbar button by caption ("保存"), or a line button ("删除行(F2)").
     QAbstractButton* button(const QString& caption) const;
     DataGrid* grid() const { return m_grid; }
+    /// The line at the foot that tells of the last save.
+    SaveNotice* saveNotice() const { return m_saved; }
     /// The box of a master field or of a person, total or goods-box item (by column or label).
     QWidget* box(const QString& column) const { return m_boxes.value(column); }
 
@@ -153,6 +156,7 @@ private:
     QLabel* m_goodsName;
     QLabel* m_goodsModel;
     QLabel* m_goodsStock;
+    SaveNotice* m_saved;
     bool m_showing = false;
     bool m_reversible = false;
     friend class DocLineGrid;

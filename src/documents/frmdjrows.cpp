@@ -9,6 +9,7 @@
 #include "print/printpreview.h"
 #include "ui/datagrid.h"
 #include "ui/pickerdialog.h"
+#include "ui/savenotice.h"
 #include "ui/windowregistry.h"
 
 #include <QAbstractTableModel>
@@ -124,6 +125,7 @@ TfrmDjRows::TfrmDjRows(RowDocumentList& list, const QString& djtype, const QStri
              m_grid->commitEdit();
              const int row = m_list.editRow();
              if (m_list.post()) {
+                 m_saved->saved(SavedText(m_list.caption(), m_list.rows().str(row, QStringLiteral("djno"))));
                  m_model->reset();
                  m_grid->setCurrentIndex(m_model->index(row, 0));
              }
@@ -183,6 +185,8 @@ TfrmDjRows::TfrmDjRows(RowDocumentList& list, const QString& djtype, const QStri
     outer->addWidget(m_grid, 1);
     m_bottom = new QVBoxLayout;
     outer->addLayout(m_bottom);
+    m_saved = new SaveNotice(this);
+    outer->addWidget(m_saved);
 }
 
 TfrmDjRows::~TfrmDjRows() { delete m_grid; }
@@ -294,9 +298,13 @@ bool TfrmDjRows::eventFilter(QObject* watched, QEvent* event)
 void TfrmDjRows::closeEvent(QCloseEvent* event)
 {
     m_grid->commitEdit();
-    if (m_list.editing() && Prompt::current().question(QStringLiteral("单据已修改，保存吗？"), QStringLiteral("询问"))) {
-        if (m_list.post())
+    // a row only opened for entry, with nothing typed, goes without a question
+    if (m_list.touched() && Prompt::current().question(QStringLiteral("单据已修改，保存吗？"), QStringLiteral("询问"))) {
+        const int row = m_list.editRow();
+        if (m_list.post()) {
+            m_saved->saved(SavedText(m_list.caption(), m_list.rows().str(row, QStringLiteral("djno"))));
             m_model->reset();
+        }
         refresh();
         event->ignore();
         return;

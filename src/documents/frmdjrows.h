@@ -15,6 +15,7 @@ namespace zova {
 
 class DataGrid;
 class RowDocumentModel;
+class SaveNotice;
 
 /// A column of a row-document grid.
 struct RowColumn {
@@ -40,6 +41,8 @@ public:
 
     RowDocumentList& list() { return m_list; }
     DataGrid* grid() const { return m_grid; }
+    /// The line at the foot that tells of the last save.
+    SaveNotice* saveNotice() const { return m_saved; }
     QAbstractButton* button(const QString& caption) const;
 
     /// Shows the rows and the buttons as the list now stands.
@@ -73,6 +76,7 @@ private:
 
     RowDocumentList& m_list;
     DataGrid* m_grid;
+    SaveNotice* m_saved;
     RowDocumentModel* m_model;
     QVBoxLayout* m_top;
     QVBoxLayout* m_bottom;

@@ -59,6 +59,7 @@ bool GoodsDocument::setField(const QString& column, const QVariant& value)
     if (!editing() || !hasMaster())
         return false;
     writeField(column, value);
+    m_touched = true;
     fieldChanged(column);
     return true;
 }
@@ -137,6 +138,7 @@ void GoodsDocument::startNew()
 void GoodsDocument::open(qint64 pid)
 {
     m_changes.clear();
+    m_touched = false;
     if (pid == 0) {
         m_state = State::Append;
         startNew();
@@ -241,6 +243,7 @@ bool GoodsDocument::setLineValue(int row, const QString& column, const QVariant&
         beginLineEdit(row);
     m_lines.setValue(row, column, value);
     m_edit.modified = true;
+    m_touched = true;
     lineChanged(row, column);
     computeLine(row);
     return true;
@@ -350,6 +353,7 @@ bool GoodsDocument::deleteLine()
         m_changes << QStringLiteral("删除明细:") + lineLogText(m_current);
         m_lines.remove(m_current);
     }
+    m_touched = true;
     afterLineChange();
     m_current = m_lines.rowCount() - 1;
     m_nextXh = m_current >= 0 ? int(m_lines.integer(m_current, QStringLiteral("xh"))) + 1 : 1;
@@ -439,7 +443,8 @@ bool GoodsDocument::stockShort(int row, bool strict)
         + m_lines.str(row, QStringLiteral("_spname")) + QStringLiteral(" 库存不足！");
     if (strict || SystemParams.CostMethod == CostBatch)
         return refused(text);
-    prompt().error(text, QStringLiteral("错误"));
+    // the save goes on: a warning, not an error
+    prompt().warning(text, QStringLiteral("错误"));
     return true;
 }
 
@@ -515,6 +520,7 @@ bool GoodsDocument::modify()
     if (!modifyAccepted())
         return false;
     m_changes.clear();
+    m_touched = false;
     m_state = State::Modify;
     return true;
 }
@@ -594,6 +600,7 @@ bool GoodsDocument::save()
         return false;
     }
     m_changes.clear();
+    m_touched = false;
     m_state = State::Browse;
     // the document as stored, with what the save itself wrote beside the window's values (its
     // stock state, batches drawn from it); balances that follow the document have moved
@@ -638,6 +645,7 @@ void GoodsDocument::cancel()
     m_master.cancelChanges();
     m_masterChanged = false;
     m_changes.clear();
+    m_touched = false;
     m_state = State::Browse;
     if (appending) {
         move(Move::Last);
@@ -790,6 +798,33 @@ ActionOutcome GoodsDocument::redReverse()
 {
     return onShownDocument([](qint64 id) { return RedReverseAsked(id); });
 }
+
+void GoodsDocument::withShownTotals(const std::function<void()>& show)
+{
+    if (!editing() || !hasMaster() || !lineModified() || m_internal) {
+        show();
+        return;
+    }
+    const QVariantList before = m_master.rowValues(0);
+    const RowSet::State state = m_master.state(0);
+    const bool changed = m_masterChanged;
+    m_internal = true;
+    recomputeTotals();
+    m_internal = false;
+    try {
+        show();
+    } catch (...) {
+        m_master.restoreRow(0, before, state);
+        m_masterChanged = changed;
+        throw;
+    }
+    m_master.restoreRow(0, before, state);
+    m_masterChanged = changed;
+}
+
+QString SavedText(const QString& title, const QString& number) { return QStringLiteral("已保存：") + title + u'[' + number + u']'; }
+
+QString GoodsDocument::savedText() const { return SavedText(m_caption, djno()); }
 
 bool GoodsDocument::confirmClose()
 {

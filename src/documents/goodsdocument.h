@@ -11,6 +11,9 @@
 
 namespace zova {
 
+/// What a document window says after a successful save: "已保存：" + title + "[" + number + "]".
+QString SavedText(const QString& title, const QString& number);
+
 /// One goods document being entered, corrected or browsed: its master row of djm, its lines of
 /// djd held in memory, the edit state, the change list and the save in one transaction. A
 /// document window shows it and hands it the operator's actions; every message goes through
@@ -106,8 +109,14 @@ public:
     ActionOutcome voidDocument();
     /// "红冲"
     ActionOutcome redReverse();
-    /// Unsaved work: the document is being entered or corrected.
-    bool hasUnsavedChanges() const { return editing(); }
+    /// Unsaved work: the operator typed or chose something since "增加" or "修改" (a new
+    /// document left as it came has none).
+    bool hasUnsavedChanges() const { return editing() && m_touched; }
+    /// Runs show with the master totals as they will be once the line being edited is posted
+    /// (the totals panel follows the line as it is typed); afterwards the master is as before.
+    void withShownTotals(const std::function<void()>& show);
+    /// What the window says after a successful save: "已保存：销售单[000003]".
+    QString savedText() const;
     /// "退出": asks about unsaved work. True when the window may close (work discarded);
     /// false when the operator chose to save (the window stays open).
     bool confirmClose();
@@ -261,6 +270,7 @@ private:
     RowSet m_master;
     RowSet m_lines;
     bool m_masterChanged = false;
+    bool m_touched = false; ///< the operator changed something since the editing began
     QDate m_dateAsRead;
     int m_current = -1;
     int m_nextXh = 1;

@@ -30,6 +30,7 @@ int RowDocumentList::startRow(const QDate& date)
     m_rows.setValue(row, QStringLiteral("psn1"), LoginState.OperName);
     m_rows.setValue(row, QStringLiteral("siteno"), LoginState.SiteNo);
     m_edit = row;
+    m_touched = false;
     m_editNew = true;
     m_dateAsRead = QDate();
     return row;
@@ -42,6 +43,7 @@ bool RowDocumentList::edit(int row)
     if (!editing()) {
         m_edit = row;
         m_editNew = false;
+        m_touched = false;
         m_dateAsRead = toDate(m_rows.value(row, QStringLiteral("djdate")));
     }
     return true;
@@ -52,6 +54,7 @@ bool RowDocumentList::setValue(int row, const QString& column, const QVariant& v
     if (!edit(row))
         return false;
     m_rows.setValue(row, column, value);
+    m_touched = true;
     nameCodes(row);
     return true;
 }

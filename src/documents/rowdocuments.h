@@ -21,6 +21,8 @@ public:
 
     int editRow() const { return m_edit; }
     bool editing() const { return m_edit >= 0; }
+    /// The operator changed a value of the row being edited (a new row left as it came is not).
+    bool touched() const { return editing() && m_touched; }
     /// "增加": a new row with its defaults; -1 while another row is being edited.
     virtual int append() = 0;
     /// "修改": the row goes into edit; false while another row is being edited.
@@ -60,6 +62,7 @@ protected:
     RowSet m_rows;
     int m_edit = -1;
     bool m_editNew = false;
+    bool m_touched = false;
     QDate m_dateAsRead;
 };
 

@@ -1,5 +1,7 @@
 #include "masterdata/codelist.h"
 
+#include "base/pinyin.h"
+
 #include "base/session.h"
 #include "base/utils.h"
 #include "data/schema.h"
@@ -196,6 +198,13 @@ void CodeListModel::setValue(int row, const QString& column, const QVariant& val
 {
     if (m_state == State::Browse)
         edit(row);
+    // a help code left empty (or still the one proposed for the old name) follows the name
+    const QString help = QStringLiteral("hlpcode");
+    if (column == m_def.nameColumn && m_def.columns.contains(help)) {
+        const QString now = m_rows.str(row, help);
+        if (now.isEmpty() || now == PinyinInitials(m_rows.str(row, column)))
+            m_rows.setValue(row, help, PinyinInitials(value.toString()));
+    }
     m_rows.setValue(row, column, value);
 }
 

@@ -75,7 +75,8 @@ public:
         if (same(data(index, Qt::EditRole)) == same(value))
             return true; // leaving a cell unchanged (an empty one too) changes nothing
         m_list->setValue(index.row(), displayColumn(index.column()), value);
-        emit dataChanged(index, index);
+        // a name may bring its help code along
+        emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
         return true;
     }
 

@@ -61,6 +61,7 @@ TfrmGoodsMdy::TfrmGoodsMdy(Mode mode, QWidget* parent) : QDialog(parent), m_mode
     edtLprice2 = box("edtLprice2");
     edtLprice3 = box("edtLprice3");
     edtMm = box("edtMm");
+    ProposeHelpCode(edtName, edtHlp);
     for (QLineEdit* e : {edtBrand, edtSeller}) {
         e->setReadOnly(true);
         e->installEventFilter(this);

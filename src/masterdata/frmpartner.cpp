@@ -177,7 +177,17 @@ void TfrmPartner::maintainCategories()
 
 void TfrmPartner::add()
 {
-    if (m_tree->topLevelItemCount() == 0 || m_list.category().isEmpty() || !TfrmPartnerMdy::Append(m_list))
+    if (m_tree->topLevelItemCount() == 0) {
+        // a customer or supplier belongs to a category: without one there is nothing to add to
+        const QString category = m_list.side().word + QStringLiteral("类别");
+        if (!Prompt::current().question(QStringLiteral("请先建立") + category + QStringLiteral("。现在打开“类别维护”吗？"),
+                                        QStringLiteral("询问")))
+            return;
+        maintainCategories();
+        if (m_tree->topLevelItemCount() == 0)
+            return;
+    }
+    if (m_list.category().isEmpty() || !TfrmPartnerMdy::Append(m_list))
         return;
     showRows();
     runDialog(true);

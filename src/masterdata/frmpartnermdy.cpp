@@ -2,6 +2,7 @@
 
 #include "base/prompt.h"
 #include "data/db.h"
+#include "ui/formhelpers.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -70,6 +71,12 @@ TfrmPartnerMdy::TfrmPartnerMdy(PartnerList& list, bool adding, const QString& ca
         m_boxes.insert(column, edit);
         ++n;
     }
+    ProposeHelpCode(m_boxes.value(side.nameColumn), m_boxes.value(QStringLiteral("hlpcode")), [this](const QString& code) {
+        if (m_loading)
+            return;
+        m_list.setValue(QStringLiteral("hlpcode"), code);
+        updateButtons();
+    });
     form->setColumnStretch(1, 1);
     form->setColumnStretch(3, 1);
     form->setColumnMinimumWidth(2, 80);

@@ -203,6 +203,8 @@ void TfrmQcye::refresh()
     m_table->reset();
     const bool browse = m_balances.state() == OpeningBalances::State::Browse;
     btnAdd->setEnabled(browse && m_tree->topLevelItemCount() > 0);
+    // a button that cannot work says why when the pointer rests on it
+    btnAdd->setToolTip(m_tree->topLevelItemCount() > 0 ? QString() : QStringLiteral("请先在“仓库设置”中建立仓库"));
     btnEdit->setEnabled(browse);
     btnSave->setEnabled(!browse);
     btnCancel->setEnabled(!browse);

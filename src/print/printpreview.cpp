@@ -4,6 +4,7 @@
 
 #include "base/prompt.h"
 #include "base/settings.h"
+#include "ui/formhelpers.h"
 
 #include <QAction>
 #include <QPageLayout>
@@ -64,7 +65,8 @@ void ShowPrintPreview(const RenderedReport& r, QWidget* parent)
                 Prompt::current().error(error);
         });
     }
-    dlg.resize(1000, 760);
+    // as large as it likes where the screen has room, never past its free area
+    FitToScreen(&dlg, QSize(1000, 760));
     dlg.exec();
 }
 
@@ -94,6 +96,7 @@ void DesignDocument(const QString& caption, QWidget* parent)
         return;
     }
     TfrmReportDesigner dlg(&doc, parent);
+    FitToScreen(&dlg);
     dlg.exec();
 }
 

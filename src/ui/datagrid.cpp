@@ -4,6 +4,7 @@
 #include "base/settings.h"
 #include "base/utils.h"
 #include "base/tableexport.h"
+#include "ui/formhelpers.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -105,34 +107,39 @@ private:
     }
 };
 
-class FormatDelegate : public QStyledItemDelegate {
-public:
-    explicit FormatDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QWidget* e = QStyledItemDelegate::createEditor(parent, option, index);
-        m_grid->noteEditor(e);
-        return e;
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QVariant v = index.data(Qt::DisplayRole);
-        if (IsNumberValue(v) || !m_grid->column(index.column()).format.isEmpty())
-            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-        else
-            option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-        option->text = m_grid->displayText(index);
-    }
-
-private:
-    DataGrid* m_grid;
-};
-
 } // namespace
+
+GridDelegate::GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QWidget* e = QStyledItemDelegate::createEditor(parent, option, index);
+    // a number column takes only what can become a number, as it is typed
+    if (auto* line = qobject_cast<QLineEdit*>(e); line && !m_grid->column(index.column()).format.isEmpty()) {
+        line->setValidator(NumberValidator(line));
+        line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    m_grid->noteEditor(e);
+    return e;
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    const QByteArray property = editor->metaObject()->userProperty().name();
+    if (!model->setData(index, editor->property(property.constData()), Qt::EditRole))
+        m_grid->noteRefused(index);
+}
+
+void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant v = index.data(Qt::DisplayRole);
+    if (IsNumberValue(v) || !m_grid->column(index.column()).format.isEmpty())
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    else
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option->text = m_grid->displayText(index);
+}
 
 /// The footer row under the grid, aligned with its columns.
 class FooterBar : public QWidget {
@@ -201,7 +208,7 @@ public:
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
 {
     setHorizontalHeader(new BandedHeader(this));
-    setItemDelegate(new FormatDelegate(this));
+    setItemDelegate(new GridDelegate(this));
     setAlternatingRowColors(true);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -392,8 +399,26 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+bool DataGrid::stayOnRefused(QWidget* editor)
+{
+    if (!m_refused.isValid())
+        return false;
+    const QPersistentModelIndex cell = m_refused;
+    m_refused = QPersistentModelIndex();
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // the cell whose value was refused keeps the focus, open for the value to be typed again
+    if (cell.isValid()) {
+        setCurrentIndex(cell);
+        if (cell.flags() & Qt::ItemIsEditable)
+            edit(cell);
+    }
+    return true;
+}
+
 void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    if (stayOnRefused(editor))
+        return;
     QTableView::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
     if (hint == QAbstractItemDelegate::SubmitModelCache)
         moveToNextCell(); // Enter in an editor takes the value and goes on

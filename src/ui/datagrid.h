@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 class QMenu;
@@ -18,6 +19,21 @@ struct GridColumn {
 };
 
 class FooterBar;
+class DataGrid;
+
+/// The cells of a grid: numbers in the column's format; an editor in a column with a number
+/// format takes only what can become a number; a value the model refuses is told to the grid,
+/// which keeps the focus in that cell.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(DataGrid* grid);
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    DataGrid* m_grid;
+};
 
 /// A grid over any model: number formats, an optional footer row with sums, two-level titles
 /// ("上|下": the second part under the first, neighbours with the same first part share it), fixed
@@ -58,6 +74,8 @@ public:
 
     /// Moves the current cell to the next visible column, or the first one of the next row.
     void moveToNextCell();
+    /// The model refused the value of an editor of this cell (GridDelegate tells).
+    void noteRefused(const QModelIndex& cell) { m_refused = cell; }
 
 signals:
     void footerChanged();
@@ -68,6 +86,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    /// After a refused value: closes the editor, keeps the cell current and opens it again
+    /// instead of moving on. False when nothing was refused.
+    bool stayOnRefused(QWidget* editor);
 
 private:
     void recomputeFooter();
@@ -78,6 +99,7 @@ private:
     bool m_inGeometry = false;
     FooterBar* m_footer;
     QPointer<QWidget> m_editor;
+    QPersistentModelIndex m_refused;
     QMenu* m_menu;
     friend class FooterBar;
 };

@@ -1,13 +1,20 @@
 #include "ui/formhelpers.h"
 
+#include "base/pinyin.h"
+
+#include <QApplication>
 #include <QDialog>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zova {
 
@@ -69,6 +76,72 @@ FormButtons LayOutFormDialog(QDialog* dialog, QLayout* form, const FormButton& f
     dialog->setFixedSize(dialog->sizeHint().expandedTo(QSize(minWidth, 0)));
     return b;
 }
+
+QValidator* NumberValidator(QObject* parent)
+{
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), parent);
+}
+
+void ProposeHelpCode(QLineEdit* name, QLineEdit* helpCode, std::function<void(const QString&)> store)
+{
+    QObject::connect(name, &QLineEdit::textEdited, helpCode, [helpCode, store = std::move(store)](const QString& text) {
+        const QString now = helpCode->text();
+        if (!now.isEmpty() && now != helpCode->property("proposedHelpCode").toString())
+            return;
+        const QString proposal = PinyinInitials(text);
+        helpCode->setProperty("proposedHelpCode", proposal);
+        if (proposal == now)
+            return;
+        helpCode->setText(proposal);
+        if (store)
+            store(proposal);
+    });
+}
+
+void FitToScreen(QWidget* window, QSize preferred)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // the frame around a window is known only once it is up: leave room for a title bar
+    const QSize room = (area.size() - QSize(16, 40)).expandedTo(QSize(200, 150));
+    const QSize wanted = (preferred.isValid() ? preferred : window->size()).boundedTo(room);
+    window->setMinimumSize(window->minimumSize().boundedTo(room));
+    window->resize(wanted);
+    QRect r(window->pos(), wanted + QSize(16, 40));
+    if (!area.contains(r)) {
+        r.moveLeft(std::clamp(r.left(), area.left(), area.right() - r.width() + 1));
+        r.moveTop(std::clamp(r.top(), area.top(), area.bottom() - r.height() + 1));
+        window->move(r.topLeft());
+    }
+}
+
+namespace {
+/// Fits each window as it is shown, when it would not fit.
+class ScreenKeeper : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = w->windowType();
+        if (!w->isWindow() || (type != Qt::Window && type != Qt::Dialog) || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return false;
+        QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return false;
+        const QRect area = screen->availableGeometry();
+        if (w->width() + 16 > area.width() || w->height() + 40 > area.height() || !area.intersects(w->geometry()))
+            FitToScreen(w);
+        return false;
+    }
+};
+} // namespace
+
+void KeepWindowsOnScreen(QCoreApplication* app) { app->installEventFilter(new ScreenKeeper(app)); }
 
 void SetUpRecordList(QTableView* grid)
 {

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
+#include <functional>
 
+class QCoreApplication;
 class QDialog;
 class QKeyEvent;
 class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QValidator;
 class QWidget;
 
 namespace zova {
@@ -37,6 +41,22 @@ struct FormButtons {
 /// plain (PlainButton); the second rejects the dialog, the caller connects the first.
 FormButtons LayOutFormDialog(QDialog* dialog, QLayout* form, const FormButton& first, const FormButton& second,
                              int minWidth = 0, int spacing = 0);
+
+/// While the help code box is empty, or still holds what was proposed, typing the name proposes
+/// the initials of its pinyin there (PinyinInitials); what the operator types himself stays.
+/// store takes each proposal into the window's model.
+void ProposeHelpCode(QLineEdit* name, QLineEdit* helpCode, std::function<void(const QString&)> store = {});
+
+/// Lets a box take only what can become a number: an optional minus, digits and one point
+/// (letters and other signs are refused as they are typed).
+QValidator* NumberValidator(QObject* parent);
+
+/// Sizes a window to the free area of its screen (the task bar left out, room kept for the
+/// title bar): preferred when there is room (empty: the size it has), never larger than the
+/// area, and placed inside it.
+void FitToScreen(QWidget* window, QSize preferred = {});
+/// From now on every window and dialog is fitted to the screen (FitToScreen) as it is shown.
+void KeepWindowsOnScreen(QCoreApplication* app);
 
 /// A list of records to choose from: read only, one whole row selected at a time, no row
 /// numbers, the last column filling the width.

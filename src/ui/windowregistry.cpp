@@ -127,6 +127,8 @@ bool RunNavAction(const QString& name, const QString& info)
     return true;
 }
 
+bool IsNavActionRegistered(const QString& name) { return reg().actions.contains(name); }
+
 QWidget* NavigatorPage(const QString& caption) { return reg().pageLookup ? reg().pageLookup(caption) : nullptr; }
 
 void SetNavigatorPageLookup(std::function<QWidget*(const QString&)> lookup) { reg().pageLookup = std::move(lookup); }

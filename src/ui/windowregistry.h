@@ -48,6 +48,7 @@ using NavAction = std::function<void(const QString& info)>;
 void RegisterNavAction(const QString& name, NavAction action);
 /// Runs a registered action; false when nobody registered the name.
 bool RunNavAction(const QString& name, const QString& info);
+bool IsNavActionRegistered(const QString& name);
 
 /// The page of the main window with a given tab caption ("库存管理"), so that any window can open
 /// documents there; nullptr while no main window is up.

@@ -1,4 +1,5 @@
 #include "app/appwindows.h"
+#include "app/frmhelp.h"
 #include "app/frmmain.h"
 #include "base/navigator.h"
 #include "app/navigatorview.h"
@@ -12,6 +13,10 @@
 #include "ui/windowregistry.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -274,14 +279,18 @@ private slots:
         QCOMPARE(opened[0].what, QStringLiteral("TfrmFeeType"));
         QCOMPARE(opened[0].title, QStringLiteral("其它收入项目"));
 
-        click(18, QStringLiteral("参数设置")); // not registered here: nothing, no message
+        QVERIFY(prompt->entries().isEmpty());
+        click(18, QStringLiteral("参数设置")); // not registered here: says so instead of doing nothing
+        QCOMPARE(prompt->texts(), QStringList{"“参数设置”的窗口尚未完成，暂时不能使用。"});
+        QCOMPARE(prompt->entries().first().kind, Prompt::Kind::Information);
         click(18, QStringLiteral("关于"));
         QCOMPARE(opened.size(), 2);
         QCOMPARE(opened[1].what, QStringLiteral("TfrmAbout"));
         QCOMPARE(opened[1].title, QStringLiteral("关于..."));
-        QVERIFY(prompt->entries().isEmpty());
     }
 
+    // "帮助主题" shows the help shipped with the program, pictures included, in a window of its
+    // own; the help document beside the executable stays at hand when there is one.
     void helpPage()
     {
         TfrmMain w;
@@ -291,13 +300,31 @@ private slots:
             return true;
         });
         NavigatorList* help = w.list(0);
-        emit help->itemClicked(help->item(0)); // 帮助主题 without a document
-        QVERIFY(openedFile.isEmpty());
-        QVERIFY(prompt->last().contains(QStringLiteral("帮助文档.doc")));
+        emit help->itemClicked(help->item(0));
+        QPointer<TfrmHelp> h = qobject_cast<TfrmHelp*>(w.helpWindow());
+        QVERIFY(h);
+        QVERIFY(h->isVisible());
+        QVERIFY(h->isWindow());
+        QVERIFY(h->browser()->toPlainText().contains(QStringLiteral("使用帮助")));
+        for (const char* picture : {"img/main.png", "img/sales.png", "img/goods.png", "img/preview.png"}) {
+            const QVariant data = h->browser()->loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(picture)));
+            const QImage image = QImage::fromData(data.toByteArray());
+            QVERIFY2(image.width() > 100, picture);
+        }
+        QVERIFY(prompt->entries().isEmpty());
+        QVERIFY(!h->findChild<QToolButton*>(QStringLiteral("btnDocument"))->isVisibleTo(h));
+        emit help->itemClicked(help->item(0)); // one help window
+        QCOMPARE(w.helpWindow(), h.data());
+
+        h->close();
+        QTRY_VERIFY(!h);
         QFile doc(AppPath(QStringLiteral("帮助文档.doc")));
         QVERIFY(doc.open(QIODevice::WriteOnly));
         doc.close();
         emit help->itemClicked(help->item(0));
+        auto* withDoc = qobject_cast<TfrmHelp*>(w.helpWindow());
+        QVERIFY(withDoc);
+        withDoc->findChild<QToolButton*>(QStringLiteral("btnDocument"))->click();
         QCOMPARE(openedFile, AppPath(QStringLiteral("帮助文档.doc")));
         emit help->itemClicked(help->item(1));
         QCOMPARE(opened.last().what, QStringLiteral("TfrmAbout"));

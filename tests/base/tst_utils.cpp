@@ -1,3 +1,4 @@
+#include "base/pinyin.h"
 #include "base/settings.h"
 #include "base/utils.h"
 #include "common/testdb.h"
@@ -69,6 +70,30 @@ private slots:
         QFETCH(int, width);
         QFETCH(QString, padded);
         QCOMPARE(PadNumber(n, width), padded);
+    }
+
+    // The proposed help code: pinyin initials of Chinese characters, Latin letters in upper case
+    // and digits as they stand, every other sign left out.
+    void pinyinInitials_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("goods with model") << "海尔BCD-216冰箱" << "HEBCD216BX";
+        QTest::newRow("customer") << "北京分店" << "BJFD";
+        QTest::newRow("warehouse") << "仓库一号" << "CKYH";
+        QTest::newRow("brand") << "格力" << "GL";
+        QTest::newRow("Latin first, space") << "TCL王牌 55寸" << "TCLWP55C";
+        QTest::newRow("full-width letters") << "ＬＧ电视" << "LGDS";
+        QTest::newRow("lower case and signs") << "a-b c/1." << "ABC1";
+        QTest::newRow("a place the phrase reads") << "重庆商场" << "CQSC";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("only signs") << "（）-" << "";
+    }
+    void pinyinInitials()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        QCOMPARE(PinyinInitials(name), initials);
     }
 
     void roundAmount_data()

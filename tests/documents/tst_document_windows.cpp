@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QPushButton>
+#include "ui/savenotice.h"
 #include <QTreeWidget>
 #include "ui/pickerdialog.h"
 
@@ -159,11 +160,13 @@ private slots:
         QCOMPARE(g->model()->rowCount(), 2);
         QCOMPARE(static_cast<QLineEdit*>(w.box(QStringLiteral("hjje")))->text(), QStringLiteral("200.00"));
         typeInCell(g, 1, QStringLiteral("商品编码"), QStringLiteral("0101002"));
+        // letters never reach a number cell: the quantity stays as it was, without a message
         typeInCell(g, 1, QStringLiteral("数量"), QStringLiteral("abc"));
-        QCOMPARE(prompt->last(), QStringLiteral("“abc”不是有效的数字"));
+        QCOMPARE(w.document().lines().num(1, QStringLiteral("sl")), 1.0);
+        QVERIFY(prompt->entries().isEmpty());
 
         click(w, QStringLiteral("保存"));
-        QCOMPARE(prompt->texts().mid(1), QStringList{"商品：[0101002]美的冰箱 库存不足！"});
+        QCOMPARE(prompt->texts(), QStringList{"商品：[0101002]美的冰箱 库存不足！"});
         QCOMPARE(w.document().state(), GoodsDocument::State::Browse);
         QVERIFY(w.button(QStringLiteral("增加"))->isEnabled());
         QVERIFY(!w.button(QStringLiteral("保存"))->isEnabled());
@@ -191,9 +194,150 @@ private slots:
 
         // closing with unsaved work asks; No discards it
         click(w, QStringLiteral("修改"));
+        test::TypeInto(static_cast<QLineEdit*>(w.box(QStringLiteral("mm"))), QStringLiteral("改备注"));
         prompt->answer(false);
         QVERIFY(w.close());
         QCOMPARE(prompt->last(), QStringLiteral("单据已修改，保存吗？"));
+    }
+
+    // A letter typed into a number cell is refused as it is typed: the retyped number lands in
+    // the cell meant for it, and nothing moves on to the next column by surprise.
+    void numberCellsTakeOnlyNumbers()
+    {
+        TfrmDjXs w(QStringLiteral("销售单"));
+        w.openNew();
+        w.show();
+        DataGrid* g = w.grid();
+        typeInCell(g, 0, QStringLiteral("商品编码"), QStringLiteral("0101001"));
+        typeInCell(g, 0, QStringLiteral("数量"), QStringLiteral("1a0"));
+        QCOMPARE(w.document().lines().num(0, QStringLiteral("sl")), 10.0);
+        QCOMPARE(w.document().lines().num(0, QStringLiteral("xsprice")), 100.0);
+        QVERIFY(prompt->entries().isEmpty());
+        typeInCell(g, 0, QStringLiteral("销售单价"), QStringLiteral("-12.5x"));
+        QCOMPARE(w.document().lines().num(0, QStringLiteral("xsprice")), -12.5);
+    }
+
+    // The totals panel follows the line being typed; the document's own totals wait for the
+    // line to be posted.
+    void totalsFollowTheLineBeingTyped()
+    {
+        TfrmDjXs w(QStringLiteral("销售单"));
+        w.openNew();
+        w.show();
+        DataGrid* g = w.grid();
+        typeInCell(g, 0, QStringLiteral("商品编码"), QStringLiteral("0101001"));
+        typeInCell(g, 0, QStringLiteral("数量"), QStringLiteral("1300"));
+        const auto shown = [&w](const char* column) { return static_cast<QLineEdit*>(w.box(QString::fromLatin1(column)))->text(); };
+        QCOMPARE(shown("hjje"), QStringLiteral("130000.00"));
+        QCOMPARE(shown("ysje"), QStringLiteral("130000.00"));
+        QCOMPARE(shown("czje"), QStringLiteral("130000.00"));
+        QCOMPARE(w.document().amount(QStringLiteral("hjje")), 0.0);
+        typeInCell(g, 0, QStringLiteral("折扣点%"), QStringLiteral("10"));
+        QCOMPARE(shown("ysje"), QStringLiteral("117000.00"));
+        QCOMPARE(shown("zkje"), QStringLiteral("13000.00"));
+        // posting the line stores what was shown
+        QVERIFY(w.document().postLine());
+        w.refresh();
+        QCOMPARE(w.document().amount(QStringLiteral("ysje")), 117000.0);
+        QCOMPARE(shown("ysje"), QStringLiteral("117000.00"));
+    }
+
+    // A message after which the save goes on wears the warning icon (caption and text as they
+    // were); one that stops the save stays an error. A save that went through says so at the
+    // foot of the window, without a click.
+    void saveMessagesAndConfirmation_data()
+    {
+        QTest::addColumn<int>("costMethod");
+        QTest::addColumn<int>("strictPrepay");
+        QTest::addColumn<QString>("buyer");
+        QTest::addColumn<QString>("spno");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("saved");
+        const int warning = int(Prompt::Kind::Warning);
+        const int error = int(Prompt::Kind::Error);
+        QTest::newRow("stock short, average") << 0 << 0 << "01001" << "0101002" << warning
+                                              << QStringList{"商品：[0101002]美的冰箱 库存不足！"} << true;
+        QTest::newRow("stock short, FIFO") << 1 << 0 << "01001" << "0101002" << warning
+                                           << QStringList{"商品：[0101002]美的冰箱 库存不足！"} << true;
+        QTest::newRow("advance short, no credit limit") << 0 << 0 << "01002" << "0101001" << warning << QStringList{"预收不足"} << true;
+        QTest::newRow("advance short, strict") << 0 << 1 << "01002" << "0101001" << error
+                                               << QStringList{"预收不足", "单据保存失败(预收不足)"} << false;
+    }
+    void saveMessagesAndConfirmation()
+    {
+        QFETCH(int, costMethod);
+        QFETCH(int, strictPrepay);
+        QFETCH(QString, buyer);
+        QFETCH(QString, spno);
+        QFETCH(int, kind);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, saved);
+        SystemParams.CostMethod = costMethod;
+        SystemParams.StrictPrepay = strictPrepay;
+        db().exec(QStringLiteral("insert into buyer(buyerno,buyername,buyertype,zkd,xyed,qcje) values('01002','散户','01',0,0,0)"));
+        TfrmDjXs w(QStringLiteral("销售单"));
+        w.openNew();
+        w.show();
+        test::TypeInto(codeEdit(w, "buyerno"), buyer);
+        QTest::keyClick(codeEdit(w, "buyerno"), Qt::Key_Return);
+        test::TypeInto(codeEdit(w, "ckno1"), QStringLiteral("01"));
+        QTest::keyClick(codeEdit(w, "ckno1"), Qt::Key_Return);
+        typeInCell(w.grid(), 0, QStringLiteral("商品编码"), spno);
+        click(w, QStringLiteral("保存"));
+        QCOMPARE(prompt->texts(), texts);
+        const ScriptedPrompt::Entry& first = prompt->entries().first();
+        QCOMPARE(int(first.kind), kind);
+        QCOMPARE(first.caption, QStringLiteral("错误"));
+        QCOMPARE(w.document().state() == GoodsDocument::State::Browse, saved);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from djm")), saved ? 1LL : 0LL);
+        const QString notice = w.saveNotice()->text();
+        QCOMPARE(notice, saved ? QStringLiteral("已保存：销售单[") + w.document().djno() + u']' : QString());
+        QVERIFY(w.saveNotice()->isVisible());
+        if (!saved)
+            return;
+        // the notice stays while the next document is only opened, and goes once typing begins
+        click(w, QStringLiteral("增加"));
+        QCOMPARE(w.saveNotice()->text(), notice);
+        test::TypeInto(codeEdit(w, "buyerno"), buyer);
+        QTest::keyClick(codeEdit(w, "buyerno"), Qt::Key_Return);
+        QVERIFY(w.saveNotice()->text().isEmpty());
+    }
+
+    // Closing asks about unsaved work only when something was typed or chosen.
+    void closingAsksOnlyAfterTyping_data()
+    {
+        QTest::addColumn<QString>("typed"); ///< "": nothing; "field", "line": what was changed
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("new, untouched") << "" << false;
+        QTest::newRow("new, a master field") << "field" << true;
+        QTest::newRow("new, a line") << "line" << true;
+        QTest::newRow("correction, untouched") << "modify" << false;
+    }
+    void closingAsksOnlyAfterTyping()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, asked);
+        TfrmDjXs w(QStringLiteral("销售单"));
+        w.openNew();
+        w.show();
+        if (typed == QLatin1String("field")) {
+            test::TypeInto(static_cast<QLineEdit*>(w.box(QStringLiteral("mm"))), QStringLiteral("备注"));
+        } else if (typed == QLatin1String("line")) {
+            typeInCell(w.grid(), 0, QStringLiteral("商品编码"), QStringLiteral("0101001"));
+        } else if (typed == QLatin1String("modify")) {
+            test::TypeInto(codeEdit(w, "buyerno"), QStringLiteral("01001"));
+            QTest::keyClick(codeEdit(w, "buyerno"), Qt::Key_Return);
+            test::TypeInto(codeEdit(w, "ckno1"), QStringLiteral("01"));
+            QTest::keyClick(codeEdit(w, "ckno1"), Qt::Key_Return);
+            typeInCell(w.grid(), 0, QStringLiteral("商品编码"), QStringLiteral("0101001"));
+            click(w, QStringLiteral("保存"));
+            click(w, QStringLiteral("修改"));
+            prompt->clear();
+        }
+        prompt->answer(false);
+        QVERIFY(w.close());
+        QCOMPARE(prompt->texts(), asked ? QStringList{"单据已修改，保存吗？"} : QStringList{});
     }
 
     // The purchase window: verification buttons when receipts wait for it, following the

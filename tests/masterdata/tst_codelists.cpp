@@ -147,6 +147,26 @@ private slots:
         QCOMPARE(test::Count(QStringLiteral("select count(*) from xlog where mm=:m"), {{"m", QStringLiteral("修改品牌[03]美的电器")}}), 1LL);
     }
 
+    // A name typed while the help code is empty proposes its initials; the proposal follows the
+    // name until the operator types a help code of his own.
+    void helpCodeProposed()
+    {
+        openBooks(int(DbEngine::Sqlite));
+        CodeListModel m(def("TfrmStore"));
+        m.open();
+        const int row = m.append();
+        m.setValue(row, QStringLiteral("ckno"), QStringLiteral("01"));
+        m.setValue(row, QStringLiteral("ckname"), QStringLiteral("一号仓库"));
+        QCOMPARE(m.rows().str(row, "hlpcode"), QStringLiteral("YHCK"));
+        m.setValue(row, QStringLiteral("ckname"), QStringLiteral("总仓"));
+        QCOMPARE(m.rows().str(row, "hlpcode"), QStringLiteral("ZC"));
+        m.setValue(row, QStringLiteral("hlpcode"), QStringLiteral("zk"));
+        m.setValue(row, QStringLiteral("ckname"), QStringLiteral("总库"));
+        QCOMPARE(m.rows().str(row, "hlpcode"), QStringLiteral("zk"));
+        QCOMPARE(m.post(), QString());
+        QCOMPARE(db().scalar(QStringLiteral("select hlpcode from store where ckno='01'")).toString(), QStringLiteral("zk"));
+    }
+
     // A new category row gets the largest code + 1, padded to the configured length.
     void categoryNumbering_data()
     {

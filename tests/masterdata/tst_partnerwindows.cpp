@@ -71,6 +71,54 @@ private slots:
         prompt.finish();
     }
 
+    // "添加" with no category yet says why and offers the category window; a name typed into an
+    // empty help code box proposes its initials, which the operator may replace.
+    void addWithoutCategoriesOffersThem_data()
+    {
+        QTest::addColumn<bool>("customers");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("customers") << true << "客户";
+        QTest::newRow("suppliers") << false << "厂商";
+    }
+    void addWithoutCategoriesOffersThem()
+    {
+        QFETCH(bool, customers);
+        QFETCH(QString, word);
+        const PartnerSide& side = customers ? BuyerSide() : SellerSide();
+        const QString table = customers ? QStringLiteral("buyer") : QStringLiteral("seller");
+        const QString cls = customers ? QStringLiteral("TfrmBuyer") : QStringLiteral("TfrmSeller");
+        TfrmPartner w(side);
+        QStringList shown;
+        SetModalRunner([&](QWidget* win) {
+            shown << win->objectName();
+            if (win->objectName() == cls + QStringLiteral("Type")) {
+                db().exec(QStringLiteral("insert into ") + table + QStringLiteral("type(") + table + QStringLiteral("type,typename) values('01','批发')"));
+                return;
+            }
+            auto* d = qobject_cast<TfrmPartnerMdy*>(win);
+            QVERIFY(d);
+            QLineEdit* name = d->box(table + QStringLiteral("name"));
+            QLineEdit* help = d->box(QStringLiteral("hlpcode"));
+            test::TypeInto(name, QStringLiteral("北京分店"));
+            QCOMPARE(help->text(), QStringLiteral("BJFD"));
+            test::TypeInto(name, QStringLiteral("北京总店"));
+            QCOMPARE(help->text(), QStringLiteral("BJZD"));
+            test::TypeInto(help, QStringLiteral("bjzd1"));
+            test::TypeInto(name, QStringLiteral("北京总店二"));
+            QCOMPARE(help->text(), QStringLiteral("bjzd1"));
+            button(d, "btnSave")->click();
+        });
+        const QString ask = QStringLiteral("请先建立") + word + QStringLiteral("类别。现在打开“类别维护”吗？");
+        prompt->answer(false);
+        button(&w, "btnAdd")->click();
+        QCOMPARE(prompt->texts(), QStringList{ask});
+        QVERIFY(shown.isEmpty());
+        prompt->answer(true);
+        button(&w, "btnAdd")->click();
+        QCOMPARE(shown, (QStringList{cls + QStringLiteral("Type"), cls + QStringLiteral("Mdy")}));
+        QCOMPARE(db().scalar(QStringLiteral("select hlpcode from ") + table).toString(), QStringLiteral("bjzd1"));
+    }
+
     // Adding through the dialog: the proposed code, the checks as messages, the tree's category.
     void customerAddedThroughTheDialog()
     {

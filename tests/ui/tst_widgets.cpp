@@ -2,10 +2,14 @@
 #include "base/settings.h"
 #include "common/testdb.h"
 #include "ui/datagrid.h"
+#include "ui/formhelpers.h"
 #include "ui/skin.h"
 #include "ui/windowregistry.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QScreen>
 #include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
@@ -139,6 +143,83 @@ private slots:
         g.setCurrentIndex(m.index(2, 4));
         QTest::keyClick(&g, Qt::Key_Return);
         QCOMPARE(g.currentIndex(), m.index(2, 4)); // the last cell stays
+    }
+
+    // A number column's editor takes no letters; a value the model refuses keeps the focus in its
+    // cell, open for the value to be typed again, where an accepted one moves on.
+    void refusedValueKeepsTheCell()
+    {
+        struct Model : QStandardItemModel {
+            bool setData(const QModelIndex& index, const QVariant& value, int role) override
+            {
+                // amounts above 100 are refused
+                if (role == Qt::EditRole && index.column() == 3 && value.toString().toDouble() > 100)
+                    return false;
+                return QStandardItemModel::setData(index, value, role);
+            }
+        } m;
+        fill(m);
+        // amounts typed as text, as the document grids hand them to their editors
+        m.setItem(0, 3, cell(QStringLiteral("1.125")));
+        m.setItem(1, 3, cell(QStringLiteral("2")));
+        DataGrid g;
+        g.setModel(&m);
+        GridColumn amount;
+        amount.format = QStringLiteral("0.00");
+        g.setColumn(3, amount);
+        g.setEditTriggers(QAbstractItemView::AllEditTriggers);
+        g.show();
+        auto openEditor = [&g]() -> QLineEdit* {
+            for (QLineEdit* e : g.viewport()->findChildren<QLineEdit*>())
+                if (e->isVisible())
+                    return e;
+            return nullptr;
+        };
+        auto type = [&g, &openEditor](const QModelIndex& index, const QString& text) -> QLineEdit* {
+            g.commitEdit();
+            QCoreApplication::processEvents();
+            g.setCurrentIndex(index); // the editor opens as the cell becomes current
+            QLineEdit* e = openEditor();
+            if (!e)
+                return nullptr;
+            e->selectAll();
+            QTest::keyClicks(e, text);
+            e->setProperty("typed", e->text());
+            QTest::keyClick(e, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            return e;
+        };
+        QLineEdit* e = type(m.index(0, 3), QStringLiteral("2a5"));
+        QVERIFY(e);
+        QCOMPARE(e->property("typed").toString(), QStringLiteral("25"));
+        QCOMPARE(m.index(0, 3).data().toString(), QStringLiteral("25"));
+        QCOMPARE(g.currentIndex(), m.index(0, 4)); // accepted: on to the next cell
+        QVERIFY(type(m.index(1, 3), QStringLiteral("500")));
+        QCOMPARE(m.index(1, 3).data().toString(), QStringLiteral("2"));
+        QCOMPARE(g.currentIndex(), m.index(1, 3)); // refused: the cell keeps the focus
+        QVERIFY(openEditor()); // open for the value again
+        // a text column takes letters as before
+        QVERIFY(type(m.index(1, 4), QStringLiteral("ab1")));
+        QCOMPARE(m.index(1, 4).data().toString(), QStringLiteral("ab1"));
+    }
+
+    // Windows and dialogs never run off the screen's free area.
+    void windowsFitTheScreen()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QDialog big;
+        FitToScreen(&big, QSize(area.width() + 300, area.height() + 200));
+        QVERIFY(big.width() < area.width() && big.height() < area.height());
+        QVERIFY(area.contains(big.geometry()));
+        QDialog small;
+        FitToScreen(&small, QSize(300, 200));
+        QCOMPARE(small.size(), QSize(300, 200));
+        // once kept on screen, any window shown too large is fitted
+        KeepWindowsOnScreen(qApp);
+        QDialog shown;
+        shown.resize(area.width() + 100, area.height() + 100);
+        shown.show();
+        QVERIFY(shown.width() < area.width() && shown.height() < area.height());
     }
 
     void findGoesRoundOnce()

@@ -1,0 +1,73 @@
+#include "app/appwindows.h"
+#include "app/frmmain.h"
+#include "base/navigator.h"
+#include "base/session.h"
+#include "common/promptfixture.h"
+#include "common/testdb.h"
+#include "ui/windowregistry.h"
+
+#include <QTest>
+
+using namespace zova;
+
+namespace {
+/// The navigator entries whose windows the program does not have yet, as "roleid rolename". A
+/// window added to the program leaves this list; an entry whose window goes missing joins it, and
+/// the test says which.
+const QStringList kNotBuiltYet{
+    "1104 商品入库汇总表", "1105 厂商供货汇总表", "1106 厂商对账",     "1107 厂商余额",
+    "1204 商品销售汇总表", "1205 业务员销售汇总表", "1206 客户购货汇总表", "1207 客户购货明细表",
+    "1208 客户类别汇总表", "1209 客户对账",       "1210 客户余额",     "1211 客户结算汇总表",
+    "1212 客户结算明细表", "1213 客户往来汇总表", "1304 零售客户汇总表", "1305 零售客户对账",
+    "1306 零售收款明细表", "1403 单据列表",       "1404 作废单据查询", "1505 帐户查询",
+    "1606 商品成本毛利表", "1607 部门成本毛利表", "1608 客户成本毛利表", "1609 业务员成本毛利表",
+    "1610 收支利润汇总表", "1701 仓库送货",       "1702 售后安装",     "1703 送单附表",
+    "1704 品牌安装信息",   "1705 安装卡签收查询", "1809 操作日志",
+};
+} // namespace
+
+/// Every navigator entry of the shipped books either opens its window (or document window, or
+/// action) in the program as it starts, or says that its window is not there yet.
+class TestNavigator : public QObject {
+    Q_OBJECT
+    test::PromptFixture prompt;
+
+private slots:
+    void initTestCase() { RegisterAllWindows(); }
+    void init()
+    {
+        test::OpenFreshBooks(DbEngine::Sqlite);
+        test::LogInAs(QStringLiteral("chief"));
+        QVERIFY(LoadSystemParams());
+        prompt.start();
+        // nothing is opened for real: a window found is enough
+        SetModalRunner([](QWidget*) {});
+    }
+    void cleanup() { prompt.finish(); }
+
+    void everyEntryOpensOrSaysSo()
+    {
+        QStringList missing;
+        QList<QPair<int, NavEntry>> entries;
+        for (const NavTab& t : NavigatorTabs())
+            if (t.group > 0)
+                for (const NavEntry& e : NavigatorEntries(t.group))
+                    if (!TfrmMain::CanOpen(e)) {
+                        missing << e.roleid + u' ' + e.rolename;
+                        entries << qMakePair(t.group, e);
+                    }
+        if (missing != kNotBuiltYet)
+            qWarning().noquote() << "entries without a window:" << missing.join(QStringLiteral(", "));
+        QCOMPARE(missing, kNotBuiltYet);
+
+        TfrmMain w;
+        for (const auto& [group, e] : entries) {
+            prompt->clear();
+            w.openEntry(group, e);
+            QCOMPARE(prompt->texts(), QStringList{TfrmMain::NotBuiltText(e)});
+        }
+    }
+};
+
+QTEST_MAIN(TestNavigator)
+#include "tst_navigator.moc"
