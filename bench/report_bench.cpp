@@ -6,6 +6,7 @@
 //   bench_reports --books FILE   runs on a copy of FILE (the books are never changed)
 //   bench_reports                makes small books of its own first (a year, 1,000 goods)
 //   bench_reports --make FILE    only writes those small books to FILE
+//   --only year | book           runs only the year's summaries or only the ledger
 #include "base/session.h"
 #include "data/db.h"
 #include "data/schema.h"
@@ -63,11 +64,13 @@ void makeBooks(const QString& path)
     db.close();
 }
 
-/// The best of a few runs, in milliseconds.
-double best(const std::function<void()>& f, int runs = 5)
+/// The best of a few runs, in milliseconds: five, or as many as fit in half a second for quick work.
+double best(const std::function<void()>& f)
 {
     double ms = 1e18;
-    for (int i = 0; i < runs; ++i) {
+    QElapsedTimer all;
+    all.start();
+    for (int i = 0; i < 5 || (all.elapsed() < 500 && i < 1000); ++i) {
         QElapsedTimer t;
         t.start();
         f();
@@ -86,7 +89,7 @@ void drain(Query q)
 
 void report(const char* what, double op, double bare)
 {
-    std::printf("%-52s %9.1f ms   bare query %8.1f ms   ratio %5.2f\n", what, op, bare, bare > 0 ? op / bare : 0.0);
+    std::printf("%-52s %9.2f ms   bare query %8.2f ms   ratio %5.2f\n", what, op, bare, bare > 0 ? op / bare : 0.0);
 }
 
 } // namespace
@@ -136,10 +139,13 @@ int main(int argc, char* argv[])
     const QString grouped = QStringLiteral("select d.spno,m.djtype,sum(d.sl),sum(d.cbje),sum(d.je),sum(d.zhje) "
                                            "from djd d left join djm m on d.pid=m.pid where m.djdate>=:sdt and m.djdate<=:edt "
                                            "group by d.spno,m.djtype");
-    const double bareYear = best([&] { drain(db.query(grouped, range)); });
-
+    const int only = int(args.indexOf(QStringLiteral("--only")));
+    const QString part = only >= 0 && only + 1 < args.size() ? args[only + 1] : QString();
     int rows = 0;
+    const double bareYear = part == QLatin1String("book") ? 0 : best([&] { drain(db.query(grouped, range)); });
     for (const char* cls : {"TfrmJxcJe", "TfrmJxcSl"}) {
+        if (part == QLatin1String("book"))
+            break;
         ReportModel m(*FindReport(QString::fromLatin1(cls)));
         m.request().from = first;
         m.request().to = last;
@@ -150,6 +156,8 @@ int main(int argc, char* argv[])
         report(qPrintable(QStringLiteral("%1 over the year (%2 rows)").arg(QString::fromLatin1(cls)).arg(rows)), op, bareYear);
     }
 
+    if (part == QLatin1String("year"))
+        return 0;
     ReportModel book(*FindReport(QStringLiteral("TfrmBook")));
     book.request().from = first;
     book.request().to = last;
@@ -170,6 +178,6 @@ int main(int argc, char* argv[])
         rows = book.rows().rowCount();
     });
     report(qPrintable(QStringLiteral("TfrmBook of the busiest goods (%1 rows)").arg(rows)), opBook, bareBook);
-    std::printf("%-52s %9s      read of its lines %5.1f ms   ratio %5.2f\n", "", "", scanBook, scanBook > 0 ? opBook / scanBook : 0.0);
+    std::printf("%-52s %9s      read of its lines %6.2f ms   ratio %5.2f\n", "", "", scanBook, scanBook > 0 ? opBook / scanBook : 0.0);
     return 0;
 }
