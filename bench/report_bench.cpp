@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace zova;
 using namespace zova::reports;
@@ -64,17 +66,20 @@ void makeBooks(const QString& path)
     db.close();
 }
 
-/// The best of a few runs, in milliseconds: five, or as many as fit in half a second for quick work.
-double best(const std::function<void()>& f)
+/// The best of a few runs of each, in milliseconds, taken in turns so that a busy moment of the
+/// machine falls on all alike: five rounds, or as many as fit in a second and a half for quick work.
+QList<double> bestOfEach(const QList<std::function<void()>>& fs)
 {
-    double ms = 1e18;
+    QList<double> ms(fs.size(), 1e18);
     QElapsedTimer all;
     all.start();
-    for (int i = 0; i < 5 || (all.elapsed() < 500 && i < 1000); ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms = std::min(ms, t.nsecsElapsed() / 1e6);
+    for (int round = 0; round < 5 || (all.elapsed() < 1500 && round < 2000); ++round) {
+        for (qsizetype i = 0; i < fs.size(); ++i) {
+            QElapsedTimer t;
+            t.start();
+            fs[i]();
+            ms[i] = std::min(ms[i], t.nsecsElapsed() / 1e6);
+        }
     }
     return ms;
 }
@@ -141,21 +146,21 @@ int main(int argc, char* argv[])
                                            "group by d.spno,m.djtype");
     const int only = int(args.indexOf(QStringLiteral("--only")));
     const QString part = only >= 0 && only + 1 < args.size() ? args[only + 1] : QString();
-    int rows = 0;
-    const double bareYear = part == QLatin1String("book") ? 0 : best([&] { drain(db.query(grouped, range)); });
-    for (const char* cls : {"TfrmJxcJe", "TfrmJxcSl"}) {
-        if (part == QLatin1String("book"))
-            break;
-        ReportModel m(*FindReport(QString::fromLatin1(cls)));
-        m.request().from = first;
-        m.request().to = last;
-        const double op = best([&] {
-            m.run();
-            rows = m.rows().rowCount();
-        });
-        report(qPrintable(QStringLiteral("%1 over the year (%2 rows)").arg(QString::fromLatin1(cls)).arg(rows)), op, bareYear);
+    if (part != QLatin1String("book")) {
+        QList<std::function<void()>> runs{[&] { drain(db.query(grouped, range)); }};
+        std::vector<std::unique_ptr<ReportModel>> models;
+        for (const char* cls : {"TfrmJxcJe", "TfrmJxcSl"}) {
+            models.push_back(std::make_unique<ReportModel>(*FindReport(QString::fromLatin1(cls))));
+            ReportModel* m = models.back().get();
+            m->request().from = first;
+            m->request().to = last;
+            runs << [m] { m->run(); };
+        }
+        const QList<double> ms = bestOfEach(runs);
+        for (size_t i = 0; i < models.size(); ++i)
+            report(qPrintable(QStringLiteral("%1 over the year (%2 rows)").arg(models[i]->def().className).arg(models[i]->rows().rowCount())),
+                   ms[qsizetype(i) + 1], ms[0]);
     }
-
     if (part == QLatin1String("year"))
         return 0;
     ReportModel book(*FindReport(QStringLiteral("TfrmBook")));
@@ -163,20 +168,17 @@ int main(int argc, char* argv[])
     book.request().to = last;
     book.request().values.insert(QStringLiteral("ck"), {ck, ck});
     book.request().values.insert(QStringLiteral("spno"), {sp, sp});
-    const Params one{{QStringLiteral("ck"), ck}, {QStringLiteral("sp"), sp}};
-    const double bareBook = best([&] {
-        drain(db.query(QStringLiteral("select m.djtype,sum(d.sl),sum(d.je),sum(d.cbje) from djd d left join djm m on d.pid=m.pid "
-                                      "where d.spno=:sp and (m.ckno1=:ck or m.ckno2=:ck) group by m.djtype"), one));
-    });
-    // the ledger needs every line, not only their sums: the bare read of those lines as well
-    const double scanBook = best([&] {
-        drain(db.query(QStringLiteral("select m.pid,d.xh,m.ckno1,m.ckno2,m.djdate,m.djtype,m.djno,m.mm,d.sl,d.je,d.cbje "
-                                      "from djd d join djm m on d.pid=m.pid where d.spno=:sp and (m.ckno1=:ck or m.ckno2=:ck)"), one));
-    });
-    const double opBook = best([&] {
-        book.run();
-        rows = book.rows().rowCount();
-    });
+    // the ledger's own lines (the goods item leaving or entering the warehouse up to the end date),
+    // grouped by type; then the bare read of those lines, since the ledger needs each of them
+    const Params one{{QStringLiteral("ck"), ck}, {QStringLiteral("sp"), sp}, {QStringLiteral("last"), last}};
+    const QString lines = QStringLiteral(" from djd d join djm m on d.pid=m.pid where d.spno=:sp and m.djdate<=:last and m.djtype<>'502' "
+                                         "and (m.ckno1=:ck or (m.ckno2=:ck and m.djtype='301'))");
+    const QList<double> ms = bestOfEach({
+        [&] { drain(db.query(QStringLiteral("select m.djtype,sum(d.sl),sum(d.je),sum(d.cbje)") + lines + QStringLiteral(" group by m.djtype"), one)); },
+        [&] { drain(db.query(QStringLiteral("select m.pid,d.xh,m.ckno1,m.ckno2,m.djdate,m.djtype,m.djno,m.mm,d.sl,d.je,d.cbje") + lines, one)); },
+        [&] { book.run(); }});
+    const double bareBook = ms[0], scanBook = ms[1], opBook = ms[2];
+    const int rows = book.rows().rowCount();
     report(qPrintable(QStringLiteral("TfrmBook of the busiest goods (%1 rows)").arg(rows)), opBook, bareBook);
     std::printf("%-52s %9s      read of its lines %6.2f ms   ratio %5.2f\n", "", "", scanBook, scanBook > 0 ? opBook / scanBook : 0.0);
     return 0;

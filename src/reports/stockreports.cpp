@@ -226,16 +226,15 @@ RowSet book(const ReportRequest& req, const ReportProgress&)
     // date, in one statement: the balance row and the movements before the start date make the
     // carried-forward balance, the others the rows of the period. A movement leaves or enters
     // through ckno1 (sending) or is a transfer into the warehouse (receiving); the balance row is
-    // neither. Issues and transfers count at cost, the others at their amount.
+    // neither.
     double q = 0, a = 0;
     QList<Movement> moves;
     Query m = Db::main().query(QStringLiteral("select 0 as pid,0 as xh,0 as sending,0 as receiving,'' as djdate,'' as djtype,"
-                                              "'' as djno,'' as mm,qcsl as sl,qcje as je from bala where ckno=:ck and spno=:sp "
+                                              "'' as djno,'' as mm,qcsl as sl,qcje as je,0 as cbje from bala where ckno=:ck and spno=:sp "
                                               "union all "
                                               "select m.pid,d.xh,case when m.ckno1=:ck then 1 else 0 end,"
-                                              "case when m.ckno2=:ck and m.djtype='301' then 1 else 0 end,m.djdate,m.djtype,m.djno,m.mm,d.sl,"
-                                              "case when m.djtype in ('201','202','601','301') then d.cbje else d.je end "
-                                              "from djd d join djm m on d.pid=m.pid where d.spno=:sp and m.djdate<=:last "
+                                              "case when m.ckno2=:ck and m.djtype='301' then 1 else 0 end,m.djdate,m.djtype,m.djno,m.mm,"
+                                              "d.sl,d.je,d.cbje from djd d join djm m on d.pid=m.pid where d.spno=:sp and m.djdate<=:last "
                                               "and m.djtype<>'502' and (m.ckno1=:ck or (m.ckno2=:ck and m.djtype='301'))"),
                                {{QStringLiteral("sp"), sp}, {QStringLiteral("ck"), ck}, {QStringLiteral("last"), std::max(req.from, req.to)}});
     const QString start = DateText(req.from);
@@ -244,10 +243,9 @@ RowSet book(const ReportRequest& req, const ReportProgress&)
         const bool sending = m.integer(2) != 0;
         const bool receivingToo = m.integer(3) != 0;
         const double sl = m.num(8);
-        const double je = m.num(9);
         if (!sending && !receivingToo) {
             q += sl;
-            a += je;
+            a += m.num(9);
             continue;
         }
         const QString type = m.str(5);
@@ -257,6 +255,8 @@ RowSet book(const ReportRequest& req, const ReportProgress&)
             if (!(receiving ? receivingToo : sending))
                 continue;
             const bool receipt = receiving || isReceiptType(type);
+            // issues and transfers at cost, the others at their amount
+            const double je = receiving || takesCost(type) ? m.num(10) : m.num(9);
             if (date < start) {
                 q += receipt ? sl : -sl;
                 a += receipt ? je : -je;
