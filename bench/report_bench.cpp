@@ -1,7 +1,8 @@
 // The heaviest stock reports over a year of books: the cost movement summary (TfrmJxcJe), the
 // quantity movement summary (TfrmJxcSl) and the stock ledger (TfrmBook) of the busiest goods item
 // in its busiest warehouse. Each time is printed beside the time of the bare grouped query over
-// the same document lines, measured in the same run.
+// the same document lines, measured in the same run: the member's model alone, and the window
+// from its query button to the filled grid with its footers (offscreen).
 //
 //   bench_reports --books FILE   runs on a copy of FILE (the books are never changed)
 //   bench_reports                makes small books of its own first (a year, 1,000 goods)
@@ -11,9 +12,13 @@
 #include "data/db.h"
 #include "data/schema.h"
 #include "reports/allreports.h"
+#include "reports/frmreport.h"
 #include "reports/reportmodel.h"
+#include "reports/reportwindows.h"
+#include "ui/windowregistry.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -94,14 +99,25 @@ void drain(Query q)
 
 void report(const char* what, double op, double bare)
 {
-    std::printf("%-52s %9.2f ms   bare query %8.2f ms   ratio %5.2f\n", what, op, bare, bare > 0 ? op / bare : 0.0);
+    std::printf("%-60s %9.2f ms   bare query %8.2f ms   ratio %5.2f\n", what, op, bare, bare > 0 ? op / bare : 0.0);
+}
+
+
+/// A report window as the navigator opens it (not shown: nothing is painted).
+std::unique_ptr<TfrmReport> openWindow(const QString& className, const QDate& from, const QDate& to)
+{
+    std::unique_ptr<TfrmReport> w(qobject_cast<TfrmReport*>(CreateRegisteredWindow(className, nullptr)));
+    w->startDate()->setDate(from);
+    w->endDate()->setDate(to);
+    return w;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QString source;
     const QStringList args = app.arguments();
     const int at = int(args.indexOf(QStringLiteral("--books")));
@@ -128,7 +144,7 @@ int main(int argc, char* argv[])
     LoadSystemParams();
     LoginState.OperName = QStringLiteral("chief");
     LoginState.SiteNo = QStringLiteral("001");
-    RegisterAllReports();
+    RegisterReportWindows();
 
     const QDate last = TextToDate(db.scalar(QStringLiteral("select max(djdate) from djm")).toString().left(10));
     const QDate first = last.addYears(-1).addDays(1);
@@ -149,17 +165,23 @@ int main(int argc, char* argv[])
     if (part != QLatin1String("book")) {
         QList<std::function<void()>> runs{[&] { drain(db.query(grouped, range)); }};
         std::vector<std::unique_ptr<ReportModel>> models;
+        std::vector<std::unique_ptr<TfrmReport>> windows;
         for (const char* cls : {"TfrmJxcJe", "TfrmJxcSl"}) {
             models.push_back(std::make_unique<ReportModel>(*FindReport(QString::fromLatin1(cls))));
             ReportModel* m = models.back().get();
             m->request().from = first;
             m->request().to = last;
             runs << [m] { m->run(); };
+            windows.push_back(openWindow(QString::fromLatin1(cls), first, last));
+            TfrmReport* w = windows.back().get();
+            runs << [w] { w->query(); };
         }
         const QList<double> ms = bestOfEach(runs);
-        for (size_t i = 0; i < models.size(); ++i)
-            report(qPrintable(QStringLiteral("%1 over the year (%2 rows)").arg(models[i]->def().className).arg(models[i]->rows().rowCount())),
-                   ms[qsizetype(i) + 1], ms[0]);
+        for (size_t i = 0; i < models.size(); ++i) {
+            const QString what = QStringLiteral("%1 over the year (%2 rows)").arg(models[i]->def().className).arg(models[i]->rows().rowCount());
+            report(qPrintable(what + QStringLiteral(", model")), ms[qsizetype(2 * i) + 1], ms[0]);
+            report(qPrintable(what + QStringLiteral(", window")), ms[qsizetype(2 * i) + 2], ms[0]);
+        }
     }
     if (part == QLatin1String("year"))
         return 0;
@@ -173,13 +195,17 @@ int main(int argc, char* argv[])
     const Params one{{QStringLiteral("ck"), ck}, {QStringLiteral("sp"), sp}, {QStringLiteral("last"), last}};
     const QString lines = QStringLiteral(" from djd d join djm m on d.pid=m.pid where d.spno=:sp and m.djdate<=:last and m.djtype<>'502' "
                                          "and (m.ckno1=:ck or (m.ckno2=:ck and m.djtype='301'))");
+    std::unique_ptr<TfrmReport> bookWindow = openWindow(QStringLiteral("TfrmBook"), first, last);
+    bookWindow->box(QStringLiteral("ck"))->choose(ck, ck);
+    bookWindow->box(QStringLiteral("spno"))->choose(sp, sp);
     const QList<double> ms = bestOfEach({
         [&] { drain(db.query(QStringLiteral("select m.djtype,sum(d.sl),sum(d.je),sum(d.cbje)") + lines + QStringLiteral(" group by m.djtype"), one)); },
         [&] { drain(db.query(QStringLiteral("select m.pid,d.xh,m.ckno1,m.ckno2,m.djdate,m.djtype,m.djno,m.mm,d.sl,d.je,d.cbje") + lines, one)); },
-        [&] { book.run(); }});
-    const double bareBook = ms[0], scanBook = ms[1], opBook = ms[2];
-    const int rows = book.rows().rowCount();
-    report(qPrintable(QStringLiteral("TfrmBook of the busiest goods (%1 rows)").arg(rows)), opBook, bareBook);
-    std::printf("%-52s %9s      read of its lines %6.2f ms   ratio %5.2f\n", "", "", scanBook, scanBook > 0 ? opBook / scanBook : 0.0);
+        [&] { book.run(); },
+        [&] { bookWindow->query(); }});
+    const QString what = QStringLiteral("TfrmBook of the busiest goods (%1 rows)").arg(book.rows().rowCount());
+    report(qPrintable(what + QStringLiteral(", model")), ms[2], ms[0]);
+    report(qPrintable(what + QStringLiteral(", window")), ms[3], ms[0]);
+    std::printf("%-60s read of its lines %6.2f ms   ratio %5.2f\n", "", ms[1], ms[1] > 0 ? ms[2] / ms[1] : 0.0);
     return 0;
 }
