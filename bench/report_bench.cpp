@@ -1,18 +1,24 @@
 // The heaviest stock reports over a year of books: the cost movement summary (TfrmJxcJe), the
 // quantity movement summary (TfrmJxcSl) and the stock ledger (TfrmBook) of the busiest goods item
 // in its busiest warehouse. Each time is printed beside the time of the bare grouped query over
-// the same document lines, measured in the same run.
+// the same document lines, measured in the same run: the member's model alone, and the window
+// from its query button to the filled grid with its footers (offscreen).
 //
 //   bench_reports --books FILE   runs on a copy of FILE (the books are never changed)
 //   bench_reports                makes small books of its own first (a year, 1,000 goods)
 //   bench_reports --make FILE    only writes those small books to FILE
+//   --only year | book           runs only the year's summaries or only the ledger
 #include "base/session.h"
 #include "data/db.h"
 #include "data/schema.h"
 #include "reports/allreports.h"
+#include "reports/frmreport.h"
 #include "reports/reportmodel.h"
+#include "reports/reportwindows.h"
+#include "ui/windowregistry.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -20,6 +26,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace zova;
 using namespace zova::reports;
@@ -63,15 +71,20 @@ void makeBooks(const QString& path)
     db.close();
 }
 
-/// The best of a few runs, in milliseconds.
-double best(const std::function<void()>& f, int runs = 5)
+/// The best of a few runs of each, in milliseconds, taken in turns so that a busy moment of the
+/// machine falls on all alike: five rounds, or as many as fit in a second and a half for quick work.
+QList<double> bestOfEach(const QList<std::function<void()>>& fs)
 {
-    double ms = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms = std::min(ms, t.nsecsElapsed() / 1e6);
+    QList<double> ms(fs.size(), 1e18);
+    QElapsedTimer all;
+    all.start();
+    for (int round = 0; round < 5 || (all.elapsed() < 1500 && round < 2000); ++round) {
+        for (qsizetype i = 0; i < fs.size(); ++i) {
+            QElapsedTimer t;
+            t.start();
+            fs[i]();
+            ms[i] = std::min(ms[i], t.nsecsElapsed() / 1e6);
+        }
     }
     return ms;
 }
@@ -86,14 +99,25 @@ void drain(Query q)
 
 void report(const char* what, double op, double bare)
 {
-    std::printf("%-52s %9.1f ms   bare query %8.1f ms   ratio %5.2f\n", what, op, bare, bare > 0 ? op / bare : 0.0);
+    std::printf("%-60s %9.2f ms   bare query %8.2f ms   ratio %5.2f\n", what, op, bare, bare > 0 ? op / bare : 0.0);
+}
+
+
+/// A report window as the navigator opens it (not shown: nothing is painted).
+std::unique_ptr<TfrmReport> openWindow(const QString& className, const QDate& from, const QDate& to)
+{
+    std::unique_ptr<TfrmReport> w(qobject_cast<TfrmReport*>(CreateRegisteredWindow(className, nullptr)));
+    w->startDate()->setDate(from);
+    w->endDate()->setDate(to);
+    return w;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QString source;
     const QStringList args = app.arguments();
     const int at = int(args.indexOf(QStringLiteral("--books")));
@@ -120,7 +144,7 @@ int main(int argc, char* argv[])
     LoadSystemParams();
     LoginState.OperName = QStringLiteral("chief");
     LoginState.SiteNo = QStringLiteral("001");
-    RegisterAllReports();
+    RegisterReportWindows();
 
     const QDate last = TextToDate(db.scalar(QStringLiteral("select max(djdate) from djm")).toString().left(10));
     const QDate first = last.addYears(-1).addDays(1);
@@ -136,40 +160,52 @@ int main(int argc, char* argv[])
     const QString grouped = QStringLiteral("select d.spno,m.djtype,sum(d.sl),sum(d.cbje),sum(d.je),sum(d.zhje) "
                                            "from djd d left join djm m on d.pid=m.pid where m.djdate>=:sdt and m.djdate<=:edt "
                                            "group by d.spno,m.djtype");
-    const double bareYear = best([&] { drain(db.query(grouped, range)); });
-
-    int rows = 0;
-    for (const char* cls : {"TfrmJxcJe", "TfrmJxcSl"}) {
-        ReportModel m(*FindReport(QString::fromLatin1(cls)));
-        m.request().from = first;
-        m.request().to = last;
-        const double op = best([&] {
-            m.run();
-            rows = m.rows().rowCount();
-        });
-        report(qPrintable(QStringLiteral("%1 over the year (%2 rows)").arg(QString::fromLatin1(cls)).arg(rows)), op, bareYear);
+    const int only = int(args.indexOf(QStringLiteral("--only")));
+    const QString part = only >= 0 && only + 1 < args.size() ? args[only + 1] : QString();
+    if (part != QLatin1String("book")) {
+        QList<std::function<void()>> runs{[&] { drain(db.query(grouped, range)); }};
+        std::vector<std::unique_ptr<ReportModel>> models;
+        std::vector<std::unique_ptr<TfrmReport>> windows;
+        for (const char* cls : {"TfrmJxcJe", "TfrmJxcSl"}) {
+            models.push_back(std::make_unique<ReportModel>(*FindReport(QString::fromLatin1(cls))));
+            ReportModel* m = models.back().get();
+            m->request().from = first;
+            m->request().to = last;
+            runs << [m] { m->run(); };
+            windows.push_back(openWindow(QString::fromLatin1(cls), first, last));
+            TfrmReport* w = windows.back().get();
+            runs << [w] { w->query(); };
+        }
+        const QList<double> ms = bestOfEach(runs);
+        for (size_t i = 0; i < models.size(); ++i) {
+            const QString what = QStringLiteral("%1 over the year (%2 rows)").arg(models[i]->def().className).arg(models[i]->rows().rowCount());
+            report(qPrintable(what + QStringLiteral(", model")), ms[qsizetype(2 * i) + 1], ms[0]);
+            report(qPrintable(what + QStringLiteral(", window")), ms[qsizetype(2 * i) + 2], ms[0]);
+        }
     }
-
+    if (part == QLatin1String("year"))
+        return 0;
     ReportModel book(*FindReport(QStringLiteral("TfrmBook")));
     book.request().from = first;
     book.request().to = last;
     book.request().values.insert(QStringLiteral("ck"), {ck, ck});
     book.request().values.insert(QStringLiteral("spno"), {sp, sp});
-    const Params one{{QStringLiteral("ck"), ck}, {QStringLiteral("sp"), sp}};
-    const double bareBook = best([&] {
-        drain(db.query(QStringLiteral("select m.djtype,sum(d.sl),sum(d.je),sum(d.cbje) from djd d left join djm m on d.pid=m.pid "
-                                      "where d.spno=:sp and (m.ckno1=:ck or m.ckno2=:ck) group by m.djtype"), one));
-    });
-    // the ledger needs every line, not only their sums: the bare read of those lines as well
-    const double scanBook = best([&] {
-        drain(db.query(QStringLiteral("select m.pid,d.xh,m.ckno1,m.ckno2,m.djdate,m.djtype,m.djno,m.mm,d.sl,d.je,d.cbje "
-                                      "from djd d join djm m on d.pid=m.pid where d.spno=:sp and (m.ckno1=:ck or m.ckno2=:ck)"), one));
-    });
-    const double opBook = best([&] {
-        book.run();
-        rows = book.rows().rowCount();
-    });
-    report(qPrintable(QStringLiteral("TfrmBook of the busiest goods (%1 rows)").arg(rows)), opBook, bareBook);
-    std::printf("%-52s %9s      read of its lines %5.1f ms   ratio %5.2f\n", "", "", scanBook, scanBook > 0 ? opBook / scanBook : 0.0);
+    // the ledger's own lines (the goods item leaving or entering the warehouse up to the end date),
+    // grouped by type; then the bare read of those lines, since the ledger needs each of them
+    const Params one{{QStringLiteral("ck"), ck}, {QStringLiteral("sp"), sp}, {QStringLiteral("last"), last}};
+    const QString lines = QStringLiteral(" from djd d join djm m on d.pid=m.pid where d.spno=:sp and m.djdate<=:last and m.djtype<>'502' "
+                                         "and (m.ckno1=:ck or (m.ckno2=:ck and m.djtype='301'))");
+    std::unique_ptr<TfrmReport> bookWindow = openWindow(QStringLiteral("TfrmBook"), first, last);
+    bookWindow->box(QStringLiteral("ck"))->choose(ck, ck);
+    bookWindow->box(QStringLiteral("spno"))->choose(sp, sp);
+    const QList<double> ms = bestOfEach({
+        [&] { drain(db.query(QStringLiteral("select m.djtype,sum(d.sl),sum(d.je),sum(d.cbje)") + lines + QStringLiteral(" group by m.djtype"), one)); },
+        [&] { drain(db.query(QStringLiteral("select m.pid,d.xh,m.ckno1,m.ckno2,m.djdate,m.djtype,m.djno,m.mm,d.sl,d.je,d.cbje") + lines, one)); },
+        [&] { book.run(); },
+        [&] { bookWindow->query(); }});
+    const QString what = QStringLiteral("TfrmBook of the busiest goods (%1 rows)").arg(book.rows().rowCount());
+    report(qPrintable(what + QStringLiteral(", model")), ms[2], ms[0]);
+    report(qPrintable(what + QStringLiteral(", window")), ms[3], ms[0]);
+    std::printf("%-60s read of its lines %6.2f ms   ratio %5.2f\n", "", ms[1], ms[1] > 0 ? ms[2] / ms[1] : 0.0);
     return 0;
 }

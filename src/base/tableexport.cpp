@@ -2,6 +2,8 @@
 
 #include "base/utils.h"
 
+#include <algorithm>
+
 namespace zova {
 
 namespace {
@@ -30,6 +32,15 @@ SheetCell sheetCell(const QVariant& v, const QString& format)
         return SheetCell::fromNumber(format.isEmpty() ? RoundAmount(d, 6) : RoundAmount(d, decimalsOf(format)), format);
     }
     return SheetCell::fromText(v.toString());
+}
+
+/// How many character widths a text takes in a cell: two for each CJK or full-width character.
+int displayWidth(const QString& text)
+{
+    int w = 0;
+    for (QChar ch : text)
+        w += ch.unicode() >= 0x2E80 ? 2 : 1;
+    return w;
 }
 
 } // namespace
@@ -97,19 +108,28 @@ SheetContent TableToSheet(const TableOut& t)
     s.sheetName = t.sheetName;
     s.boldFirstRow = true;
     QList<SheetCell> titles;
+    // each column as wide as its title and its widest cell as shown, so that no figure turns
+    // into "###" in a spreadsheet program
+    QList<int> widest;
     for (const TableColumnOut& c : t.columns) {
         titles << SheetCell::fromText(c.title);
-        s.columnWidths << std::max<double>(10, c.title.size() * 2 + 2);
+        widest << displayWidth(c.title) + 1; // the title is bold
     }
     s.rows << titles;
     for (const QList<QVariantList>* part : {&t.rows, &t.footers}) {
         for (const QVariantList& row : *part) {
             QList<SheetCell> cells;
-            for (int c = 0; c < t.columns.size(); ++c)
-                cells << sheetCell(row.value(c), t.columns[c].format);
+            for (int c = 0; c < t.columns.size(); ++c) {
+                const QVariant& v = row.value(c);
+                cells << sheetCell(v, t.columns[c].format);
+                if (!v.isNull())
+                    widest[c] = std::max(widest[c], displayWidth(FormatCellText(v, t.columns[c].format)));
+            }
             s.rows << cells;
         }
     }
+    for (int w : widest)
+        s.columnWidths << std::clamp(w + 2, 8, 80);
     return s;
 }
 

@@ -34,7 +34,8 @@ bool IsNumberValue(const QVariant& value);
 /// UTF-8 CSV: a header row of the titles, the rows, the footers, cells as shown, quoted when needed.
 QByteArray TableToCsv(const TableOut& table);
 /// One worksheet: the bold title row, the rows, the footers; numbers as numbers with the column
-/// format (rounded to its decimals, as the grid shows them), texts as texts.
+/// format (rounded to its decimals, as the grid shows them), texts as texts; each column as wide
+/// as its title and its widest cell as shown (8 to 80 characters).
 SheetContent TableToSheet(const TableOut& table);
 /// Writes the table as .xls or .xlsx; nothing half-written stays behind on failure.
 bool WriteTableFile(const QString& path, const TableOut& table, SheetFileType type, QString* error);

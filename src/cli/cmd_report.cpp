@@ -101,11 +101,17 @@ int report(const Args& a)
         Err(QStringLiteral("--csv、--xls、--xlsx 只能选一个"));
         return Usage;
     }
-    ReportModel model(*def);
-    if (!parseDate(a, QStringLiteral("from"), &model.request().from) || !parseDate(a, QStringLiteral("to"), &model.request().to))
+    QDate from, to; // not given: the member's own preset
+    if (!parseDate(a, QStringLiteral("from"), &from) || !parseDate(a, QStringLiteral("to"), &to))
         return Usage;
 
     return RunCommand(a, true, kReportUsage, true, [&] {
+        // made once the books are open: a member's columns may follow them (one pair per warehouse)
+        ReportModel model(*def);
+        if (from.isValid())
+            model.request().from = from;
+        if (to.isValid())
+            model.request().to = to;
         // the same right as the navigator entry of the window
         Query role = Db::main().query(QStringLiteral("select roleid from roles where frmname=:f"), {{QStringLiteral("f"), def->className}});
         if (!role.eof() && LoginState.OperLevel == QLatin1String("操作员") && !HasRight(int(role.integer(0)))) {

@@ -116,10 +116,9 @@ void RowSet::restoreRow(int row, const QVariantList& values, State state)
 int RowSet::append()
 {
     Row r;
-    for (int i = 0; i < m_columns.size(); ++i)
-        r.values << QVariant();
+    r.values.resize(m_columns.size());
     r.state = State::New;
-    m_rows << r;
+    m_rows << std::move(r);
     return int(m_rows.size()) - 1;
 }
 

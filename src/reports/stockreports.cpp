@@ -9,7 +9,9 @@
 #include "reports/reportdef.h"
 
 #include <QHash>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace zova::reports {
 
@@ -194,49 +196,66 @@ bool takesCost(const QString& t)
     return t == QLatin1String("201") || t == QLatin1String("202") || t == QLatin1String("601") || t == QLatin1String("301");
 }
 
+/// One line of the ledger's goods item moving in or out of its warehouse.
 struct Movement {
     qint64 pid = 0, xh = 0;
-    QDate date;
+    QString date; ///< "yyyy-MM-dd"
     QString djtype, djno, mm;
     double sl = 0, je = 0;
     bool receipt = false;
+    /// A part of the date as text without leading zeros ("2025", "3", "14").
+    QString partText(int from, int length) const
+    {
+        QStringView v = QStringView(date).mid(from, length);
+        while (v.size() > 1 && v.front() == u'0')
+            v = v.mid(1);
+        return v.toString();
+    }
 };
+
+/// The ledger's fields, in the order of its columns (pid last, not shown).
+enum BookField { BYear, BMonth, BDay, BType, BNo, BMm, BRsl, BRprice, BRje, BCsl, BCprice, BCje, BYsl, BYprice, BYje, BPid };
 
 RowSet book(const ReportRequest& req, const ReportProgress&)
 {
-    const QStringList fields{"year", "month", "day", "djtype", "djno", "mm", "rsl", "rprice", "rje",
-                             "csl", "cprice", "cje", "ysl", "yprice", "yje", "pid"};
-    RowSet out(fields);
-    const Params p{{QStringLiteral("ck"), req.code(QStringLiteral("ck"))}, {QStringLiteral("sp"), req.code(QStringLiteral("spno"))},
-                   {QStringLiteral("sdt"), req.from}, {QStringLiteral("edt"), req.to}};
-    double q = 0, a = 0;
-    {
-        Query b = Db::main().query(QStringLiteral("select qcsl,qcje from bala where ckno=:ck and spno=:sp"), p);
-        if (!b.eof()) {
-            q = b.num(0);
-            a = b.num(1);
-        }
-    }
-    // every movement of the goods item in the warehouse up to the end date, in one query: those
-    // before the start date make the carried-forward balance, the others the rows of the period
-    QList<Movement> moves;
-    Query m = Db::main().query(QStringLiteral("select m.pid,d.xh,m.ckno1,m.ckno2,m.djdate,m.djtype,m.djno,m.mm,d.sl,d.je,d.cbje "
-                                        "from djd d join djm m on d.pid=m.pid where d.spno=:sp and m.djdate<=:last "
-                                        "and m.djtype<>'502' and (m.ckno1=:ck or (m.ckno2=:ck and m.djtype='301'))"),
-                         {{QStringLiteral("sp"), req.code(QStringLiteral("spno"))}, {QStringLiteral("ck"), req.code(QStringLiteral("ck"))},
-                          {QStringLiteral("last"), std::max(req.from, req.to)}});
+    RowSet out(QStringList{"year", "month", "day", "djtype", "djno", "mm", "rsl", "rprice", "rje",
+                           "csl", "cprice", "cje", "ysl", "yprice", "yje", "pid"});
     const QString ck = req.code(QStringLiteral("ck"));
+    const QString sp = req.code(QStringLiteral("spno"));
+    // the opening balance and every movement of the goods item in the warehouse up to the end
+    // date, in one statement: the balance row and the movements before the start date make the
+    // carried-forward balance, the others the rows of the period. A movement leaves or enters
+    // through ckno1 (sending) or is a transfer into the warehouse (receiving); the balance row is
+    // neither.
+    double q = 0, a = 0;
+    QList<Movement> moves;
+    Query m = Db::main().query(QStringLiteral("select 0 as pid,0 as xh,0 as sending,0 as receiving,'' as djdate,'' as djtype,"
+                                              "'' as djno,'' as mm,qcsl as sl,qcje as je,0 as cbje from bala where ckno=:ck and spno=:sp "
+                                              "union all "
+                                              "select m.pid,d.xh,case when m.ckno1=:ck then 1 else 0 end,"
+                                              "case when m.ckno2=:ck and m.djtype='301' then 1 else 0 end,m.djdate,m.djtype,m.djno,m.mm,"
+                                              "d.sl,d.je,d.cbje from djd d join djm m on d.pid=m.pid where d.spno=:sp and m.djdate<=:last "
+                                              "and m.djtype<>'502' and (m.ckno1=:ck or (m.ckno2=:ck and m.djtype='301'))"),
+                               {{QStringLiteral("sp"), sp}, {QStringLiteral("ck"), ck}, {QStringLiteral("last"), std::max(req.from, req.to)}});
     const QString start = DateText(req.from);
     const QString end = DateText(req.to);
     for (; !m.eof(); m.next()) {
+        const bool sending = m.integer(2) != 0;
+        const bool receivingToo = m.integer(3) != 0;
+        const double sl = m.num(8);
+        if (!sending && !receivingToo) {
+            q += sl;
+            a += m.num(9);
+            continue;
+        }
         const QString type = m.str(5);
         const QString date = m.str(4).left(10);
-        // the sending side (a transfer out, at cost), then the receiving side of a transfer
+        // the sending side, then the receiving side of a transfer
         for (const bool receiving : {false, true}) {
-            if (receiving ? !(type == QLatin1String("301") && m.str(3) == ck) : m.str(2) != ck)
+            if (!(receiving ? receivingToo : sending))
                 continue;
             const bool receipt = receiving || isReceiptType(type);
-            const double sl = m.num(8);
+            // issues and transfers at cost, the others at their amount
             const double je = receiving || takesCost(type) ? m.num(10) : m.num(9);
             if (date < start) {
                 q += receipt ? sl : -sl;
@@ -245,16 +264,16 @@ RowSet book(const ReportRequest& req, const ReportProgress&)
             }
             if (date > end)
                 continue;
-            moves << Movement{m.integer(0), m.integer(1), TextToDate(date), type, m.str(6), m.str(7), sl, je, receipt};
+            moves << Movement{m.integer(0), m.integer(1), date, type, m.str(6), m.str(7), sl, je, receipt};
         }
     }
     auto setBalance = [&](int row) {
-        out.setValue(row, QStringLiteral("ysl"), q);
-        out.setValue(row, QStringLiteral("yje"), a);
-        out.setValue(row, QStringLiteral("yprice"), priceOf(a, q));
+        out.setValue(row, BYsl, q);
+        out.setValue(row, BYje, a);
+        out.setValue(row, BYprice, priceOf(a, q));
     };
     setBalance(out.append());
-    out.setValue(0, QStringLiteral("mm"), QStringLiteral("上期结转"));
+    out.setValue(0, BMm, QStringLiteral("上期结转"));
 
     std::stable_sort(moves.begin(), moves.end(), [](const Movement& x, const Movement& y) {
         if (x.date != y.date)
@@ -266,32 +285,37 @@ RowSet book(const ReportRequest& req, const ReportProgress&)
 
     double month[4] = {0, 0, 0, 0}; // received quantity, amount, issued quantity, amount
     double year[4] = {0, 0, 0, 0};
-    auto totalRow = [&](const char* caption, const double* t) {
+    const QString monthCaption = QStringLiteral("本月合计");
+    const QString yearCaption = QStringLiteral("本年合计");
+    auto totalRow = [&](const QString& caption, const double* t) {
         const int r = out.append();
-        out.setValue(r, QStringLiteral("mm"), QString::fromUtf8(caption));
-        out.setValue(r, QStringLiteral("rsl"), t[0]);
-        out.setValue(r, QStringLiteral("rje"), t[1]);
-        out.setValue(r, QStringLiteral("csl"), t[2]);
-        out.setValue(r, QStringLiteral("cje"), t[3]);
+        out.setValue(r, BMm, caption);
+        out.setValue(r, BRsl, t[0]);
+        out.setValue(r, BRje, t[1]);
+        out.setValue(r, BCsl, t[2]);
+        out.setValue(r, BCje, t[3]);
         setBalance(r);
     };
+    QHash<QString, QString> typeNames;
     for (int i = 0; i < moves.size(); ++i) {
         const Movement& mv = moves[i];
         const bool last = i + 1 == moves.size();
-        const bool closesYear = last || moves[i + 1].date.year() != mv.date.year();
-        const bool closesMonth = closesYear || moves[i + 1].date.month() != mv.date.month();
+        const bool closesYear = last || QStringView(moves[i + 1].date).left(4) != QStringView(mv.date).left(4);
+        const bool closesMonth = closesYear || QStringView(moves[i + 1].date).mid(5, 2) != QStringView(mv.date).mid(5, 2);
         const int r = out.append();
-        out.setValue(r, QStringLiteral("pid"), mv.pid);
-        out.setValue(r, QStringLiteral("year"), QString::number(mv.date.year()));
-        out.setValue(r, QStringLiteral("month"), QString::number(mv.date.month()));
-        out.setValue(r, QStringLiteral("day"), QString::number(mv.date.day()));
-        out.setValue(r, QStringLiteral("djtype"), DocTypeShortName(mv.djtype));
-        out.setValue(r, QStringLiteral("djno"), mv.djno);
-        out.setValue(r, QStringLiteral("mm"), mv.mm);
-        const char* prefix = mv.receipt ? "r" : "c";
-        out.setValue(r, QString::fromLatin1(prefix) + QStringLiteral("sl"), mv.sl);
-        out.setValue(r, QString::fromLatin1(prefix) + QStringLiteral("je"), mv.je);
-        out.setValue(r, QString::fromLatin1(prefix) + QStringLiteral("price"), priceOf(mv.je, mv.sl));
+        auto name = typeNames.find(mv.djtype);
+        if (name == typeNames.end())
+            name = typeNames.insert(mv.djtype, DocTypeShortName(mv.djtype));
+        out.setValue(r, BPid, mv.pid);
+        out.setValue(r, BYear, mv.partText(0, 4));
+        out.setValue(r, BMonth, mv.partText(5, 2));
+        out.setValue(r, BDay, mv.partText(8, 2));
+        out.setValue(r, BType, name.value());
+        out.setValue(r, BNo, mv.djno);
+        out.setValue(r, BMm, mv.mm);
+        out.setValue(r, mv.receipt ? BRsl : BCsl, mv.sl);
+        out.setValue(r, mv.receipt ? BRje : BCje, mv.je);
+        out.setValue(r, mv.receipt ? BRprice : BCprice, priceOf(mv.je, mv.sl));
         const int k = mv.receipt ? 0 : 2;
         const int sign = mv.receipt ? 1 : -1;
         q += sign * mv.sl;
@@ -303,9 +327,9 @@ RowSet book(const ReportRequest& req, const ReportProgress&)
         if (!closesMonth)
             continue;
         setBalance(r);
-        totalRow("本月合计", month);
+        totalRow(monthCaption, month);
         std::fill(std::begin(month), std::end(month), 0.0);
-        totalRow("本年合计", year);
+        totalRow(yearCaption, year);
         if (closesYear)
             std::fill(std::begin(year), std::end(year), 0.0);
     }
@@ -360,17 +384,14 @@ const Kind* kindOf(const QString& type, bool receiving)
     return it == kinds.constEnd() ? nullptr : &it.value();
 }
 
-/// The amount a type is counted at in the cost summary.
-double amountOf(const QString& type, const Query& q, int method, bool atDiscount)
+/// The amount a type is counted at in the cost summary (je, zhje and cbje at those positions).
+double amountOf(const QString& type, const Query& q, int method, bool atDiscount, int je, int zhje, int cbje)
 {
-    const double cbje = q.num(QStringLiteral("cbje"));
-    if (takesCost(type))
-        return cbje;
-    if (method == CostBatch)
-        return cbje;
+    if (takesCost(type) || method == CostBatch)
+        return q.num(cbje);
     if (type == QLatin1String("101") && atDiscount)
-        return q.num(QStringLiteral("zhje"));
-    return q.num(QStringLiteral("je"));
+        return q.num(zhje);
+    return q.num(je);
 }
 
 RowSet movementSummary(const ReportRequest& req, const ReportProgress& progress, bool amounts)
@@ -382,16 +403,25 @@ RowSet movementSummary(const ReportRequest& req, const ReportProgress& progress,
                << "qmprice" << "zxsje";
     else
         fields << "grsl" << "fgsl" << "zrsl" << "pdsl" << "xssl" << "fxsl" << "lssl" << "zcsl" << "qmsl";
-    KeyedRows t(fields);
-    // every number starts at 0, not empty
-    auto newRow = [&](const QString& spno) {
-        const bool fresh = !t.index.contains(spno);
-        const int r = t.row(spno, "spno");
-        if (fresh)
-            for (int c = 4; c < fields.size(); ++c)
-                t.rows.setValue(r, fields[c], 0.0);
+    const int width = int(fields.size());
+    auto col = [&](const char* f) { return int(fields.indexOf(QLatin1String(f))); };
+
+    // the figures of each goods item by field position, every number starting at 0, in the order
+    // the goods were first met; the rows of the result are made from them at the end
+    QStringList goodsOrder;
+    QHash<QString, int> goodsRow;
+    std::vector<double> figures;
+    auto rowOf = [&](const QString& spno) {
+        auto it = goodsRow.constFind(spno);
+        if (it != goodsRow.constEnd())
+            return it.value();
+        const int r = int(goodsOrder.size());
+        goodsOrder << spno;
+        goodsRow.insert(spno, r);
+        figures.resize(figures.size() + size_t(width), 0.0);
         return r;
     };
+    auto at = [&](int r, int c) -> double& { return figures[size_t(r) * size_t(width) + size_t(c)]; };
 
     Params p{{QStringLiteral("sdt"), req.from}, {QStringLiteral("edt"), req.to}};
     QString brand;
@@ -399,18 +429,23 @@ RowSet movementSummary(const ReportRequest& req, const ReportProgress& progress,
         brand = QStringLiteral(" and g.brandno=:brand");
         p.insert(QStringLiteral("brand"), req.code(QStringLiteral("brand")));
     }
+    // the goods are joined only to filter by brand
+    auto goodsJoin = [&](const char* alias) {
+        return brand.isEmpty() ? QString() : QStringLiteral(" left join goods g on %1.spno=g.spno").arg(QLatin1String(alias));
+    };
     const QStringList cks = req.inForce(QStringLiteral("ck")) ? req.codes(QStringLiteral("ck")) : QStringList();
     const QString ckList = cks.isEmpty() ? QString() : inList(QStringLiteral("ck"), cks, &p);
 
     // the opening from the balances
-    const QString opening = QStringLiteral("select b.spno,sum(b.qcsl) as sl,sum(b.qcje) as je from bala b left join goods g on b.spno=g.spno "
-                                           "where 1=1") + brand + (cks.isEmpty() ? QString() : QStringLiteral(" and b.ckno in ") + ckList)
+    const int qcsl = col("qcsl"), qcje = col("qcje");
+    const QString opening = QStringLiteral("select b.spno,sum(b.qcsl) as sl,sum(b.qcje) as je from bala b") + goodsJoin("b")
+                            + QStringLiteral(" where 1=1") + brand + (cks.isEmpty() ? QString() : QStringLiteral(" and b.ckno in ") + ckList)
                             + QStringLiteral(" group by b.spno order by b.spno");
     for (Query q = Db::main().query(opening, p); !q.eof(); q.next()) {
-        const int r = newRow(q.str(0));
-        t.add(r, QStringLiteral("qcsl"), q.num(1));
+        const int r = rowOf(q.str(0));
+        at(r, qcsl) += q.num(1);
         if (amounts)
-            t.add(r, QStringLiteral("qcje"), q.num(2));
+            at(r, qcje) += q.num(2);
     }
 
     // the documents before the start (period 0) and within the range (period 1), on the sending
@@ -421,15 +456,17 @@ RowSet movementSummary(const ReportRequest& req, const ReportProgress& progress,
     const QString period = QStringLiteral("case when m.djdate<:sdt then 0 when m.djdate<=:edt then 1 else 2 end");
     auto side = [&](bool receiving) {
         return QStringLiteral("select %1 as side,%2 as period,d.spno,m.djtype,sum(d.sl) as sl,sum(d.cbje) as cbje,sum(d.je) as je,"
-                              "sum(d.zhje) as zhje from (djd d left join djm m on d.pid=m.pid) left join goods g on d.spno=g.spno "
-                              "where m.djdate<=:last")
+                              "sum(d.zhje) as zhje from djd d left join djm m on d.pid=m.pid")
                    .arg(receiving ? 1 : 0)
                    .arg(period)
+               + goodsJoin("d") + QStringLiteral(" where m.djdate<=:last")
                + (receiving ? QStringLiteral(" and m.djtype='301'") : QString()) + brand
                + (cks.isEmpty() ? QString() : (receiving ? QStringLiteral(" and m.ckno2 in ") : QStringLiteral(" and m.ckno1 in ")) + ckList)
                // by position: the period is one expression with its own bound values
                + QStringLiteral(" group by 2,3,4");
     };
+    // the columns of each kind of movement, worked out once
+    QHash<const Kind*, std::pair<int, int>> kindColumns;
     for (Query q = Db::main().query(side(false) + QStringLiteral(" union all ") + side(true) + QStringLiteral(" order by 2,1,3,4"), p); !q.eof(); q.next()) {
         const bool receiving = q.integer(0) == 1;
         const int when = int(q.integer(1));
@@ -437,43 +474,54 @@ RowSet movementSummary(const ReportRequest& req, const ReportProgress& progress,
         const Kind* k = kindOf(type, receiving);
         if (!k || when == 2)
             continue;
-        const int r = newRow(q.str(2));
-        const double sl = q.num(QStringLiteral("sl"));
-        const double je = amounts ? amountOf(type, q, method, atDiscount) : 0;
+        auto kc = kindColumns.find(k);
+        if (kc == kindColumns.end())
+            kc = kindColumns.insert(k, {k->sl ? col(k->sl) : -1, amounts ? col(k->je) : -1});
+        const auto [slCol, jeCol] = kc.value();
+        const int r = rowOf(q.str(2));
+        const double sl = q.num(4);
+        const double je = amounts ? amountOf(type, q, method, atDiscount, 6, 7, 5) : 0;
         if (when == 0) {
-            if (k->sl)
-                t.add(r, QStringLiteral("qcsl"), k->openSign * sl);
+            if (slCol >= 0)
+                at(r, qcsl) += k->openSign * sl;
             if (amounts)
-                t.add(r, QStringLiteral("qcje"), k->openSign * je);
+                at(r, qcje) += k->openSign * je;
         } else {
-            if (k->sl)
-                t.add(r, QString::fromLatin1(k->sl), sl);
+            if (slCol >= 0)
+                at(r, slCol) += sl;
             if (amounts)
-                t.add(r, QString::fromLatin1(k->je), je);
+                at(r, jeCol) += je;
         }
     }
 
     // the goods texts in one query, then the closing figures
-    QHash<QString, QStringList> goods;
+    QHash<QString, std::array<QString, 3>> goods;
     for (Query q = Db::main().query(QStringLiteral("select spno,spname,spmodal,spdw from goods g where 1=1") + brand, p); !q.eof(); q.next())
         goods.insert(q.str(0), {q.str(1), q.str(2), q.str(3)});
-    RowSet& rows = t.rows;
-    progress.begin(rows.rowCount());
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        const QStringList g = goods.value(rows.str(r, QStringLiteral("spno")), {QString(), QString(), QString()});
-        rows.setValue(r, QStringLiteral("spname"), g[0]);
-        rows.setValue(r, QStringLiteral("spmodal"), g[1]);
-        rows.setValue(r, QStringLiteral("spdw"), g[2]);
-        auto v = [&](const char* f) { return rows.num(r, QString::fromLatin1(f)); };
-        const double q = v("qcsl") + v("grsl") + v("fgsl") + v("zrsl") + v("pdsl") - v("xssl") - v("fxsl") - v("lssl") - v("zcsl");
-        rows.setValue(r, QStringLiteral("qmsl"), RoundAmount(q, 2));
+    const int grsl = col("grsl"), fgsl = col("fgsl"), zrsl = col("zrsl"), pdsl = col("pdsl"), xssl = col("xssl"),
+              fxsl = col("fxsl"), lssl = col("lssl"), zcsl = col("zcsl"), qmsl = col("qmsl");
+    const int grje = col("grje"), fgje = col("fgje"), zrje = col("zrje"), pdje = col("pdje"), xsje = col("xsje"),
+              fxje = col("fxje"), lsje = col("lsje"), zcje = col("zcje"), kccbje = col("kccbje"), xscbje = col("xscbje"),
+              qmje = col("qmje"), qmprice = col("qmprice"), zxsje = col("zxsje");
+    RowSet rows(fields);
+    progress.begin(int(goodsOrder.size()));
+    for (int r = 0; r < goodsOrder.size(); ++r) {
+        auto v = [&](int c) { return at(r, c); };
+        const double q = v(qcsl) + v(grsl) + v(fgsl) + v(zrsl) + v(pdsl) - v(xssl) - v(fxsl) - v(lssl) - v(zcsl);
+        at(r, qmsl) = RoundAmount(q, 2);
         if (amounts) {
-            const double a = v("qcje") + v("grje") + v("fgje") + v("zrje") + v("pdje") + v("kccbje") - v("xsje") - v("fxje")
-                             - v("lsje") - v("zcje");
-            rows.setValue(r, QStringLiteral("qmje"), RoundAmount(a, 2));
-            rows.setValue(r, QStringLiteral("qmprice"), q <= 0.001 ? 0.0 : RoundAmount(a / q, 2));
-            rows.setValue(r, QStringLiteral("zxsje"), v("xsje") + v("xscbje"));
+            const double a = v(qcje) + v(grje) + v(fgje) + v(zrje) + v(pdje) + v(kccbje) - v(xsje) - v(fxje) - v(lsje) - v(zcje);
+            at(r, qmje) = RoundAmount(a, 2);
+            at(r, qmprice) = q <= 0.001 ? 0.0 : RoundAmount(a / q, 2);
+            at(r, zxsje) = v(xsje) + v(xscbje);
         }
+        const int row = rows.append();
+        const auto g = goods.value(goodsOrder[r]); // empty texts for goods no longer in the catalogue
+        rows.setValue(row, 0, goodsOrder[r]);
+        for (int c = 1; c <= 3; ++c)
+            rows.setValue(row, c, g[size_t(c - 1)]);
+        for (int c = 4; c < width; ++c)
+            rows.setValue(row, c, at(r, c));
         progress.at(r + 1);
     }
     return rows;

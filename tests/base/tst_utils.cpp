@@ -1,5 +1,6 @@
 #include "base/pinyin.h"
 #include "base/settings.h"
+#include "base/tableexport.h"
 #include "base/utils.h"
 #include "common/testdb.h"
 
@@ -190,6 +191,24 @@ private slots:
         QCOMPARE(c.port, 5433);
         QVERIFY(c.password != QStringLiteral("never-read"));
         QFile::remove(IniPath());
+    }
+
+    // A table written to a sheet gets columns wide enough for the widest cell as shown (a total
+    // under a short title, Chinese texts counting double), so that no figure turns into "###".
+    void sheetColumnsFitTheirCells()
+    {
+        TableOut t;
+        t.columns = {{QStringLiteral("品牌名称"), {}}, {QStringLiteral("合计|金额"), QStringLiteral("0.00")}, {QStringLiteral("年"), {}}};
+        t.rows = {{QStringLiteral("格兰仕微波炉专卖店"), 1234.5, QStringLiteral("2025")}};
+        t.footers = {{QStringLiteral("合计："), 2570000000.0, QVariant()}};
+        const SheetContent s = TableToSheet(t);
+        QCOMPARE(s.rows.size(), 3);
+        QCOMPARE(s.rows[2][1].kind, SheetCell::Kind::Number);
+        QCOMPARE(s.rows[2][1].format, QStringLiteral("0.00"));
+        QCOMPARE(s.columnWidths.size(), 3);
+        QVERIFY2(s.columnWidths[0] >= 18, qPrintable(QString::number(s.columnWidths[0])));   // nine wide characters
+        QVERIFY2(s.columnWidths[1] >= 13, qPrintable(QString::number(s.columnWidths[1])));   // "2570000000.00"
+        QVERIFY(s.columnWidths[2] >= 4 && s.columnWidths[2] < 18);
     }
 };
 

@@ -3,7 +3,10 @@
 #include "sheet/sheetreader.h"
 #include "stockfixture.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QTest>
 
 using namespace zova;
@@ -68,6 +71,48 @@ private slots:
         QCOMPARE(t.row(1), (QStringList{"0101001", "冰箱", "BCD-200", "台", "11"}));
         r = cli(base("TfrmKcfb") + QStringList{"--spname", "%"});
         QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts).size(), 1);
+    }
+
+    // A member whose columns follow the books (a pair per warehouse) is made once they are open.
+    void columnsFromTheBooks()
+    {
+        const Run r = cli(base("TfrmBrandKcfb"));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("品牌编码,品牌名称,合计|数量,合计|金额,一号库|数量,一号库|金额,二号库|数量,二号库|金额,三号库|数量,三号库|金额"),
+                              QStringLiteral("B1,海尔,11,1220.00,9,1000.00,2,220.00,,"),
+                              QStringLiteral("B2,美的,5,500.00,0,0.00,5,500.00,,"),
+                              QStringLiteral(",合计：,16,1720.00,9,1000.00,7,720.00,0,0.00")}));
+    }
+
+    // The .xls and .xlsx files open in a spreadsheet program with the figures and texts of the
+    // CSV output (runs only where LibreOffice is installed).
+    void filesOpenInSpreadsheetProgram()
+    {
+        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (soffice.isEmpty())
+            QSKIP("soffice is not installed");
+        const QString dir = test::ScratchDir() + QStringLiteral("/office");
+        QVERIFY(QDir().mkpath(dir + QStringLiteral("/out")));
+        const QStringList march{"--from", "2026-03-01", "--to", "2026-03-31"};
+        const Run csv = cli(base("TfrmJxcJe") + march);
+        QVERIFY2(csv.code == 0, qPrintable(csv.err));
+        // each file as UTF-8 text with the cells as their formats show them, through a profile of
+        // its own so that no running office program is disturbed
+        const QString profile = QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir + QStringLiteral("/profile")).toString();
+        for (const char* ext : {"xls", "xlsx"}) {
+            const QString file = dir + QStringLiteral("/进销存.") + QLatin1String(ext);
+            const Run r = cli(base("TfrmJxcJe") + march + QStringList{QStringLiteral("--") + QLatin1String(ext), file});
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            const test::ProgramResult converted = test::RunProgram(
+                soffice, {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                          QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"), dir + QStringLiteral("/out"), file});
+            QVERIFY2(converted.code == 0, qPrintable(converted.err));
+            QFile back(dir + QStringLiteral("/out/进销存.csv"));
+            QVERIFY2(back.open(QIODevice::ReadOnly), ext);
+            QCOMPARE(QString::fromUtf8(back.readAll()), csv.out);
+            back.remove();
+        }
     }
 
     // The ledger with its required boxes, and the columns hidden in zova.ini left out.

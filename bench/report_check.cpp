@@ -1,0 +1,277 @@
+// Checks the stock reports on real-sized books (not a timing): every stock report answers from
+// its window and from `zova-cli report` with the same figures, and the stock distribution of
+// every goods item equals what `zova-cli stock` says for each warehouse.
+//
+//   bench_report_check --books FILE [--stock-cli N]
+//
+// A copy of FILE is used. The windows run offscreen; what a window shows is its grid (visible
+// columns, every row, the footer) written as CSV, compared with the CSV of `zova-cli report`.
+// The distribution is compared for every warehouse and goods item with the stock the command
+// reads (StockQty), and for N pairs (default 300; "all" for every one) by running
+// `zova-cli stock` itself. Exits with 1 when anything differs.
+#include "base/prompt.h"
+#include "base/session.h"
+#include "base/tableexport.h"
+#include "data/db.h"
+#include "engine/stock.h"
+#include "reports/frmkcfb.h"
+#include "reports/reportwindows.h"
+#include "ui/datagrid.h"
+#include "ui/gridexport.h"
+#include "ui/windowregistry.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+using namespace zova;
+
+namespace {
+
+void say(const QString& text)
+{
+    std::fprintf(stdout, "%s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QString cliPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../zova-cli"); }
+
+struct CliRun {
+    int code = -1;
+    QByteArray out, err;
+};
+
+CliRun runCli(const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZOVA_PASSWORD"), QString());
+    p.setProcessEnvironment(env);
+    p.start(cliPath(), args);
+    p.waitForFinished(600000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+/// One run of a report: the member, the dates and the condition boxes (name, code, shown text).
+struct Case {
+    QString className;
+    QDate from, to;
+    QList<std::tuple<QString, QString, QString>> boxes;
+
+    QString describe() const
+    {
+        QString t = className;
+        if (from.isValid())
+            t += QStringLiteral(" %1..%2").arg(DateText(from), DateText(to));
+        for (const auto& [name, code, text] : boxes)
+            t += QStringLiteral(" --%1 %2").arg(name, code);
+        return t;
+    }
+};
+
+/// The first line where two CSV texts differ, or empty when equal.
+QString firstDifference(const QByteArray& a, const QByteArray& b)
+{
+    const QList<QByteArray> x = a.split('\n');
+    const QList<QByteArray> y = b.split('\n');
+    for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i)
+        if (x.value(i) != y.value(i))
+            return QStringLiteral("第 %1 行\n  窗口: %2\n  命令: %3").arg(i + 1).arg(QString::fromUtf8(x.value(i)), QString::fromUtf8(y.value(i)));
+    return {};
+}
+
+int rowsOf(const QByteArray& csv) { return int(csv.count('\n')) - 1; }
+
+/// Runs a case in its window and through zova-cli; says what differs. True when equal.
+bool compareCase(const Case& c, const QString& books)
+{
+    std::unique_ptr<QWidget> page(CreateRegisteredWindow(c.className, nullptr));
+    auto* w = qobject_cast<TfrmReport*>(page.get());
+    if (!w) {
+        say(QStringLiteral("%1: 窗口无法创建").arg(c.className));
+        return false;
+    }
+    QStringList args{QStringLiteral("report"), c.className, QStringLiteral("--db"), books, QStringLiteral("--operator"), QStringLiteral("001")};
+    if (c.from.isValid()) {
+        w->startDate()->setDate(c.from);
+        w->endDate()->setDate(c.to);
+        args << QStringLiteral("--from") << DateText(c.from) << QStringLiteral("--to") << DateText(c.to);
+    }
+    for (const auto& [name, code, text] : c.boxes) {
+        ReportBox* box = w->box(name);
+        if (box->def().kind == reports::CondKind::Text)
+            box->choose({}, text);
+        else
+            box->choose(code, text);
+        args << QStringLiteral("--") + name << (box->def().kind == reports::CondKind::Text ? text : code);
+    }
+    if (!w->query()) {
+        say(QStringLiteral("%1: 窗口查询失败").arg(c.describe()));
+        return false;
+    }
+    const QByteArray shown = TableToCsv(TableOfGrid(w->grid()));
+    const CliRun r = runCli(args);
+    if (r.code != 0) {
+        say(QStringLiteral("%1: zova-cli 退出码 %2: %3").arg(c.describe()).arg(r.code).arg(QString::fromUtf8(r.err)));
+        return false;
+    }
+    const QString diff = firstDifference(shown, r.out);
+    say(QStringLiteral("%1 %2: %3 行").arg(diff.isEmpty() ? QStringLiteral("相同") : QStringLiteral("不同"), c.describe()).arg(rowsOf(shown)));
+    if (!diff.isEmpty())
+        say(diff);
+    return diff.isEmpty();
+}
+
+/// The distribution of every goods item (the right-hand grid as the window shows it for each
+/// row of the left one) against the stock of each warehouse and goods item.
+bool compareDistribution(const QString& books, int cliPairs)
+{
+    TfrmKcfb w;
+    if (!w.query())
+        return false;
+    const QAbstractItemModel* goods = w.grid()->model();
+    const auto* ckGrid = w.findChild<DataGrid*>(QStringLiteral("gridCk"));
+    // every balance pair: what the distribution shows must be the stock of that pair, and a pair
+    // with stock must be shown
+    QHash<QPair<QString, QString>, double> shown;
+    int mismatches = 0;
+    for (int r = 0; r < goods->rowCount(); ++r) {
+        w.grid()->setCurrentIndex(goods->index(r, 0));
+        const QString sp = goods->index(r, 0).data(Qt::EditRole).toString();
+        const QAbstractItemModel* ck = ckGrid->model();
+        double total = 0;
+        for (int k = 0; k < ck->rowCount(); ++k) {
+            const double q = ck->index(k, 2).data(Qt::EditRole).toDouble();
+            shown.insert({ck->index(k, 0).data(Qt::EditRole).toString(), sp}, q);
+            total += q;
+        }
+        const double listed = goods->index(r, 4).data(Qt::EditRole).toDouble();
+        if (std::abs(total - listed) > 1e-6) {
+            say(QStringLiteral("商品 %1: 当前库存 %2，各仓库合计 %3").arg(sp).arg(listed).arg(total));
+            ++mismatches;
+        }
+    }
+    QList<QPair<QString, QString>> pairs;
+    for (Query q = Db::main().query(QStringLiteral("select s.ckno,g.spno from store s,goods g order by g.spno,s.ckno")); !q.eof(); q.next())
+        pairs.append({q.str(0), q.str(1)});
+    for (const auto& p : pairs) {
+        const double stock = StockQty(p.first, p.second);
+        const double inGrid = shown.value(p, 0.0);
+        if (std::abs(stock - inGrid) > 1e-6) {
+            if (++mismatches <= 20)
+                say(QStringLiteral("仓库 %1 商品 %2: 分布表 %3，库存 %4").arg(p.first, p.second).arg(inGrid).arg(stock));
+        }
+    }
+    say(QStringLiteral("分布表: %1 个商品，%2 个仓库与商品的组合与库存%3").arg(goods->rowCount()).arg(pairs.size())
+            .arg(mismatches ? QStringLiteral("有 %1 处不同").arg(mismatches) : QStringLiteral("相同")));
+
+    // zova-cli stock itself, for a sample (or all) of the pairs
+    QRandomGenerator rnd(15);
+    QList<QPair<QString, QString>> asked = pairs;
+    if (cliPairs >= 0 && cliPairs < asked.size()) {
+        std::shuffle(asked.begin(), asked.end(), rnd);
+        asked = asked.mid(0, cliPairs);
+    }
+    int cliDiffers = 0;
+    for (const auto& p : asked) {
+        const CliRun r = runCli({QStringLiteral("stock"), p.first, p.second, QStringLiteral("--db"), books});
+        const double stock = r.out.trimmed().toDouble();
+        if (r.code != 0 || std::abs(stock - shown.value(p, 0.0)) > 1e-6) {
+            if (++cliDiffers <= 20)
+                say(QStringLiteral("仓库 %1 商品 %2: 分布表 %3，zova-cli stock %4 %5").arg(p.first, p.second).arg(shown.value(p, 0.0))
+                        .arg(QString::fromUtf8(r.out.trimmed()), QString::fromUtf8(r.err.trimmed())));
+        }
+    }
+    say(QStringLiteral("zova-cli stock: %1 个组合%2").arg(asked.size())
+            .arg(cliDiffers ? QStringLiteral("有 %1 处不同").arg(cliDiffers) : QStringLiteral("与分布表相同")));
+    return mismatches == 0 && cliDiffers == 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--books"));
+    if (at < 0 || at + 1 >= args.size()) {
+        std::fprintf(stderr, "usage: bench_report_check --books FILE [--stock-cli N|all]\n");
+        return 2;
+    }
+    int cliPairs = 300;
+    const qsizetype sc = args.indexOf(QStringLiteral("--stock-cli"));
+    if (sc >= 0 && sc + 1 < args.size())
+        cliPairs = args[sc + 1] == QLatin1String("all") ? -1 : args[sc + 1].toInt();
+
+    QTemporaryDir dir;
+    const QString books = dir.filePath(QStringLiteral("books.mdb"));
+    if (!QFile::copy(args[at + 1], books)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(args[at + 1]));
+        return 1;
+    }
+    StderrPrompt prompt;
+    Prompt::install(&prompt);
+    DbConfig c;
+    c.path = books;
+    Db& db = Db::main();
+    db.open(c);
+    LoadSystemParams();
+    LoginState.OperCode = QStringLiteral("001");
+    LoginState.OperName = QStringLiteral("chief");
+    LoginState.SiteNo = QStringLiteral("001");
+    RegisterReportWindows();
+
+    const QDate last = TextToDate(db.scalar(QStringLiteral("select max(djdate) from djm")).toString().left(10));
+    const QDate first = last.addYears(-1).addDays(1);
+    const QDate midFrom(last.year(), 7, 1), midTo(last.year(), 9, 30);
+    auto nameOf = [&](const char* sql, const QString& code) {
+        return db.scalar(QString::fromLatin1(sql), {{QStringLiteral("c"), code}}).toString();
+    };
+    const QString brand = db.scalar(QStringLiteral("select g.brandno from goods g join djd d on d.spno=g.spno "
+                                                   "group by g.brandno order by count(*) desc limit 1")).toString();
+    const QString brandName = nameOf("select brandname from brand where brandno=:c", brand);
+    const QString ck1 = QStringLiteral("01"), ck2 = QStringLiteral("02");
+    const QString cks = ck1 + u',' + ck2;
+    const QString ckNames = nameOf("select ckname from store where ckno=:c", ck1) + u',' + nameOf("select ckname from store where ckno=:c", ck2);
+
+    QList<Case> cases;
+    cases << Case{QStringLiteral("TfrmKcfb"), {}, {}, {}}
+          << Case{QStringLiteral("TfrmKcfb"), {}, {}, {{QStringLiteral("brand"), brand, brandName}}}
+          << Case{QStringLiteral("TfrmBrandKcfb"), {}, {}, {}};
+    for (const char* cls : {"TfrmJxcSl", "TfrmJxcJe"}) {
+        const QString name = QString::fromLatin1(cls);
+        cases << Case{name, first, last, {}} << Case{name, midFrom, midTo, {}}
+              << Case{name, midFrom, midTo, {{QStringLiteral("brand"), brand, brandName}, {QStringLiteral("ck"), cks, ckNames}}};
+    }
+    // the ledgers of the busiest goods items, of one receiving transfers, over the year and a quarter
+    QList<QPair<QString, QString>> ledgers;
+    for (Query q = db.query(QStringLiteral("select m.ckno1,d.spno,count(*) as n from djd d join djm m on d.pid=m.pid "
+                                           "where m.ckno1<>'' group by m.ckno1,d.spno order by n desc,m.ckno1,d.spno limit 3"));
+         !q.eof(); q.next())
+        ledgers.append({q.str(0), q.str(1)});
+    for (Query q = db.query(QStringLiteral("select m.ckno2,d.spno from djd d join djm m on d.pid=m.pid where m.djtype='301' "
+                                           "group by m.ckno2,d.spno order by count(*) desc,m.ckno2,d.spno limit 1"));
+         !q.eof(); q.next())
+        ledgers.append({q.str(0), q.str(1)});
+    for (const auto& [ck, sp] : ledgers) {
+        const QString spText = nameOf("select spname from goods where spno=:c", sp);
+        const QString ckText = nameOf("select ckname from store where ckno=:c", ck);
+        for (const auto& [from, to] : {qMakePair(first, last), qMakePair(midFrom, midTo)})
+            cases << Case{QStringLiteral("TfrmBook"), from, to, {{QStringLiteral("ck"), ck, ckText}, {QStringLiteral("spno"), sp, spText}}};
+    }
+
+    int failed = 0;
+    for (const Case& k : cases)
+        failed += compareCase(k, books) ? 0 : 1;
+    failed += compareDistribution(books, cliPairs) ? 0 : 1;
+    say(failed ? QStringLiteral("有 %1 项不同").arg(failed) : QStringLiteral("全部相同"));
+    return failed ? 1 : 0;
+}
