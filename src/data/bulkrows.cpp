@@ -11,18 +11,22 @@ constexpr int kChunkRows = 16;
 }
 
 TempRows::TempRows(Db& db, const QString& name, const QStringList& columns, const QStringList& key)
-    : m_db(db), m_name(name), m_width(int(columns.size()))
+    : m_db(db), m_name(name)
 {
     m_db.exec(QStringLiteral("drop table if exists %1").arg(m_name));
     QString ddl = QStringLiteral("create temporary table %1 (%2").arg(m_name, columns.join(u','));
     if (!key.isEmpty())
         ddl += QStringLiteral(", primary key(%1)").arg(key.join(u','));
     m_db.exec(ddl + u')');
+    QStringList names;
+    for (const QString& c : columns)
+        names << c.section(u' ', 0, 0);
+    m_rows = std::make_unique<BulkInsert>(m_db, m_name, names);
 }
 
 TempRows::~TempRows()
 {
-    m_fullChunk.reset();
+    m_rows.reset();
     try {
         if (m_db.isOpen())
             m_db.exec(QStringLiteral("drop table if exists %1").arg(m_name));
@@ -32,7 +36,14 @@ TempRows::~TempRows()
     }
 }
 
-void TempRows::add(const QVariantList& row)
+BulkInsert::BulkInsert(Db& db, const QString& table, const QStringList& columns)
+    : m_db(db), m_table(table), m_columns(columns), m_width(int(columns.size()))
+{
+}
+
+BulkInsert::~BulkInsert() = default;
+
+void BulkInsert::add(const QVariantList& row)
 {
     for (int i = 0; i < m_width; ++i)
         m_pending << BindableValue(row.value(i));
@@ -40,7 +51,7 @@ void TempRows::add(const QVariantList& row)
         flush();
 }
 
-QString TempRows::insertText(int rows) const
+QString BulkInsert::insertText(int rows) const
 {
     QString one = QStringLiteral("(");
     for (int c = 0; c < m_width; ++c)
@@ -49,7 +60,7 @@ QString TempRows::insertText(int rows) const
     QStringList all;
     for (int r = 0; r < rows; ++r)
         all << one;
-    return QStringLiteral("insert into %1 values %2").arg(m_name, all.join(u','));
+    return QStringLiteral("insert into %1(%2) values %3").arg(m_table, m_columns.join(u','), all.join(u','));
 }
 
 static QString sqlErrorText(const QSqlQuery& q)
@@ -57,7 +68,7 @@ static QString sqlErrorText(const QSqlQuery& q)
     return q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
 }
 
-void TempRows::insertChunk(int rows, int firstValue)
+void BulkInsert::insertChunk(int rows, int firstValue)
 {
     // a short statement prepared once and run again and again beats one long statement: binding
     // many values to one statement costs more than linearly
@@ -79,7 +90,7 @@ void TempRows::insertChunk(int rows, int firstValue)
         throw DbError(sqlErrorText(*q));
 }
 
-void TempRows::flush()
+void BulkInsert::flush()
 {
     const int rows = int(m_pending.size()) / m_width;
     int done = 0;

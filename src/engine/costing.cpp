@@ -4,6 +4,7 @@
 #include "data/bulkrows.h"
 #include "data/db.h"
 #include "data/params.h"
+#include "data/schema.h"
 
 #include <QHash>
 #include <QSet>
@@ -32,6 +33,9 @@ struct Line {
     qint64 pid = 0;
     qint64 xh = 0;
     int type = 0;          ///< djtype as a number (101, 201 …), 0 when it is none
+    int openingType = -1;  ///< index of djtype in kOpeningTypes, -1 when the opening does not sum it
+    bool inMonth = true;   ///< dated from S to E (false: after E but before the next month's start)
+    bool spnoNull = false;
     QString djdate;
     QString spno;
     double sl = 0, je = 0, zhje = 0, inprice = 0, zkd = 0;
@@ -45,21 +49,43 @@ struct Line {
 bool isIssue(int t) { return t == 201 || t == 202 || t == 601; }
 bool isReceipt(int t) { return t == 101 || t == 102; }
 
-/// Every line of the documents dated from S to E, in the order of documents and lines.
-QList<Line> monthLines(const QDate& S, const QDate& E)
+/// Document types whose lines before a month make its opening, in the order of TypeSums.
+const char* const kOpeningTypes[] = {"101", "102", "501", "201", "601", "202"};
+constexpr int kOpeningTypeCount = 6;
+
+int openingTypeIndex(const QString& djtype)
+{
+    for (int i = 0; i < kOpeningTypeCount; ++i)
+        if (djtype == QLatin1String(kOpeningTypes[i]))
+            return i;
+    return -1;
+}
+
+/// The lines of the documents dated from S to E in the order of documents and lines, and those
+/// dated after E but before the next month's start N (a date with more than the day in it), which
+/// the month does not cost but the opening of the next month sums.
+struct MonthRows {
+    QList<Line> lines;
+    QList<Line> tail;
+};
+
+MonthRows monthLines(const QDate& S, const QDate& E, const QDate& N)
 {
     QList<Line> lines;
     // sorted here rather than by the engine: the sort of the whole rows costs it more
     for (Query q = Db::main().query(QStringLiteral("select m.djtype,m.djdate,d.pid,d.xh,d.spno,d.sl,d.je,d.zhje,d.inprice,d.zkd,"
-                                             "d.cbje,d.outsl,d.pccode from djm m join djd d on d.pid=m.pid "
-                                             "where m.djdate between :s and :e"),
-                              {{QStringLiteral("s"), S}, {QStringLiteral("e"), E}});
+                                             "d.cbje,d.outsl,d.pccode,case when m.djdate<=:e then 1 else 0 end "
+                                             "from djm m join djd d on d.pid=m.pid where m.djdate>=:s and m.djdate<:n"),
+                              {{QStringLiteral("s"), S}, {QStringLiteral("e"), E}, {QStringLiteral("n"), N}});
          !q.eof(); q.next()) {
         Line l;
-        l.type = q.str(0).toInt();
+        const QString djtype = q.str(0);
+        l.type = djtype.toInt();
+        l.openingType = openingTypeIndex(djtype);
         l.djdate = q.str(1);
         l.pid = q.integer(2);
         l.xh = q.integer(3);
+        l.spnoNull = q.value(4).isNull();
         l.spno = q.str(4);
         l.sl = q.num(5);
         l.je = q.num(6);
@@ -73,12 +99,74 @@ QList<Line> monthLines(const QDate& S, const QDate& E)
         l.outslNull = outsl.isNull();
         l.outsl = l.outslNull ? 0.0 : outsl.toDouble();
         l.pccode = q.str(12);
+        l.inMonth = q.integer(13) != 0;
         l.newCbje = l.cbje;
         l.newOutsl = l.outsl;
         lines << l;
     }
     std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.pid != b.pid ? a.pid < b.pid : a.xh < b.xh; });
-    return lines;
+    MonthRows rows;
+    if (std::all_of(lines.cbegin(), lines.cend(), [](const Line& l) { return l.inMonth; })) {
+        rows.lines = std::move(lines);
+        return rows;
+    }
+    for (Line& l : lines)
+        (l.inMonth ? rows.lines : rows.tail) << l;
+    return rows;
+}
+
+/// Grouped sums of the lines of one document type and goods item, as the opening reads them.
+struct TypeSums {
+    double sl = 0, zhje = 0, je = 0, cbje = 0;
+};
+/// The lines before a date of one goods item, by type (present: the type has lines).
+struct PriorSums {
+    TypeSums t[kOpeningTypeCount];
+    quint8 present = 0;
+};
+using Prior = QHash<QString, PriorSums>;
+
+void addSums(Prior* prior, int type, const QString& spno, double sl, double zhje, double je, double cbje)
+{
+    PriorSums& p = (*prior)[spno];
+    TypeSums& s = p.t[type];
+    s.sl += sl;
+    s.zhje += zhje;
+    s.je += je;
+    s.cbje += cbje;
+    p.present |= quint8(1u << type);
+}
+
+/// The opening sums at S: stored ones when the books hold them for S, else the grouped read of
+/// every line before S. *stored tells which.
+Prior priorAt(const QDate& S, bool computeWhenMissing, bool* stored)
+{
+    Prior prior;
+    *stored = false;
+    for (Query q = Db::main().query(QStringLiteral("select djtype,spno,sl,zhje,je,cbje from cbqc where sdate=:s"), {{QStringLiteral("s"), S}});
+         !q.eof(); q.next()) {
+        const int t = openingTypeIndex(q.str(0));
+        if (t < 0 || q.value(1).isNull())
+            continue;
+        addSums(&prior, t, q.str(1), q.num(2), q.num(3), q.num(4), q.num(5));
+        *stored = true;
+    }
+    if (*stored || !computeWhenMissing)
+        return prior;
+    // by the index of dates: "||''" keeps the engine off the index of types for the filter and
+    // the grouping (the groups are those of djtype all the same)
+    for (Query q = Db::main().query(QStringLiteral("select m.djtype||'',d.spno,sum(d.sl),sum(d.zhje),sum(d.je),sum(d.cbje) "
+                                             "from djm m join djd d on d.pid=m.pid "
+                                             "where m.djtype||'' in ('101','102','501','201','601','202') "
+                                             "and m.djdate<:s group by m.djtype||'',d.spno"),
+                              {{QStringLiteral("s"), S}});
+         !q.eof(); q.next()) {
+        const int t = openingTypeIndex(q.str(0));
+        if (t < 0 || q.value(1).isNull())
+            continue;
+        addSums(&prior, t, q.str(1), q.num(2), q.num(3), q.num(4), q.num(5));
+    }
+    return prior;
 }
 
 /// What the goods rows start from: the opening balances of the warehouses, and the lines before
@@ -97,29 +185,27 @@ QHash<QString, Pair> balaSums()
     return sums;
 }
 
-Opening openingAt(int Z, const QDate& S)
+Opening openingFrom(int Z, const Prior& prior)
 {
     Opening o;
     o.bala = balaSums();
-    // by the range of dates rather than by type: "||''" keeps the engine off the index of types
-    for (Query q = Db::main().query(QStringLiteral("select m.djtype,d.spno,sum(d.sl),sum(d.zhje),sum(d.je),sum(d.cbje) from djd d "
-                                             "join djm m on d.pid=m.pid where m.djtype||'' in ('101','102','501','201','601','202') "
-                                             "and m.djdate<:s group by m.djtype,d.spno"),
-                              {{QStringLiteral("s"), S}});
-         !q.eof(); q.next()) {
-        if (q.value(1).isNull())
-            continue;
-        const int t = q.str(0).toInt();
-        Pair& p = o.prior[q.str(1)];
-        if (isReceipt(t)) {
-            p.sl += q.num(2);
-            p.je += Z == 1 ? q.num(3) : q.num(4);
-        } else if (t == 501) {
-            p.sl += q.num(2);
-            p.je += q.num(4);
-        } else {
-            p.sl -= q.num(2);
-            p.je -= q.num(5);
+    for (auto it = prior.cbegin(); it != prior.cend(); ++it) {
+        Pair& p = o.prior[it.key()];
+        for (int i = 0; i < kOpeningTypeCount; ++i) {
+            if (!(it->present & (1u << i)))
+                continue;
+            const TypeSums& s = it->t[i];
+            const int t = QByteArray(kOpeningTypes[i]).toInt();
+            if (isReceipt(t)) {
+                p.sl += s.sl;
+                p.je += Z == 1 ? s.zhje : s.je;
+            } else if (t == 501) {
+                p.sl += s.sl;
+                p.je += s.je;
+            } else {
+                p.sl -= s.sl;
+                p.je -= s.cbje;
+            }
         }
     }
     return o;
@@ -179,8 +265,10 @@ void closeMonth(const QList<Line>& lines, QHash<QString, Pair>* cb)
 
 bool differs(double stored, bool storedNull, double value) { return storedNull || stored != value; }
 
-/// Writes the new costs (and, with outsl, the consumed quantities) of the lines that changed.
-void writeLines(const QList<Line>& lines, bool outsl)
+/// Writes the new costs (and, with outsl, the consumed quantities) of the lines that changed;
+/// before them, the stored openings they make stale (all of them: the triggers then have nothing
+/// to look for). Returns whether any line changed.
+bool writeLines(const QList<Line>& lines, bool outsl)
 {
     QStringList cols{QStringLiteral("pid integer"), QStringLiteral("xh integer"), QStringLiteral("cbje double precision")};
     if (outsl)
@@ -200,10 +288,73 @@ void writeLines(const QList<Line>& lines, bool outsl)
     }
     t.flush();
     if (t.count() == 0)
-        return;
+        return false;
+    Db::main().exec(QStringLiteral("delete from cbqc"));
     Db::main().exec(QStringLiteral("update djd set cbje=t.cbje%1 from zt_cost_lines t where djd.pid=t.pid and djd.xh=t.xh")
                   .arg(outsl ? QStringLiteral(",outsl=t.outsl") : QString()));
+    return true;
 }
+
+void storePrior(const QDate& date, const Prior& prior)
+{
+    BulkInsert rows(Db::main(), QStringLiteral("cbqc"),
+                    {QStringLiteral("sdate"), QStringLiteral("djtype"), QStringLiteral("spno"), QStringLiteral("sl"),
+                     QStringLiteral("zhje"), QStringLiteral("je"), QStringLiteral("cbje")});
+    const QString d = DateText(date);
+    for (auto it = prior.cbegin(); it != prior.cend(); ++it)
+        for (int i = 0; i < kOpeningTypeCount; ++i)
+            if (it->present & (1u << i)) {
+                const TypeSums& s = it->t[i];
+                rows.add({d, QLatin1String(kOpeningTypes[i]), it.key(), s.sl, s.zhje, s.je, s.cbje});
+            }
+    rows.flush();
+}
+
+/// The opening of the month (stored or summed) and, once the month is written, the opening of
+/// the next one stored for it: the sums at S plus the lines from S up to N as they now stand.
+class MonthCarry {
+public:
+    /// sumWhenMissing: read every earlier line when nothing is stored for S (the batch method
+    /// needs no opening and then stores none).
+    MonthCarry(const QDate& S, const QDate& E, bool sumWhenMissing)
+        : m_S(S), m_N(E.addDays(1))
+    {
+        LockCostCarry(Db::main());
+        m_prior = priorAt(S, sumWhenMissing, &m_stored);
+        m_known = m_stored || sumWhenMissing;
+    }
+    const QDate& next() const { return m_N; }
+    const Prior& prior() const { return m_prior; }
+
+    /// After the month's lines were written (changed: some of them changed).
+    void store(const MonthRows& rows, bool changed)
+    {
+        Db& db = Db::main();
+        if (!changed) {
+            // what is stored is still true; older openings are not kept
+            db.exec(QStringLiteral("delete from cbqc where sdate<:s"), {{QStringLiteral("s"), m_S}});
+            if (!m_known || db.scalar(QStringLiteral("select count(*) from cbqc where sdate=:n"), {{QStringLiteral("n"), m_N}}).toLongLong() > 0)
+                return;
+        } else if (m_known) {
+            storePrior(m_S, m_prior);  // removed with the rest before the lines were written
+        }
+        if (!m_known)
+            return;
+        Prior next = m_prior;
+        for (const QList<Line>* list : {&rows.lines, &rows.tail})
+            for (const Line& l : *list)
+                if (l.openingType >= 0 && !l.spnoNull)
+                    addSums(&next, l.openingType, l.spno, l.sl, l.zhje, l.je, l.assigned ? l.newCbje : l.cbje);
+        storePrior(m_N, next);
+    }
+
+private:
+    QDate m_S;
+    QDate m_N;
+    Prior m_prior;
+    bool m_stored = false;
+    bool m_known = false;
+};
 
 /// Sets cbsl and cbje of every goods row: the given pairs, 0 for the rest. layer, when given,
 /// sets qcsl and qcje of the goods it names.
@@ -245,8 +396,10 @@ double receiptPrice(int Z, const Line& l) { return Z == 1 ? (1 - l.zkd / 100) * 
 void CalcCostAverage(int Z, const QDate& S, const QDate& E, const StepReporter& report)
 {
     say(report, QStringLiteral("读取单据"));
-    const Opening opening = openingAt(Z, S);
-    QList<Line> lines = monthLines(S, E);
+    MonthCarry carry(S, E, true);
+    const Opening opening = openingFrom(Z, carry.prior());
+    MonthRows rows = monthLines(S, E, carry.next());
+    QList<Line>& lines = rows.lines;
     const QHash<QString, GoodsRow> goods = goodsRows();
 
     say(report, QStringLiteral("计算成本"));
@@ -270,15 +423,18 @@ void CalcCostAverage(int Z, const QDate& S, const QDate& E, const StepReporter& 
     closeMonth(lines, &cb);
 
     say(report, QStringLiteral("写回结果"));
-    writeLines(lines, false);
+    const bool changed = writeLines(lines, false);
     writeGoods(cb);
+    carry.store(rows, changed);
 }
 
 void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& report)
 {
     say(report, QStringLiteral("读取单据"));
-    const Opening opening = openingAt(Z, S);
-    QList<Line> lines = monthLines(S, E);
+    MonthCarry carry(S, E, true);
+    const Opening opening = openingFrom(Z, carry.prior());
+    MonthRows rows = monthLines(S, E, carry.next());
+    QList<Line>& lines = rows.lines;
     const QHash<QString, GoodsRow> goods = goodsRows();
 
     say(report, QStringLiteral("计算成本"));
@@ -399,8 +555,9 @@ void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& rep
     closeMonth(lines, &cb);
 
     say(report, QStringLiteral("写回结果"));
-    writeLines(lines, true);
+    const bool changed = writeLines(lines, true);
     writeGoods(cb, &layerWritten);
+    carry.store(rows, changed);
 }
 
 namespace {
@@ -455,8 +612,10 @@ bool takesFromBatch(const Line& l)
 void CalcCostBatch(int Z, const QDate& S, const QDate& E, const StepReporter& report)
 {
     say(report, QStringLiteral("读取单据"));
+    MonthCarry carry(S, E, false);
     const QHash<QString, Pair> bala = balaSums();
-    QList<Line> lines = monthLines(S, E);
+    MonthRows rows = monthLines(S, E, carry.next());
+    QList<Line>& lines = rows.lines;
     QSet<QString> codes;
     for (const Line& l : lines)
         if (takesFromBatch(l)) {
@@ -478,8 +637,9 @@ void CalcCostBatch(int Z, const QDate& S, const QDate& E, const StepReporter& re
     }
 
     say(report, QStringLiteral("写回结果"));
-    writeLines(lines, false);
+    const bool changed = writeLines(lines, false);
     writeGoods(bala);
+    carry.store(rows, changed);
 }
 
 void CalcCost(int method, int Z, const QDate& S, const QDate& E, const StepReporter& report)
