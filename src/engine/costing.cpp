@@ -73,11 +73,11 @@ MonthRows monthLines(const QDate& S, const QDate& E, const QDate& N)
 {
     QList<Line> lines;
     // sorted here rather than by the engine: the sort of the whole rows costs it more
-    for (Query q = Db::main().query(QStringLiteral("select m.djtype,m.djdate,d.pid,d.xh,d.spno,d.sl,d.je,d.zhje,d.inprice,d.zkd,"
-                                             "d.cbje,d.outsl,d.pccode,case when m.djdate<=:e then 1 else 0 end "
-                                             "from djm m join djd d on d.pid=m.pid where m.djdate>=:s and m.djdate<:n"),
-                              {{QStringLiteral("s"), S}, {QStringLiteral("e"), E}, {QStringLiteral("n"), N}});
-         !q.eof(); q.next()) {
+    RowReader q(Db::main(), QStringLiteral("select m.djtype,m.djdate,d.pid,d.xh,d.spno,d.sl,d.je,d.zhje,d.inprice,d.zkd,"
+                                           "d.cbje,d.outsl,d.pccode,case when m.djdate<=:e then 1 else 0 end "
+                                           "from djm m join djd d on d.pid=m.pid where m.djdate>=:s and m.djdate<:n"),
+                {{QStringLiteral("s"), S}, {QStringLiteral("e"), E}, {QStringLiteral("n"), N}});
+    while (q.next()) {
         Line l;
         const QString djtype = q.str(0);
         l.type = djtype.toInt();
@@ -85,19 +85,17 @@ MonthRows monthLines(const QDate& S, const QDate& E, const QDate& N)
         l.djdate = q.str(1);
         l.pid = q.integer(2);
         l.xh = q.integer(3);
-        l.spnoNull = q.value(4).isNull();
+        l.spnoNull = q.isNull(4);
         l.spno = q.str(4);
         l.sl = q.num(5);
         l.je = q.num(6);
         l.zhje = q.num(7);
         l.inprice = q.num(8);
         l.zkd = q.num(9);
-        const QVariant cbje = q.value(10);
-        l.cbjeNull = cbje.isNull();
-        l.cbje = l.cbjeNull ? 0.0 : cbje.toDouble();
-        const QVariant outsl = q.value(11);
-        l.outslNull = outsl.isNull();
-        l.outsl = l.outslNull ? 0.0 : outsl.toDouble();
+        l.cbjeNull = q.isNull(10);
+        l.cbje = q.num(10);
+        l.outslNull = q.isNull(11);
+        l.outsl = q.num(11);
         l.pccode = q.str(12);
         l.inMonth = q.integer(13) != 0;
         l.newCbje = l.cbje;
@@ -143,10 +141,10 @@ Prior priorAt(const QDate& S, bool computeWhenMissing, bool* stored)
 {
     Prior prior;
     *stored = false;
-    for (Query q = Db::main().query(QStringLiteral("select djtype,spno,sl,zhje,je,cbje from cbqc where sdate=:s"), {{QStringLiteral("s"), S}});
-         !q.eof(); q.next()) {
+    for (RowReader q(Db::main(), QStringLiteral("select djtype,spno,sl,zhje,je,cbje from cbqc where sdate=:s"), {{QStringLiteral("s"), S}});
+         q.next();) {
         const int t = openingTypeIndex(q.str(0));
-        if (t < 0 || q.value(1).isNull())
+        if (t < 0 || q.isNull(1))
             continue;
         addSums(&prior, t, q.str(1), q.num(2), q.num(3), q.num(4), q.num(5));
         *stored = true;
@@ -155,14 +153,14 @@ Prior priorAt(const QDate& S, bool computeWhenMissing, bool* stored)
         return prior;
     // by the index of dates: "||''" keeps the engine off the index of types for the filter and
     // the grouping (the groups are those of djtype all the same)
-    for (Query q = Db::main().query(QStringLiteral("select m.djtype||'',d.spno,sum(d.sl),sum(d.zhje),sum(d.je),sum(d.cbje) "
-                                             "from djm m join djd d on d.pid=m.pid "
-                                             "where m.djtype||'' in ('101','102','501','201','601','202') "
-                                             "and m.djdate<:s group by m.djtype||'',d.spno"),
-                              {{QStringLiteral("s"), S}});
-         !q.eof(); q.next()) {
+    for (RowReader q(Db::main(), QStringLiteral("select m.djtype||'',d.spno,sum(d.sl),sum(d.zhje),sum(d.je),sum(d.cbje) "
+                                          "from djm m join djd d on d.pid=m.pid "
+                                          "where m.djtype||'' in ('101','102','501','201','601','202') "
+                                          "and m.djdate<:s group by m.djtype||'',d.spno"),
+                     {{QStringLiteral("s"), S}});
+         q.next();) {
         const int t = openingTypeIndex(q.str(0));
-        if (t < 0 || q.value(1).isNull())
+        if (t < 0 || q.isNull(1))
             continue;
         addSums(&prior, t, q.str(1), q.num(2), q.num(3), q.num(4), q.num(5));
     }
@@ -179,8 +177,8 @@ struct Opening {
 QHash<QString, Pair> balaSums()
 {
     QHash<QString, Pair> sums;
-    for (Query q = Db::main().query(QStringLiteral("select spno,sum(qcsl),sum(qcje) from bala group by spno")); !q.eof(); q.next())
-        if (!q.value(0).isNull())
+    for (RowReader q(Db::main(), QStringLiteral("select spno,sum(qcsl),sum(qcje) from bala group by spno")); q.next();)
+        if (!q.isNull(0))
             sums.insert(q.str(0), Pair{q.num(1), q.num(2)});
     return sums;
 }
@@ -227,12 +225,39 @@ QHash<QString, Pair> onHandAt(const Opening& o)
 struct GoodsRow {
     double qcsl = 0, qcje = 0;
 };
-QHash<QString, GoodsRow> goodsRows()
+/// What a goods row holds of the columns the calculation writes (NULL apart).
+struct StoredGoods {
+    double cbsl = 0, cbje = 0, qcsl = 0, qcje = 0;
+    bool cbslNull = true, cbjeNull = true, qcslNull = true, qcjeNull = true;
+};
+struct Goods {
+    QHash<QString, GoodsRow> first;                ///< by code, its first row
+    QHash<QString, QList<StoredGoods>> stored;     ///< by code, every row
+    bool uncodedNotZero = false;                   ///< a row without a code holds cbsl or cbje other than 0
+    bool contains(const QString& spno) const { return first.contains(spno); }
+};
+Goods goodsRows()
 {
-    QHash<QString, GoodsRow> g;
-    for (Query q = Db::main().query(QStringLiteral("select spno,qcsl,qcje from goods")); !q.eof(); q.next())
-        if (!q.value(0).isNull() && !g.contains(q.str(0)))
-            g.insert(q.str(0), GoodsRow{q.num(1), q.num(2)});
+    Goods g;
+    for (RowReader q(Db::main(), QStringLiteral("select spno,qcsl,qcje,cbsl,cbje from goods")); q.next();) {
+        StoredGoods r;
+        r.qcsl = q.num(1);
+        r.qcslNull = q.isNull(1);
+        r.qcje = q.num(2);
+        r.qcjeNull = q.isNull(2);
+        r.cbsl = q.num(3);
+        r.cbslNull = q.isNull(3);
+        r.cbje = q.num(4);
+        r.cbjeNull = q.isNull(4);
+        if (q.isNull(0)) {
+            g.uncodedNotZero = g.uncodedNotZero || r.cbslNull || r.cbjeNull || r.cbsl != 0 || r.cbje != 0;
+            continue;
+        }
+        const QString spno = q.str(0);
+        if (!g.first.contains(spno))
+            g.first.insert(spno, GoodsRow{r.qcsl, r.qcje});
+        g.stored[spno] << r;
+    }
     return g;
 }
 
@@ -270,28 +295,24 @@ bool differs(double stored, bool storedNull, double value) { return storedNull |
 /// to look for). Returns whether any line changed.
 bool writeLines(const QList<Line>& lines, bool outsl)
 {
-    QStringList cols{QStringLiteral("pid integer"), QStringLiteral("xh integer"), QStringLiteral("cbje double precision")};
-    if (outsl)
-        cols << QStringLiteral("outsl double precision");
-    TempRows t(Db::main(), QStringLiteral("zt_cost_lines"), cols, {QStringLiteral("pid"), QStringLiteral("xh")});
-    for (const Line& l : lines) {
-        if (!l.assigned)
-            continue;
-        const bool cbChanged = differs(l.cbje, l.cbjeNull, l.newCbje);
-        const bool outChanged = outsl && differs(l.outsl, l.outslNull, l.newOutsl);
-        if (!cbChanged && !outChanged)
-            continue;
-        QVariantList row{l.pid, l.xh, l.newCbje};
-        if (outsl)
-            row << l.newOutsl;
-        t.add(row);
-    }
-    t.flush();
-    if (t.count() == 0)
+    QList<const Line*> changed;
+    for (const Line& l : lines)
+        if (l.assigned && (differs(l.cbje, l.cbjeNull, l.newCbje) || (outsl && differs(l.outsl, l.outslNull, l.newOutsl))))
+            changed << &l;
+    if (changed.isEmpty())
         return false;
     Db::main().exec(QStringLiteral("delete from cbqc"));
-    Db::main().exec(QStringLiteral("update djd set cbje=t.cbje%1 from zt_cost_lines t where djd.pid=t.pid and djd.xh=t.xh")
-                  .arg(outsl ? QStringLiteral(",outsl=t.outsl") : QString()));
+    QStringList values{QStringLiteral("cbje double precision")};
+    if (outsl)
+        values << QStringLiteral("outsl double precision");
+    KeyedUpdate update(Db::main(), QStringLiteral("djd"), {QStringLiteral("pid integer"), QStringLiteral("xh integer")}, values);
+    for (const Line* l : changed) {
+        QVariantList row{l->pid, l->xh, l->newCbje};
+        if (outsl)
+            row << l->newOutsl;
+        update.add(row);
+    }
+    update.finish();
     return true;
 }
 
@@ -357,35 +378,33 @@ private:
 };
 
 /// Sets cbsl and cbje of every goods row: the given pairs, 0 for the rest. layer, when given,
-/// sets qcsl and qcje of the goods it names.
-void writeGoods(const QHash<QString, Pair>& cb, const QHash<QString, Pair>* layer = nullptr)
+/// sets qcsl and qcje of the goods it names. Only rows whose values change are written.
+void writeGoods(const Goods& goods, const QHash<QString, Pair>& cb, const QHash<QString, Pair>* layer = nullptr)
 {
-    Db::main().exec(QStringLiteral("update goods set cbsl=0,cbje=0"));
-    TempRows t(Db::main(), QStringLiteral("zt_cost_goods"),
-               {QStringLiteral("spno text"), QStringLiteral("hascb integer"), QStringLiteral("cbsl double precision"),
-                QStringLiteral("cbje double precision"), QStringLiteral("hasqc integer"), QStringLiteral("qcsl double precision"),
-                QStringLiteral("qcje double precision")},
-               {QStringLiteral("spno")});
-    QSet<QString> codes;
-    for (auto it = cb.cbegin(); it != cb.cend(); ++it)
-        codes.insert(it.key());
-    if (layer)
-        for (auto it = layer->cbegin(); it != layer->cend(); ++it)
-            codes.insert(it.key());
-    for (const QString& spno : codes) {
-        const auto c = cb.constFind(spno);
-        const bool hasQc = layer && layer->contains(spno);
-        const Pair q = hasQc ? layer->value(spno) : Pair{};
-        t.add({spno, c != cb.cend() ? 1 : 0, c != cb.cend() ? c->sl : 0.0, c != cb.cend() ? c->je : 0.0, hasQc ? 1 : 0, q.sl, q.je});
+    if (goods.uncodedNotZero)
+        Db::main().exec(QStringLiteral("update goods set cbsl=0,cbje=0 where spno is null"));
+    const QStringList key{QStringLiteral("spno text")};
+    const QStringList cbColumns{QStringLiteral("cbsl double precision"), QStringLiteral("cbje double precision")};
+    KeyedUpdate cbOnly(Db::main(), QStringLiteral("goods"), key, cbColumns);
+    KeyedUpdate withLayer(Db::main(), QStringLiteral("goods"), key,
+                          cbColumns + QStringList{QStringLiteral("qcsl double precision"), QStringLiteral("qcje double precision")});
+    for (auto it = goods.stored.cbegin(); it != goods.stored.cend(); ++it) {
+        const Pair c = cb.value(it.key());
+        const auto q = layer ? layer->constFind(it.key()) : QHash<QString, Pair>::const_iterator();
+        const bool hasLayer = layer && q != layer->cend();
+        bool change = false;
+        for (const StoredGoods& r : *it)
+            change = change || differs(r.cbsl, r.cbslNull, c.sl) || differs(r.cbje, r.cbjeNull, c.je)
+                || (hasLayer && (differs(r.qcsl, r.qcslNull, q->sl) || differs(r.qcje, r.qcjeNull, q->je)));
+        if (!change)
+            continue;
+        if (hasLayer)
+            withLayer.add({it.key(), c.sl, c.je, q->sl, q->je});
+        else
+            cbOnly.add({it.key(), c.sl, c.je});
     }
-    t.flush();
-    if (t.count() == 0)
-        return;
-    Db::main().exec(QStringLiteral("update goods set cbsl=case when t.hascb=1 then t.cbsl else goods.cbsl end,"
-                             "cbje=case when t.hascb=1 then t.cbje else goods.cbje end,"
-                             "qcsl=case when t.hasqc=1 then t.qcsl else goods.qcsl end,"
-                             "qcje=case when t.hasqc=1 then t.qcje else goods.qcje end "
-                             "from zt_cost_goods t where goods.spno=t.spno"));
+    cbOnly.finish();
+    withLayer.finish();
 }
 
 /// Receipt unit price of a purchase line: after discount when Z = 1.
@@ -400,7 +419,7 @@ void CalcCostAverage(int Z, const QDate& S, const QDate& E, const StepReporter& 
     const Opening opening = openingFrom(Z, carry.prior());
     MonthRows rows = monthLines(S, E, carry.next());
     QList<Line>& lines = rows.lines;
-    const QHash<QString, GoodsRow> goods = goodsRows();
+    const Goods goods = goodsRows();
 
     say(report, QStringLiteral("计算成本"));
     QHash<QString, Pair> cb = onHandAt(opening);
@@ -424,7 +443,7 @@ void CalcCostAverage(int Z, const QDate& S, const QDate& E, const StepReporter& 
 
     say(report, QStringLiteral("写回结果"));
     const bool changed = writeLines(lines, false);
-    writeGoods(cb);
+    writeGoods(goods, cb);
     carry.store(rows, changed);
 }
 
@@ -435,13 +454,13 @@ void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& rep
     const Opening opening = openingFrom(Z, carry.prior());
     MonthRows rows = monthLines(S, E, carry.next());
     QList<Line>& lines = rows.lines;
-    const QHash<QString, GoodsRow> goods = goodsRows();
+    const Goods goods = goodsRows();
 
     say(report, QStringLiteral("计算成本"));
     const QHash<QString, Pair> atS = onHandAt(opening);
     // the opening layer: set from the balances, else kept, plus the lines before the month
     QHash<QString, Pair> layer;
-    for (auto it = goods.cbegin(); it != goods.cend(); ++it) {
+    for (auto it = goods.first.cbegin(); it != goods.first.cend(); ++it) {
         const QString& spno = it.key();
         Pair p = opening.bala.contains(spno) ? opening.bala.value(spno) : Pair{it->qcsl, it->qcje};
         const auto prior = opening.prior.constFind(spno);
@@ -556,7 +575,7 @@ void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& rep
 
     say(report, QStringLiteral("写回结果"));
     const bool changed = writeLines(lines, true);
-    writeGoods(cb, &layerWritten);
+    writeGoods(goods, cb, &layerWritten);
     carry.store(rows, changed);
 }
 
@@ -614,6 +633,7 @@ void CalcCostBatch(int Z, const QDate& S, const QDate& E, const StepReporter& re
     say(report, QStringLiteral("读取单据"));
     MonthCarry carry(S, E, false);
     const QHash<QString, Pair> bala = balaSums();
+    const Goods goods = goodsRows();
     MonthRows rows = monthLines(S, E, carry.next());
     QList<Line>& lines = rows.lines;
     QSet<QString> codes;
@@ -638,7 +658,7 @@ void CalcCostBatch(int Z, const QDate& S, const QDate& E, const StepReporter& re
 
     say(report, QStringLiteral("写回结果"));
     const bool changed = writeLines(lines, false);
-    writeGoods(bala);
+    writeGoods(goods, bala);
     carry.store(rows, changed);
 }
 
