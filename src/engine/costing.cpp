@@ -69,20 +69,33 @@ struct MonthRows {
     QList<Line> tail;
 };
 
-MonthRows monthLines(const QDate& S, const QDate& E, const QDate& N)
+/// What a method reads of a line beyond the numbers: the date (FIFO), the batch code (batch).
+enum LineText { kDate = 1, kBatch = 2 };
+
+/// djtype as the number the methods know it by, matched exactly; 0 for any other type.
+QString typeNumberSql()
+{
+    QString sql = QStringLiteral("case m.djtype");
+    for (const char* t : {"101", "102", "201", "202", "301", "302", "501", "502", "601"})
+        sql += QStringLiteral(" when '%1' then %1").arg(QLatin1String(t));
+    return sql + QStringLiteral(" else 0 end");
+}
+
+MonthRows monthLines(const QDate& S, const QDate& E, const QDate& N, int texts)
 {
     QList<Line> lines;
     // sorted here rather than by the engine: the sort of the whole rows costs it more
-    RowReader q(Db::main(), QStringLiteral("select m.djtype,m.djdate,d.pid,d.xh,d.spno,d.sl,d.je,d.zhje,d.inprice,d.zkd,"
+    RowReader q(Db::main(), QStringLiteral("select %1,m.djdate,d.pid,d.xh,d.spno,d.sl,d.je,d.zhje,d.inprice,d.zkd,"
                                            "d.cbje,d.outsl,d.pccode,case when m.djdate<=:e then 1 else 0 end "
-                                           "from djm m join djd d on d.pid=m.pid where m.djdate>=:s and m.djdate<:n"),
+                                           "from djm m join djd d on d.pid=m.pid where m.djdate>=:s and m.djdate<:n")
+                                .arg(typeNumberSql()),
                 {{QStringLiteral("s"), S}, {QStringLiteral("e"), E}, {QStringLiteral("n"), N}});
     while (q.next()) {
-        Line l;
-        const QString djtype = q.str(0);
-        l.type = djtype.toInt();
-        l.openingType = openingTypeIndex(djtype);
-        l.djdate = q.str(1);
+        Line& l = lines.emplace_back();
+        l.type = int(q.integer(0));
+        l.openingType = l.type ? openingTypeIndex(QString::number(l.type)) : -1;
+        if (texts & kDate)
+            l.djdate = q.str(1);
         l.pid = q.integer(2);
         l.xh = q.integer(3);
         l.spnoNull = q.isNull(4);
@@ -96,11 +109,11 @@ MonthRows monthLines(const QDate& S, const QDate& E, const QDate& N)
         l.cbje = q.num(10);
         l.outslNull = q.isNull(11);
         l.outsl = q.num(11);
-        l.pccode = q.str(12);
+        if (texts & kBatch)
+            l.pccode = q.str(12);
         l.inMonth = q.integer(13) != 0;
         l.newCbje = l.cbje;
         l.newOutsl = l.outsl;
-        lines << l;
     }
     std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.pid != b.pid ? a.pid < b.pid : a.xh < b.xh; });
     MonthRows rows;
@@ -177,9 +190,13 @@ struct Opening {
 QHash<QString, Pair> balaSums()
 {
     QHash<QString, Pair> sums;
-    for (RowReader q(Db::main(), QStringLiteral("select spno,sum(qcsl),sum(qcje) from bala group by spno")); q.next();)
-        if (!q.isNull(0))
-            sums.insert(q.str(0), Pair{q.num(1), q.num(2)});
+    // summed here: the engine's grouping sorts the rows first, which costs more than the sums
+    for (RowReader q(Db::main(), QStringLiteral("select spno,qcsl,qcje from bala")); q.next();)
+        if (!q.isNull(0)) {
+            Pair& p = sums[q.str(0)];
+            p.sl += q.num(1);
+            p.je += q.num(2);
+        }
     return sums;
 }
 
@@ -417,7 +434,7 @@ void CalcCostAverage(int Z, const QDate& S, const QDate& E, const StepReporter& 
     say(report, QStringLiteral("读取单据"));
     MonthCarry carry(S, E, true);
     const Opening opening = openingFrom(Z, carry.prior());
-    MonthRows rows = monthLines(S, E, carry.next());
+    MonthRows rows = monthLines(S, E, carry.next(), 0);
     QList<Line>& lines = rows.lines;
     const Goods goods = goodsRows();
 
@@ -452,7 +469,7 @@ void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& rep
     say(report, QStringLiteral("读取单据"));
     MonthCarry carry(S, E, true);
     const Opening opening = openingFrom(Z, carry.prior());
-    MonthRows rows = monthLines(S, E, carry.next());
+    MonthRows rows = monthLines(S, E, carry.next(), kDate);
     QList<Line>& lines = rows.lines;
     const Goods goods = goodsRows();
 
@@ -634,7 +651,7 @@ void CalcCostBatch(int Z, const QDate& S, const QDate& E, const StepReporter& re
     MonthCarry carry(S, E, false);
     const QHash<QString, Pair> bala = balaSums();
     const Goods goods = goodsRows();
-    MonthRows rows = monthLines(S, E, carry.next());
+    MonthRows rows = monthLines(S, E, carry.next(), kBatch);
     QList<Line>& lines = rows.lines;
     QSet<QString> codes;
     for (const Line& l : lines)
