@@ -211,9 +211,7 @@ void runBench(const QString& source)
     }
     report(QStringLiteral("balance maintenance (Yewh)"), timeMs([&] {
                Transaction tx(Db::main());
-               EnsureBalanceRows(QStringLiteral("ckno1"));
-               EnsureBalanceRows(QStringLiteral("ckno2"));
-               RebuildBalances();
+               RebuildBalancesAndRows();
                tx.commit();
            }, 3),
            yearScan);

@@ -112,6 +112,12 @@ QString SqliteStatement::str(int i) const
     return QString(reinterpret_cast<const QChar*>(text), sqlite3_column_bytes16(m_stmt, i) / int(sizeof(char16_t)));
 }
 
+QByteArrayView SqliteStatement::utf8(int i) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, i)) : QByteArrayView();
+}
+
 RowReader::RowReader(Db& db, const QString& sql, const Params& params)
 {
     QStringList names;
@@ -162,6 +168,14 @@ QString RowReader::str(int i) const
         return m_lite->str(i);
     const QVariant v = m_q->value(i);
     return v.isNull() ? QString() : v.toString();
+}
+
+QByteArrayView RowReader::utf8(int i) const
+{
+    if (m_lite)
+        return m_lite->utf8(i);
+    m_hold = m_q->value(i).toString().toUtf8();
+    return m_hold;
 }
 
 KeyedUpdate::KeyedUpdate(Db& db, const QString& table, const QStringList& keys, const QStringList& values)

@@ -2,6 +2,7 @@
 
 #include "data/db.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,7 @@ public:
     double num(int i) const;
     qint64 integer(int i) const;
     QString str(int i) const;
+    QByteArrayView utf8(int i) const;
 
 private:
     [[noreturn]] void fail(int rc) const;
@@ -54,10 +56,14 @@ public:
     double num(int i) const;
     qint64 integer(int i) const;
     QString str(int i) const;
+    /// The text of a column as UTF-8 bytes, valid until the next call on this reader (for keys
+    /// that need no QString of their own).
+    QByteArrayView utf8(int i) const;
 
 private:
     std::unique_ptr<SqliteStatement> m_lite;
     std::unique_ptr<QSqlQuery> m_q;
+    mutable QByteArray m_hold;
 };
 
 /// Changes many rows of a table, each found by its key, to new values: on SQLite one prepared
