@@ -174,9 +174,13 @@ QByteArrayView RowReader::utf8(int i) const
 {
     if (m_lite)
         return m_lite->utf8(i);
-    m_hold = m_q->value(i).toString().toUtf8();
-    return m_hold;
+    if (m_hold.size() <= i)
+        m_hold.resize(i + 1);
+    m_hold[i] = m_q->value(i).toString().toUtf8();
+    return m_hold[i];
 }
+
+int KeyedUpdate::s_tempTables = 0;
 
 KeyedUpdate::KeyedUpdate(Db& db, const QString& table, const QStringList& keys, const QStringList& values)
     : m_db(db), m_table(table)
@@ -194,8 +198,8 @@ KeyedUpdate::KeyedUpdate(Db& db, const QString& table, const QStringList& keys, 
     if (db.engine() == DbEngine::Sqlite)
         m_lite = std::make_unique<SqliteStatement>(
             db, QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(u','), where.join(QStringLiteral(" and "))));
-    else
-        m_temp = std::make_unique<TempRows>(db, QStringLiteral("zt_") + table + QStringLiteral("_keyed"), m_columns, m_keys);
+    else  // a name of its own: several may be open at once
+        m_temp = std::make_unique<TempRows>(db, QStringLiteral("zt_%1_keyed%2").arg(table).arg(++s_tempTables), m_columns, m_keys);
 }
 
 KeyedUpdate::~KeyedUpdate() = default;

@@ -56,14 +56,14 @@ public:
     double num(int i) const;
     qint64 integer(int i) const;
     QString str(int i) const;
-    /// The text of a column as UTF-8 bytes, valid until the next call on this reader (for keys
-    /// that need no QString of their own).
+    /// The text of a column as UTF-8 bytes, valid until the reader moves to the next row (for
+    /// keys that need no QString of their own).
     QByteArrayView utf8(int i) const;
 
 private:
     std::unique_ptr<SqliteStatement> m_lite;
     std::unique_ptr<QSqlQuery> m_q;
-    mutable QByteArray m_hold;
+    mutable QList<QByteArray> m_hold;  ///< texts of the row handed out by utf8 (other engines)
 };
 
 /// Changes many rows of a table, each found by its key, to new values: on SQLite one prepared
@@ -91,6 +91,7 @@ private:
     std::unique_ptr<SqliteStatement> m_lite;
     std::unique_ptr<class TempRows> m_temp;
     qint64 m_count = 0;
+    static int s_tempTables;
 };
 
 /// Rows written into a table of the books with multi-row inserts prepared once, inside the
