@@ -86,12 +86,18 @@ void keyOf(QByteArray* key, QByteArrayView ckno, bool cknoNull, QByteArrayView s
 void rebuildMovements(bool addRows)
 {
     Db& db = Db::main();
-    QHash<QByteArray, int> columnOfType;
+    QList<QPair<QByteArrayView, int>> columnOfType;  // a handful: compared in place, nothing allocated per line
     for (const DocTypeInfo& t : DocTypes())
         if (t.tables == DocTables::MasterAndLines)
             for (int c = 0; c < kZrsl; ++c)
                 if (QLatin1String(t.stockColumn) == QLatin1String(kMoveColumns[c]))
-                    columnOfType.insert(QByteArray(t.djtype), c);
+                    columnOfType << qMakePair(QByteArrayView(t.djtype), c);
+    const auto columnOf = [&](QByteArrayView type) {
+        for (const auto& [t, c] : columnOfType)
+            if (t == type)
+                return c;
+        return -1;
+    };
 
     QHash<QByteArray, int> index;
     QList<Place> places;
@@ -119,7 +125,7 @@ void rebuildMovements(bool addRows)
         const bool posted = q.integer(4) != 0;
         const double sl = q.num(5);
         const QByteArrayView type = q.utf8(0);
-        const int column = posted && !q.isNull(0) ? columnOfType.value(type.toByteArray(), -1) : -1;
+        const int column = posted && !q.isNull(0) ? columnOf(type) : -1;
         const bool transfer = posted && type == QByteArrayView("301");
         Place& first = place(q, 1, false);
         if (column >= 0)
