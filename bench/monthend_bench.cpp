@@ -1,5 +1,6 @@
 // Month-end on the books of one shop's year: the cost calculation of one month and of the whole
-// year by each method, and both balance maintenance operations. Each figure is printed beside the
+// year by each method (a month starting from the opening its predecessor stored, and once more
+// with nothing stored, summing every earlier line), and both balance maintenance operations. Each figure is printed beside the
 // time, in the same run, of one plain grouped scan over the same lines (the month's or the year's),
 // the bare work underneath that the operation cannot beat.
 //
@@ -185,7 +186,7 @@ void runBench(const QString& source)
     const char* names[] = {"average", "fifo", "batch"};
     for (int method = 0; method < 3; ++method) {
         const bool steps = qEnvironmentVariableIsSet("ZOVA_BENCH_STEPS");
-        const auto month = [&](const QDate& S) {
+        const auto month = [&](const QDate& S, bool summed = false) {
             QElapsedTimer t;
             t.start();
             QString last;
@@ -196,6 +197,8 @@ void runBench(const QString& source)
                 t.restart();
             };
             Transaction tx(Db::main());
+            if (summed)  // nothing stored: the month sums every earlier line again
+                Db::main().exec(QStringLiteral("delete from cbqc"));
             CalcCost(method, Z, S, S.addMonths(1).addDays(-1), steps ? reporter : StepReporter());
             if (steps)
                 reporter(QStringLiteral("end"));
@@ -208,12 +211,13 @@ void runBench(const QString& source)
         report(QStringLiteral("%1: whole year (12 months)").arg(QLatin1String(names[method])), year, yearScan);
         report(QStringLiteral("%1: first month").arg(QLatin1String(names[method])), timeMs([&] { month(yearStart); }, 3), firstScan);
         report(QStringLiteral("%1: last month").arg(QLatin1String(names[method])), timeMs([&] { month(lastS); }, 3), lastScan);
+        if (method != CostBatch)
+            report(QStringLiteral("%1: last month, opening summed").arg(QLatin1String(names[method])),
+                   timeMs([&] { month(lastS, true); }, 3), lastScan);
     }
     report(QStringLiteral("balance maintenance (Yewh)"), timeMs([&] {
                Transaction tx(Db::main());
-               EnsureBalanceRows(QStringLiteral("ckno1"));
-               EnsureBalanceRows(QStringLiteral("ckno2"));
-               RebuildBalances();
+               RebuildBalancesAndRows();
                tx.commit();
            }, 3),
            yearScan);

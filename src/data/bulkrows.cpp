@@ -1,9 +1,236 @@
 #include "data/bulkrows.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 namespace zova {
+
+namespace {
+
+sqlite3* sqliteHandle(Db& db)
+{
+    const QVariant v = db.handle().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("不是 SQLite 数据库连接"));
+    sqlite3* h = *static_cast<sqlite3* const*>(v.constData());
+    if (!h)
+        throw DbError(QStringLiteral("数据库未连接"));
+    return h;
+}
+
+} // namespace
+
+SqliteStatement::SqliteStatement(Db& db, const QString& sql) : m_h(sqliteHandle(db))
+{
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(m_h, text.constData(), int(text.size()), &m_stmt, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void SqliteStatement::fail(int rc) const
+{
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(m_h)), QString::number(sqlite3_extended_errcode(m_h) ? sqlite3_extended_errcode(m_h) : rc));
+}
+
+void SqliteStatement::bind(const QVariantList& values)
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant v = BindableValue(values[i]);
+        int rc;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(m_stmt, i + 1);
+        } else {
+            switch (v.metaType().id()) {
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(m_stmt, i + 1, v.toDouble());
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Bool:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                rc = sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong());
+                break;
+            default: {
+                const QString text = v.toString();
+                rc = sqlite3_bind_text16(m_stmt, i + 1, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail(rc);
+    }
+}
+
+bool SqliteStatement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(m_stmt);
+        fail(rc);
+    }
+    sqlite3_reset(m_stmt);
+    return false;
+}
+
+bool SqliteStatement::isNull(int i) const { return sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
+double SqliteStatement::num(int i) const
+{
+    // text that is a number counts as one, as the accessors of Query read it
+    if (sqlite3_column_type(m_stmt, i) == SQLITE_TEXT)
+        return str(i).toDouble();
+    return sqlite3_column_double(m_stmt, i);
+}
+qint64 SqliteStatement::integer(int i) const
+{
+    if (sqlite3_column_type(m_stmt, i) == SQLITE_TEXT)
+        return str(i).toLongLong();
+    return sqlite3_column_int64(m_stmt, i);
+}
+QString SqliteStatement::str(int i) const
+{
+    const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(m_stmt, i));
+    if (!text)
+        return QString();
+    return QString(reinterpret_cast<const QChar*>(text), sqlite3_column_bytes16(m_stmt, i) / int(sizeof(char16_t)));
+}
+
+QByteArrayView SqliteStatement::utf8(int i) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, i)) : QByteArrayView();
+}
+
+RowReader::RowReader(Db& db, const QString& sql, const Params& params)
+{
+    QStringList names;
+    const QString text = TranslateNamedParams(sql, &names);
+    QVariantList values;
+    for (const QString& name : names) {
+        const auto it = params.constFind(name);
+        if (it == params.constEnd())
+            throw DbError(QStringLiteral("参数 :%1 未赋值").arg(name));
+        values << *it;
+    }
+    if (db.engine() == DbEngine::Sqlite) {
+        m_lite = std::make_unique<SqliteStatement>(db, text);
+        m_lite->bind(values);
+        return;
+    }
+    m_q = std::make_unique<QSqlQuery>(db.handle());
+    m_q->setForwardOnly(true);
+    if (!m_q->prepare(text))
+        throw DbError(m_q->lastError().databaseText(), m_q->lastError().nativeErrorCode());
+    for (const QVariant& v : values)
+        m_q->addBindValue(BindableValue(v));
+    if (!m_q->exec())
+        throw DbError(m_q->lastError().databaseText(), m_q->lastError().nativeErrorCode());
+}
+
+RowReader::~RowReader() = default;
+
+bool RowReader::next() { return m_lite ? m_lite->step() : m_q->next(); }
+bool RowReader::isNull(int i) const { return m_lite ? m_lite->isNull(i) : m_q->isNull(i); }
+double RowReader::num(int i) const
+{
+    if (m_lite)
+        return m_lite->num(i);
+    const QVariant v = m_q->value(i);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+qint64 RowReader::integer(int i) const
+{
+    if (m_lite)
+        return m_lite->integer(i);
+    const QVariant v = m_q->value(i);
+    return v.isNull() ? 0 : v.toLongLong();
+}
+QString RowReader::str(int i) const
+{
+    if (m_lite)
+        return m_lite->str(i);
+    const QVariant v = m_q->value(i);
+    return v.isNull() ? QString() : v.toString();
+}
+
+QByteArrayView RowReader::utf8(int i) const
+{
+    if (m_lite)
+        return m_lite->utf8(i);
+    if (m_hold.size() <= i)
+        m_hold.resize(i + 1);
+    m_hold[i] = m_q->value(i).toString().toUtf8();
+    return m_hold[i];
+}
+
+int KeyedUpdate::s_tempTables = 0;
+
+KeyedUpdate::KeyedUpdate(Db& db, const QString& table, const QStringList& keys, const QStringList& values)
+    : m_db(db), m_table(table)
+{
+    for (const QString& c : keys)
+        m_keys << c.section(u' ', 0, 0);
+    for (const QString& c : values)
+        m_values << c.section(u' ', 0, 0);
+    m_columns = keys + values;
+    QStringList sets, where;
+    for (const QString& v : m_values)
+        sets << v + QStringLiteral("=?");
+    for (const QString& k : m_keys)
+        where << k + QStringLiteral("=?");
+    if (db.engine() == DbEngine::Sqlite)
+        m_lite = std::make_unique<SqliteStatement>(
+            db, QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(u','), where.join(QStringLiteral(" and "))));
+    else  // a name of its own: several may be open at once
+        m_temp = std::make_unique<TempRows>(db, QStringLiteral("zt_%1_keyed%2").arg(table).arg(++s_tempTables), m_columns, m_keys);
+}
+
+KeyedUpdate::~KeyedUpdate() = default;
+
+void KeyedUpdate::add(const QVariantList& keysThenValues)
+{
+    ++m_count;
+    if (m_temp) {
+        m_temp->add(keysThenValues);
+        return;
+    }
+    const int k = int(m_keys.size());
+    m_lite->bind(keysThenValues.mid(k) + keysThenValues.mid(0, k));
+    m_lite->step();
+}
+
+qint64 KeyedUpdate::finish()
+{
+    if (!m_temp || m_temp->count() == 0)
+        return m_count;
+    m_temp->flush();
+    QStringList sets, where;
+    for (const QString& v : m_values)
+        sets << QStringLiteral("%1=t.%1").arg(v);
+    for (const QString& k : m_keys)
+        where << QStringLiteral("%1.%2=t.%2").arg(m_table, k);
+    m_db.exec(QStringLiteral("update %1 set %2 from %3 t where %4")
+                  .arg(m_table, sets.join(u','), m_temp->name(), where.join(QStringLiteral(" and "))));
+    m_temp = std::make_unique<TempRows>(m_db, m_temp->name(), m_columns, m_keys);
+    return m_count;
+}
 
 namespace {
 // rows of one insert: well under the bound-value limits of both engines
@@ -11,18 +238,22 @@ constexpr int kChunkRows = 16;
 }
 
 TempRows::TempRows(Db& db, const QString& name, const QStringList& columns, const QStringList& key)
-    : m_db(db), m_name(name), m_width(int(columns.size()))
+    : m_db(db), m_name(name)
 {
     m_db.exec(QStringLiteral("drop table if exists %1").arg(m_name));
     QString ddl = QStringLiteral("create temporary table %1 (%2").arg(m_name, columns.join(u','));
     if (!key.isEmpty())
         ddl += QStringLiteral(", primary key(%1)").arg(key.join(u','));
     m_db.exec(ddl + u')');
+    QStringList names;
+    for (const QString& c : columns)
+        names << c.section(u' ', 0, 0);
+    m_rows = std::make_unique<BulkInsert>(m_db, m_name, names);
 }
 
 TempRows::~TempRows()
 {
-    m_fullChunk.reset();
+    m_rows.reset();
     try {
         if (m_db.isOpen())
             m_db.exec(QStringLiteral("drop table if exists %1").arg(m_name));
@@ -32,15 +263,30 @@ TempRows::~TempRows()
     }
 }
 
-void TempRows::add(const QVariantList& row)
+BulkInsert::BulkInsert(Db& db, const QString& table, const QStringList& columns)
+    : m_db(db), m_table(table), m_columns(columns), m_width(int(columns.size()))
 {
+    if (db.engine() == DbEngine::Sqlite)
+        m_lite = std::make_unique<SqliteStatement>(db, insertText(1));
+}
+
+BulkInsert::~BulkInsert() = default;
+
+void BulkInsert::add(const QVariantList& row)
+{
+    if (m_lite) {
+        m_lite->bind(row.mid(0, m_width));
+        m_lite->step();
+        ++m_written;
+        return;
+    }
     for (int i = 0; i < m_width; ++i)
         m_pending << BindableValue(row.value(i));
     if (m_pending.size() >= kChunkRows * m_width * 4)
         flush();
 }
 
-QString TempRows::insertText(int rows) const
+QString BulkInsert::insertText(int rows) const
 {
     QString one = QStringLiteral("(");
     for (int c = 0; c < m_width; ++c)
@@ -49,7 +295,7 @@ QString TempRows::insertText(int rows) const
     QStringList all;
     for (int r = 0; r < rows; ++r)
         all << one;
-    return QStringLiteral("insert into %1 values %2").arg(m_name, all.join(u','));
+    return QStringLiteral("insert into %1(%2) values %3").arg(m_table, m_columns.join(u','), all.join(u','));
 }
 
 static QString sqlErrorText(const QSqlQuery& q)
@@ -57,7 +303,7 @@ static QString sqlErrorText(const QSqlQuery& q)
     return q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
 }
 
-void TempRows::insertChunk(int rows, int firstValue)
+void BulkInsert::insertChunk(int rows, int firstValue)
 {
     // a short statement prepared once and run again and again beats one long statement: binding
     // many values to one statement costs more than linearly
@@ -79,7 +325,7 @@ void TempRows::insertChunk(int rows, int firstValue)
         throw DbError(sqlErrorText(*q));
 }
 
-void TempRows::flush()
+void BulkInsert::flush()
 {
     const int rows = int(m_pending.size()) / m_width;
     int done = 0;

@@ -362,6 +362,8 @@ void CreateSchema(Db& db)
     Transaction tx(db);
     for (const QString& s : SchemaStatements(db))
         db.exec(s);
+    for (const QString& s : CostCarryStatements(db))
+        db.exec(s);
     for (const FixedRow& r : FixedRows()) {
         QStringList marks;
         Params p;
@@ -395,7 +397,7 @@ QStringList CheckSchema(Db& db)
             diffs << QStringLiteral("表 %1 的列不符：应为 %2，实为 %3").arg(t.name, want.join(u','), have.join(u','));
     }
     for (const QString& t : present)
-        if (!expected.contains(t))
+        if (!expected.contains(t) && !IsCostCarryTable(t))
             diffs << QStringLiteral("多余的表 %1").arg(t);
     if (!diffs.isEmpty())
         return diffs;
@@ -509,7 +511,7 @@ QStringList missingSequences(Db& db)
 QStringList UpgradeSchema(Db& db)
 {
     QStringList done;
-    if (shortTables(db).isEmpty() && missingIndexes(db).isEmpty() && missingSequences(db).isEmpty())
+    if (shortTables(db).isEmpty() && missingIndexes(db).isEmpty() && missingSequences(db).isEmpty() && CostCarryPresent(db))
         return done;
     Transaction tx(db);
     // again under the write lock: another program may have just done it
@@ -543,8 +545,128 @@ QStringList UpgradeSchema(Db& db)
         db.exec(QStringLiteral("create sequence if not exists %1").arg(seq));
         done << QStringLiteral("增加序列 %1").arg(seq);
     }
+    if (!CostCarryPresent(db)) {
+        for (const QString& s : CostCarryStatements(db))
+            db.exec(s);
+        done << QStringLiteral("增加表 cbqc（成本期初）");
+    }
     tx.commit();
     return done;
+}
+
+} // namespace zova
+
+namespace zova {
+
+namespace {
+
+// The stored opening of the cost calculation, and the triggers that keep it honest: a change of
+// a document or line dated before a stored date removes the sums of that date and every later
+// one, whoever makes the change (this program, an import, plain SQL of another program).
+const char* const kCarryTable = "cbqc";
+const char* const kCarryTriggerPrefix = "tr_cbqc_";
+
+QStringList sqliteCarryTriggers()
+{
+    // what removes the sums made stale by a date: every stored date after it
+    const auto stale = [](const QString& date) {
+        return QStringLiteral("exists(select 1 from cbqc where sdate>%1)").arg(date);
+    };
+    const auto drop = [](const QString& date) { return QStringLiteral("delete from cbqc where sdate>%1;").arg(date); };
+    const QString oldLine = QStringLiteral("(select djdate from djm where pid=old.pid)");
+    const QString newLine = QStringLiteral("(select djdate from djm where pid=new.pid)");
+    struct T {
+        const char* name;
+        const char* event;
+        QString when;
+        QString body;
+    };
+    const QList<T> triggers{
+        {"djm_i", "insert on djm", stale(QStringLiteral("new.djdate")), drop(QStringLiteral("new.djdate"))},
+        {"djm_u", "update of pid,djtype,djdate on djm",
+         stale(QStringLiteral("old.djdate")) + QStringLiteral(" or ") + stale(QStringLiteral("new.djdate")),
+         drop(QStringLiteral("old.djdate")) + drop(QStringLiteral("new.djdate"))},
+        {"djm_d", "delete on djm", stale(QStringLiteral("old.djdate")), drop(QStringLiteral("old.djdate"))},
+        {"djd_i", "insert on djd", stale(newLine), drop(newLine)},
+        {"djd_u", "update of pid,spno,sl,zhje,je,cbje on djd", stale(oldLine) + QStringLiteral(" or ") + stale(newLine),
+         drop(oldLine) + drop(newLine)},
+        {"djd_d", "delete on djd", stale(oldLine), drop(oldLine)},
+    };
+    QStringList out;
+    for (const T& t : triggers)
+        // an empty table is asked first: the cost calculation empties it before it writes its lines
+        out << QStringLiteral("create trigger if not exists %1%2 after %3 for each row when exists(select 1 from cbqc) and (%4) begin %5 end")
+                   .arg(QLatin1String(kCarryTriggerPrefix), QLatin1String(t.name), QLatin1String(t.event), t.when, t.body);
+    return out;
+}
+
+QStringList postgresCarryTriggers()
+{
+    return {
+        QStringLiteral(
+            "create or replace function cbqc_stale() returns trigger language plpgsql as $body$\n"
+            "declare d text;\n"
+            "begin\n"
+            "  if tg_op = 'TRUNCATE' then delete from cbqc; return null; end if;\n"
+            "  if not exists (select 1 from cbqc) then return null; end if;\n"
+            "  if tg_op <> 'INSERT' then\n"
+            "    if tg_table_name = 'djm' then d := old.djdate; else select djdate into d from djm where pid = old.pid; end if;\n"
+            "    delete from cbqc where sdate > d;\n"
+            "  end if;\n"
+            "  if tg_op <> 'DELETE' then\n"
+            "    if tg_table_name = 'djm' then d := new.djdate; else select djdate into d from djm where pid = new.pid; end if;\n"
+            "    delete from cbqc where sdate > d;\n"
+            "  end if;\n"
+            "  return null;\n"
+            "end $body$"),
+        QStringLiteral("drop trigger if exists tr_cbqc_djm on djm"),
+        QStringLiteral("create trigger tr_cbqc_djm after insert or delete or update of pid,djtype,djdate on djm "
+                       "for each row execute function cbqc_stale()"),
+        QStringLiteral("drop trigger if exists tr_cbqc_djd on djd"),
+        QStringLiteral("create trigger tr_cbqc_djd after insert or delete or update of pid,spno,sl,zhje,je,cbje on djd "
+                       "for each row execute function cbqc_stale()"),
+        QStringLiteral("drop trigger if exists tr_cbqc_djm_t on djm"),
+        QStringLiteral("create trigger tr_cbqc_djm_t after truncate on djm for each statement execute function cbqc_stale()"),
+        QStringLiteral("drop trigger if exists tr_cbqc_djd_t on djd"),
+        QStringLiteral("create trigger tr_cbqc_djd_t after truncate on djd for each statement execute function cbqc_stale()"),
+    };
+}
+
+int carryTriggerCount(const Db& db) { return db.engine() == DbEngine::Postgres ? 4 : 6; }
+
+} // namespace
+
+QStringList CostCarryStatements(const Db& db)
+{
+    const QString real = sqlType(db, C::Real);
+    QStringList out{
+        QStringLiteral("create table if not exists cbqc (sdate TEXT, djtype TEXT, spno TEXT, sl %1, zhje %1, je %1, cbje %1)").arg(real),
+        QStringLiteral("create index if not exists ix_cbqc_date on cbqc (sdate)"),
+    };
+    out << (db.engine() == DbEngine::Postgres ? postgresCarryTriggers() : sqliteCarryTriggers());
+    return out;
+}
+
+bool CostCarryPresent(Db& db)
+{
+    if (!db.tables().contains(QLatin1String(kCarryTable)))
+        return false;
+    const QString sql = db.engine() == DbEngine::Postgres
+        ? QStringLiteral("select count(*) from pg_trigger t join pg_class c on c.oid=t.tgrelid "
+                         "where c.relname in ('djm','djd') and pg_table_is_visible(c.oid) and substr(t.tgname,1,8)=:p")
+        : QStringLiteral("select count(*) from sqlite_master where type='trigger' and substr(name,1,8)=:p");
+    return db.scalar(sql, {{QStringLiteral("p"), QLatin1String(kCarryTriggerPrefix)}}).toInt() == carryTriggerCount(db);
+}
+
+bool IsCostCarryTable(const QString& table) { return table == QLatin1String(kCarryTable); }
+
+void LockCostCarry(Db& db)
+{
+    // SQLite lets one writer in at a time anyway; PostgreSQL would let another program add a
+    // line before the stored date after the opening was read, which its trigger then could not
+    // see in what this transaction stores
+    if (db.engine() == DbEngine::Postgres)
+        db.exec(QStringLiteral("lock table djm, djd in share mode"));
 }
 
 } // namespace zova

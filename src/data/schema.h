@@ -58,3 +58,21 @@ QStringList CheckSchema(Db& db);
 QStringList UpgradeSchema(Db& db);
 
 } // namespace zova
+
+namespace zova {
+
+/// The stored opening of the cost calculation: table cbqc holds, for a date D, the grouped sums
+/// (djtype, spno: sl, zhje, je, cbje) of the document lines dated before D that a month starting
+/// on D begins from. Triggers on djm and djd remove the sums of every date after a document or
+/// line that is added, changed or removed, so that what is stored is always what the lines say.
+/// The statements that make the table, its index and its triggers on the connection's engine.
+QStringList CostCarryStatements(const Db& db);
+/// The table and all its triggers are there.
+bool CostCarryPresent(Db& db);
+/// The table is the stored opening (not one of SchemaTables(); a cache that books may lack).
+bool IsCostCarryTable(const QString& table);
+/// Inside the cost calculation's transaction: keeps others from changing documents and lines
+/// until it ends, so that the opening it stores stays true.
+void LockCostCarry(Db& db);
+
+} // namespace zova

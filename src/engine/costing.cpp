@@ -4,6 +4,7 @@
 #include "data/bulkrows.h"
 #include "data/db.h"
 #include "data/params.h"
+#include "data/schema.h"
 
 #include <QHash>
 #include <QSet>
@@ -32,6 +33,9 @@ struct Line {
     qint64 pid = 0;
     qint64 xh = 0;
     int type = 0;          ///< djtype as a number (101, 201 …), 0 when it is none
+    int openingType = -1;  ///< index of djtype in kOpeningTypes, -1 when the opening does not sum it
+    bool inMonth = true;   ///< dated from S to E (false: after E but before the next month's start)
+    bool spnoNull = false;
     QString djdate;
     QString spno;
     double sl = 0, je = 0, zhje = 0, inprice = 0, zkd = 0;
@@ -45,40 +49,135 @@ struct Line {
 bool isIssue(int t) { return t == 201 || t == 202 || t == 601; }
 bool isReceipt(int t) { return t == 101 || t == 102; }
 
-/// Every line of the documents dated from S to E, in the order of documents and lines.
-QList<Line> monthLines(const QDate& S, const QDate& E)
+/// Document types whose lines before a month make its opening, in the order of TypeSums.
+const char* const kOpeningTypes[] = {"101", "102", "501", "201", "601", "202"};
+constexpr int kOpeningTypeCount = 6;
+
+int openingTypeIndex(const QString& djtype)
+{
+    for (int i = 0; i < kOpeningTypeCount; ++i)
+        if (djtype == QLatin1String(kOpeningTypes[i]))
+            return i;
+    return -1;
+}
+
+/// The lines of the documents dated from S to E in the order of documents and lines, and those
+/// dated after E but before the next month's start N (a date with more than the day in it), which
+/// the month does not cost but the opening of the next month sums.
+struct MonthRows {
+    QList<Line> lines;
+    QList<Line> tail;
+};
+
+/// What a method reads of a line beyond the numbers: the date (FIFO), the batch code (batch).
+enum LineText { kDate = 1, kBatch = 2 };
+
+/// djtype as the number the methods know it by, matched exactly; 0 for any other type.
+QString typeNumberSql()
+{
+    QString sql = QStringLiteral("case m.djtype");
+    for (const char* t : {"101", "102", "201", "202", "301", "302", "501", "502", "601"})
+        sql += QStringLiteral(" when '%1' then %1").arg(QLatin1String(t));
+    return sql + QStringLiteral(" else 0 end");
+}
+
+MonthRows monthLines(const QDate& S, const QDate& E, const QDate& N, int texts)
 {
     QList<Line> lines;
     // sorted here rather than by the engine: the sort of the whole rows costs it more
-    for (Query q = Db::main().query(QStringLiteral("select m.djtype,m.djdate,d.pid,d.xh,d.spno,d.sl,d.je,d.zhje,d.inprice,d.zkd,"
-                                             "d.cbje,d.outsl,d.pccode from djm m join djd d on d.pid=m.pid "
-                                             "where m.djdate between :s and :e"),
-                              {{QStringLiteral("s"), S}, {QStringLiteral("e"), E}});
-         !q.eof(); q.next()) {
-        Line l;
-        l.type = q.str(0).toInt();
-        l.djdate = q.str(1);
+    RowReader q(Db::main(), QStringLiteral("select %1,m.djdate,d.pid,d.xh,d.spno,d.sl,d.je,d.zhje,d.inprice,d.zkd,"
+                                           "d.cbje,d.outsl,d.pccode,case when m.djdate<=:e then 1 else 0 end "
+                                           "from djm m join djd d on d.pid=m.pid where m.djdate>=:s and m.djdate<:n")
+                                .arg(typeNumberSql()),
+                {{QStringLiteral("s"), S}, {QStringLiteral("e"), E}, {QStringLiteral("n"), N}});
+    while (q.next()) {
+        Line& l = lines.emplace_back();
+        l.type = int(q.integer(0));
+        l.openingType = l.type ? openingTypeIndex(QString::number(l.type)) : -1;
+        if (texts & kDate)
+            l.djdate = q.str(1);
         l.pid = q.integer(2);
         l.xh = q.integer(3);
+        l.spnoNull = q.isNull(4);
         l.spno = q.str(4);
         l.sl = q.num(5);
         l.je = q.num(6);
         l.zhje = q.num(7);
         l.inprice = q.num(8);
         l.zkd = q.num(9);
-        const QVariant cbje = q.value(10);
-        l.cbjeNull = cbje.isNull();
-        l.cbje = l.cbjeNull ? 0.0 : cbje.toDouble();
-        const QVariant outsl = q.value(11);
-        l.outslNull = outsl.isNull();
-        l.outsl = l.outslNull ? 0.0 : outsl.toDouble();
-        l.pccode = q.str(12);
+        l.cbjeNull = q.isNull(10);
+        l.cbje = q.num(10);
+        l.outslNull = q.isNull(11);
+        l.outsl = q.num(11);
+        if (texts & kBatch)
+            l.pccode = q.str(12);
+        l.inMonth = q.integer(13) != 0;
         l.newCbje = l.cbje;
         l.newOutsl = l.outsl;
-        lines << l;
     }
     std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.pid != b.pid ? a.pid < b.pid : a.xh < b.xh; });
-    return lines;
+    MonthRows rows;
+    if (std::all_of(lines.cbegin(), lines.cend(), [](const Line& l) { return l.inMonth; })) {
+        rows.lines = std::move(lines);
+        return rows;
+    }
+    for (Line& l : lines)
+        (l.inMonth ? rows.lines : rows.tail) << l;
+    return rows;
+}
+
+/// Grouped sums of the lines of one document type and goods item, as the opening reads them.
+struct TypeSums {
+    double sl = 0, zhje = 0, je = 0, cbje = 0;
+};
+/// The lines before a date of one goods item, by type (present: the type has lines).
+struct PriorSums {
+    TypeSums t[kOpeningTypeCount];
+    quint8 present = 0;
+};
+using Prior = QHash<QString, PriorSums>;
+
+void addSums(Prior* prior, int type, const QString& spno, double sl, double zhje, double je, double cbje)
+{
+    PriorSums& p = (*prior)[spno];
+    TypeSums& s = p.t[type];
+    s.sl += sl;
+    s.zhje += zhje;
+    s.je += je;
+    s.cbje += cbje;
+    p.present |= quint8(1u << type);
+}
+
+/// The opening sums at S: stored ones when the books hold them for S, else the grouped read of
+/// every line before S. *stored tells which.
+Prior priorAt(const QDate& S, bool computeWhenMissing, bool* stored)
+{
+    Prior prior;
+    *stored = false;
+    for (RowReader q(Db::main(), QStringLiteral("select djtype,spno,sl,zhje,je,cbje from cbqc where sdate=:s"), {{QStringLiteral("s"), S}});
+         q.next();) {
+        const int t = openingTypeIndex(q.str(0));
+        if (t < 0 || q.isNull(1))
+            continue;
+        addSums(&prior, t, q.str(1), q.num(2), q.num(3), q.num(4), q.num(5));
+        *stored = true;
+    }
+    if (*stored || !computeWhenMissing)
+        return prior;
+    // by the index of dates: "||''" keeps the engine off the index of types for the filter and
+    // the grouping (the groups are those of djtype all the same)
+    for (RowReader q(Db::main(), QStringLiteral("select m.djtype||'',d.spno,sum(d.sl),sum(d.zhje),sum(d.je),sum(d.cbje) "
+                                          "from djm m join djd d on d.pid=m.pid "
+                                          "where m.djtype||'' in ('101','102','501','201','601','202') "
+                                          "and m.djdate<:s group by m.djtype||'',d.spno"),
+                     {{QStringLiteral("s"), S}});
+         q.next();) {
+        const int t = openingTypeIndex(q.str(0));
+        if (t < 0 || q.isNull(1))
+            continue;
+        addSums(&prior, t, q.str(1), q.num(2), q.num(3), q.num(4), q.num(5));
+    }
+    return prior;
 }
 
 /// What the goods rows start from: the opening balances of the warehouses, and the lines before
@@ -91,35 +190,37 @@ struct Opening {
 QHash<QString, Pair> balaSums()
 {
     QHash<QString, Pair> sums;
-    for (Query q = Db::main().query(QStringLiteral("select spno,sum(qcsl),sum(qcje) from bala group by spno")); !q.eof(); q.next())
-        if (!q.value(0).isNull())
-            sums.insert(q.str(0), Pair{q.num(1), q.num(2)});
+    // summed here: the engine's grouping sorts the rows first, which costs more than the sums
+    for (RowReader q(Db::main(), QStringLiteral("select spno,qcsl,qcje from bala")); q.next();)
+        if (!q.isNull(0)) {
+            Pair& p = sums[q.str(0)];
+            p.sl += q.num(1);
+            p.je += q.num(2);
+        }
     return sums;
 }
 
-Opening openingAt(int Z, const QDate& S)
+Opening openingFrom(int Z, const Prior& prior)
 {
     Opening o;
     o.bala = balaSums();
-    // by the range of dates rather than by type: "||''" keeps the engine off the index of types
-    for (Query q = Db::main().query(QStringLiteral("select m.djtype,d.spno,sum(d.sl),sum(d.zhje),sum(d.je),sum(d.cbje) from djd d "
-                                             "join djm m on d.pid=m.pid where m.djtype||'' in ('101','102','501','201','601','202') "
-                                             "and m.djdate<:s group by m.djtype,d.spno"),
-                              {{QStringLiteral("s"), S}});
-         !q.eof(); q.next()) {
-        if (q.value(1).isNull())
-            continue;
-        const int t = q.str(0).toInt();
-        Pair& p = o.prior[q.str(1)];
-        if (isReceipt(t)) {
-            p.sl += q.num(2);
-            p.je += Z == 1 ? q.num(3) : q.num(4);
-        } else if (t == 501) {
-            p.sl += q.num(2);
-            p.je += q.num(4);
-        } else {
-            p.sl -= q.num(2);
-            p.je -= q.num(5);
+    for (auto it = prior.cbegin(); it != prior.cend(); ++it) {
+        Pair& p = o.prior[it.key()];
+        for (int i = 0; i < kOpeningTypeCount; ++i) {
+            if (!(it->present & (1u << i)))
+                continue;
+            const TypeSums& s = it->t[i];
+            const int t = QByteArray(kOpeningTypes[i]).toInt();
+            if (isReceipt(t)) {
+                p.sl += s.sl;
+                p.je += Z == 1 ? s.zhje : s.je;
+            } else if (t == 501) {
+                p.sl += s.sl;
+                p.je += s.je;
+            } else {
+                p.sl -= s.sl;
+                p.je -= s.cbje;
+            }
         }
     }
     return o;
@@ -141,12 +242,39 @@ QHash<QString, Pair> onHandAt(const Opening& o)
 struct GoodsRow {
     double qcsl = 0, qcje = 0;
 };
-QHash<QString, GoodsRow> goodsRows()
+/// What a goods row holds of the columns the calculation writes (NULL apart).
+struct StoredGoods {
+    double cbsl = 0, cbje = 0, qcsl = 0, qcje = 0;
+    bool cbslNull = true, cbjeNull = true, qcslNull = true, qcjeNull = true;
+};
+struct Goods {
+    QHash<QString, GoodsRow> first;                ///< by code, its first row
+    QHash<QString, QList<StoredGoods>> stored;     ///< by code, every row
+    bool uncodedNotZero = false;                   ///< a row without a code holds cbsl or cbje other than 0
+    bool contains(const QString& spno) const { return first.contains(spno); }
+};
+Goods goodsRows()
 {
-    QHash<QString, GoodsRow> g;
-    for (Query q = Db::main().query(QStringLiteral("select spno,qcsl,qcje from goods")); !q.eof(); q.next())
-        if (!q.value(0).isNull() && !g.contains(q.str(0)))
-            g.insert(q.str(0), GoodsRow{q.num(1), q.num(2)});
+    Goods g;
+    for (RowReader q(Db::main(), QStringLiteral("select spno,qcsl,qcje,cbsl,cbje from goods")); q.next();) {
+        StoredGoods r;
+        r.qcsl = q.num(1);
+        r.qcslNull = q.isNull(1);
+        r.qcje = q.num(2);
+        r.qcjeNull = q.isNull(2);
+        r.cbsl = q.num(3);
+        r.cbslNull = q.isNull(3);
+        r.cbje = q.num(4);
+        r.cbjeNull = q.isNull(4);
+        if (q.isNull(0)) {
+            g.uncodedNotZero = g.uncodedNotZero || r.cbslNull || r.cbjeNull || r.cbsl != 0 || r.cbje != 0;
+            continue;
+        }
+        const QString spno = q.str(0);
+        if (!g.first.contains(spno))
+            g.first.insert(spno, GoodsRow{r.qcsl, r.qcje});
+        g.stored[spno] << r;
+    }
     return g;
 }
 
@@ -179,62 +307,121 @@ void closeMonth(const QList<Line>& lines, QHash<QString, Pair>* cb)
 
 bool differs(double stored, bool storedNull, double value) { return storedNull || stored != value; }
 
-/// Writes the new costs (and, with outsl, the consumed quantities) of the lines that changed.
-void writeLines(const QList<Line>& lines, bool outsl)
+/// Writes the new costs (and, with outsl, the consumed quantities) of the lines that changed;
+/// before them, the stored openings they make stale (all of them: the triggers then have nothing
+/// to look for). Returns whether any line changed.
+bool writeLines(const QList<Line>& lines, bool outsl)
 {
-    QStringList cols{QStringLiteral("pid integer"), QStringLiteral("xh integer"), QStringLiteral("cbje double precision")};
+    QList<const Line*> changed;
+    for (const Line& l : lines)
+        if (l.assigned && (differs(l.cbje, l.cbjeNull, l.newCbje) || (outsl && differs(l.outsl, l.outslNull, l.newOutsl))))
+            changed << &l;
+    if (changed.isEmpty())
+        return false;
+    Db::main().exec(QStringLiteral("delete from cbqc"));
+    QStringList values{QStringLiteral("cbje double precision")};
     if (outsl)
-        cols << QStringLiteral("outsl double precision");
-    TempRows t(Db::main(), QStringLiteral("zt_cost_lines"), cols, {QStringLiteral("pid"), QStringLiteral("xh")});
-    for (const Line& l : lines) {
-        if (!l.assigned)
-            continue;
-        const bool cbChanged = differs(l.cbje, l.cbjeNull, l.newCbje);
-        const bool outChanged = outsl && differs(l.outsl, l.outslNull, l.newOutsl);
-        if (!cbChanged && !outChanged)
-            continue;
-        QVariantList row{l.pid, l.xh, l.newCbje};
+        values << QStringLiteral("outsl double precision");
+    KeyedUpdate update(Db::main(), QStringLiteral("djd"), {QStringLiteral("pid integer"), QStringLiteral("xh integer")}, values);
+    for (const Line* l : changed) {
+        QVariantList row{l->pid, l->xh, l->newCbje};
         if (outsl)
-            row << l.newOutsl;
-        t.add(row);
+            row << l->newOutsl;
+        update.add(row);
     }
-    t.flush();
-    if (t.count() == 0)
-        return;
-    Db::main().exec(QStringLiteral("update djd set cbje=t.cbje%1 from zt_cost_lines t where djd.pid=t.pid and djd.xh=t.xh")
-                  .arg(outsl ? QStringLiteral(",outsl=t.outsl") : QString()));
+    update.finish();
+    return true;
 }
 
-/// Sets cbsl and cbje of every goods row: the given pairs, 0 for the rest. layer, when given,
-/// sets qcsl and qcje of the goods it names.
-void writeGoods(const QHash<QString, Pair>& cb, const QHash<QString, Pair>* layer = nullptr)
+void storePrior(const QDate& date, const Prior& prior)
 {
-    Db::main().exec(QStringLiteral("update goods set cbsl=0,cbje=0"));
-    TempRows t(Db::main(), QStringLiteral("zt_cost_goods"),
-               {QStringLiteral("spno text"), QStringLiteral("hascb integer"), QStringLiteral("cbsl double precision"),
-                QStringLiteral("cbje double precision"), QStringLiteral("hasqc integer"), QStringLiteral("qcsl double precision"),
-                QStringLiteral("qcje double precision")},
-               {QStringLiteral("spno")});
-    QSet<QString> codes;
-    for (auto it = cb.cbegin(); it != cb.cend(); ++it)
-        codes.insert(it.key());
-    if (layer)
-        for (auto it = layer->cbegin(); it != layer->cend(); ++it)
-            codes.insert(it.key());
-    for (const QString& spno : codes) {
-        const auto c = cb.constFind(spno);
-        const bool hasQc = layer && layer->contains(spno);
-        const Pair q = hasQc ? layer->value(spno) : Pair{};
-        t.add({spno, c != cb.cend() ? 1 : 0, c != cb.cend() ? c->sl : 0.0, c != cb.cend() ? c->je : 0.0, hasQc ? 1 : 0, q.sl, q.je});
+    BulkInsert rows(Db::main(), QStringLiteral("cbqc"),
+                    {QStringLiteral("sdate"), QStringLiteral("djtype"), QStringLiteral("spno"), QStringLiteral("sl"),
+                     QStringLiteral("zhje"), QStringLiteral("je"), QStringLiteral("cbje")});
+    const QString d = DateText(date);
+    for (auto it = prior.cbegin(); it != prior.cend(); ++it)
+        for (int i = 0; i < kOpeningTypeCount; ++i)
+            if (it->present & (1u << i)) {
+                const TypeSums& s = it->t[i];
+                rows.add({d, QLatin1String(kOpeningTypes[i]), it.key(), s.sl, s.zhje, s.je, s.cbje});
+            }
+    rows.flush();
+}
+
+/// The opening of the month (stored or summed) and, once the month is written, the opening of
+/// the next one stored for it: the sums at S plus the lines from S up to N as they now stand.
+class MonthCarry {
+public:
+    /// sumWhenMissing: read every earlier line when nothing is stored for S (the batch method
+    /// needs no opening and then stores none).
+    MonthCarry(const QDate& S, const QDate& E, bool sumWhenMissing)
+        : m_S(S), m_N(E.addDays(1))
+    {
+        LockCostCarry(Db::main());
+        m_prior = priorAt(S, sumWhenMissing, &m_stored);
+        m_known = m_stored || sumWhenMissing;
     }
-    t.flush();
-    if (t.count() == 0)
-        return;
-    Db::main().exec(QStringLiteral("update goods set cbsl=case when t.hascb=1 then t.cbsl else goods.cbsl end,"
-                             "cbje=case when t.hascb=1 then t.cbje else goods.cbje end,"
-                             "qcsl=case when t.hasqc=1 then t.qcsl else goods.qcsl end,"
-                             "qcje=case when t.hasqc=1 then t.qcje else goods.qcje end "
-                             "from zt_cost_goods t where goods.spno=t.spno"));
+    const QDate& next() const { return m_N; }
+    const Prior& prior() const { return m_prior; }
+
+    /// After the month's lines were written (changed: some of them changed).
+    void store(const MonthRows& rows, bool changed)
+    {
+        Db& db = Db::main();
+        if (!changed) {
+            // what is stored is still true; older openings are not kept
+            db.exec(QStringLiteral("delete from cbqc where sdate<:s"), {{QStringLiteral("s"), m_S}});
+            if (!m_known || db.scalar(QStringLiteral("select count(*) from cbqc where sdate=:n"), {{QStringLiteral("n"), m_N}}).toLongLong() > 0)
+                return;
+        } else if (m_known) {
+            storePrior(m_S, m_prior);  // removed with the rest before the lines were written
+        }
+        if (!m_known)
+            return;
+        Prior next = m_prior;
+        for (const QList<Line>* list : {&rows.lines, &rows.tail})
+            for (const Line& l : *list)
+                if (l.openingType >= 0 && !l.spnoNull)
+                    addSums(&next, l.openingType, l.spno, l.sl, l.zhje, l.je, l.assigned ? l.newCbje : l.cbje);
+        storePrior(m_N, next);
+    }
+
+private:
+    QDate m_S;
+    QDate m_N;
+    Prior m_prior;
+    bool m_stored = false;
+    bool m_known = false;
+};
+
+/// Sets cbsl and cbje of every goods row: the given pairs, 0 for the rest. layer, when given,
+/// sets qcsl and qcje of the goods it names. Only rows whose values change are written.
+void writeGoods(const Goods& goods, const QHash<QString, Pair>& cb, const QHash<QString, Pair>* layer = nullptr)
+{
+    if (goods.uncodedNotZero)
+        Db::main().exec(QStringLiteral("update goods set cbsl=0,cbje=0 where spno is null"));
+    const QStringList key{QStringLiteral("spno text")};
+    const QStringList cbColumns{QStringLiteral("cbsl double precision"), QStringLiteral("cbje double precision")};
+    KeyedUpdate cbOnly(Db::main(), QStringLiteral("goods"), key, cbColumns);
+    KeyedUpdate withLayer(Db::main(), QStringLiteral("goods"), key,
+                          cbColumns + QStringList{QStringLiteral("qcsl double precision"), QStringLiteral("qcje double precision")});
+    for (auto it = goods.stored.cbegin(); it != goods.stored.cend(); ++it) {
+        const Pair c = cb.value(it.key());
+        const auto q = layer ? layer->constFind(it.key()) : QHash<QString, Pair>::const_iterator();
+        const bool hasLayer = layer && q != layer->cend();
+        bool change = false;
+        for (const StoredGoods& r : *it)
+            change = change || differs(r.cbsl, r.cbslNull, c.sl) || differs(r.cbje, r.cbjeNull, c.je)
+                || (hasLayer && (differs(r.qcsl, r.qcslNull, q->sl) || differs(r.qcje, r.qcjeNull, q->je)));
+        if (!change)
+            continue;
+        if (hasLayer)
+            withLayer.add({it.key(), c.sl, c.je, q->sl, q->je});
+        else
+            cbOnly.add({it.key(), c.sl, c.je});
+    }
+    cbOnly.finish();
+    withLayer.finish();
 }
 
 /// Receipt unit price of a purchase line: after discount when Z = 1.
@@ -245,9 +432,11 @@ double receiptPrice(int Z, const Line& l) { return Z == 1 ? (1 - l.zkd / 100) * 
 void CalcCostAverage(int Z, const QDate& S, const QDate& E, const StepReporter& report)
 {
     say(report, QStringLiteral("读取单据"));
-    const Opening opening = openingAt(Z, S);
-    QList<Line> lines = monthLines(S, E);
-    const QHash<QString, GoodsRow> goods = goodsRows();
+    MonthCarry carry(S, E, true);
+    const Opening opening = openingFrom(Z, carry.prior());
+    MonthRows rows = monthLines(S, E, carry.next(), 0);
+    QList<Line>& lines = rows.lines;
+    const Goods goods = goodsRows();
 
     say(report, QStringLiteral("计算成本"));
     QHash<QString, Pair> cb = onHandAt(opening);
@@ -270,22 +459,25 @@ void CalcCostAverage(int Z, const QDate& S, const QDate& E, const StepReporter& 
     closeMonth(lines, &cb);
 
     say(report, QStringLiteral("写回结果"));
-    writeLines(lines, false);
-    writeGoods(cb);
+    const bool changed = writeLines(lines, false);
+    writeGoods(goods, cb);
+    carry.store(rows, changed);
 }
 
 void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& report)
 {
     say(report, QStringLiteral("读取单据"));
-    const Opening opening = openingAt(Z, S);
-    QList<Line> lines = monthLines(S, E);
-    const QHash<QString, GoodsRow> goods = goodsRows();
+    MonthCarry carry(S, E, true);
+    const Opening opening = openingFrom(Z, carry.prior());
+    MonthRows rows = monthLines(S, E, carry.next(), kDate);
+    QList<Line>& lines = rows.lines;
+    const Goods goods = goodsRows();
 
     say(report, QStringLiteral("计算成本"));
     const QHash<QString, Pair> atS = onHandAt(opening);
     // the opening layer: set from the balances, else kept, plus the lines before the month
     QHash<QString, Pair> layer;
-    for (auto it = goods.cbegin(); it != goods.cend(); ++it) {
+    for (auto it = goods.first.cbegin(); it != goods.first.cend(); ++it) {
         const QString& spno = it.key();
         Pair p = opening.bala.contains(spno) ? opening.bala.value(spno) : Pair{it->qcsl, it->qcje};
         const auto prior = opening.prior.constFind(spno);
@@ -399,8 +591,9 @@ void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& rep
     closeMonth(lines, &cb);
 
     say(report, QStringLiteral("写回结果"));
-    writeLines(lines, true);
-    writeGoods(cb, &layerWritten);
+    const bool changed = writeLines(lines, true);
+    writeGoods(goods, cb, &layerWritten);
+    carry.store(rows, changed);
 }
 
 namespace {
@@ -455,8 +648,11 @@ bool takesFromBatch(const Line& l)
 void CalcCostBatch(int Z, const QDate& S, const QDate& E, const StepReporter& report)
 {
     say(report, QStringLiteral("读取单据"));
+    MonthCarry carry(S, E, false);
     const QHash<QString, Pair> bala = balaSums();
-    QList<Line> lines = monthLines(S, E);
+    const Goods goods = goodsRows();
+    MonthRows rows = monthLines(S, E, carry.next(), kBatch);
+    QList<Line>& lines = rows.lines;
     QSet<QString> codes;
     for (const Line& l : lines)
         if (takesFromBatch(l)) {
@@ -478,8 +674,9 @@ void CalcCostBatch(int Z, const QDate& S, const QDate& E, const StepReporter& re
     }
 
     say(report, QStringLiteral("写回结果"));
-    writeLines(lines, false);
-    writeGoods(bala);
+    const bool changed = writeLines(lines, false);
+    writeGoods(goods, bala);
+    carry.store(rows, changed);
 }
 
 void CalcCost(int method, int Z, const QDate& S, const QDate& E, const StepReporter& report)

@@ -2,6 +2,7 @@
 
 #include "base/prompt.h"
 #include "base/session.h"
+#include "data/bulkrows.h"
 #include "data/db.h"
 #include "data/doctypes.h"
 #include "engine/stock.h"
@@ -48,32 +49,158 @@ void rebuildParty(const char* table, const char* key, const char* settlement, co
 
 } // namespace
 
-void RebuildBalances(const StepReporter& report)
+namespace {
+
+/// The movement columns of bala, as the rebuild writes them; zrsl is by the second warehouse.
+const char* const kMoveColumns[] = {"grsl", "fgsl", "xssl", "fxsl", "lssl", "pdsl", "zcsl", "zrsl"};
+constexpr int kMoveCount = 8;
+constexpr int kZrsl = 7;
+
+/// A warehouse and goods item, and what the documents move there.
+struct Place {
+    QString ckno;
+    QString spno;
+    bool coded = false;  ///< both codes given: a balance row may be added for it
+    bool hasRow = false;
+    double v[kMoveCount] = {};
+};
+
+/// Key of a warehouse and goods item; NULL apart from every text.
+void keyOf(QByteArray* key, QByteArrayView ckno, bool cknoNull, QByteArrayView spno, bool spnoNull)
+{
+    key->clear();
+    if (cknoNull)
+        key->append('\x01');
+    else
+        key->append(ckno);
+    key->append('\x1f');
+    if (spnoNull)
+        key->append('\x01');
+    else
+        key->append(spno);
+}
+
+/// The movement columns of every balance row from one read of every line, summed in memory (the
+/// engine's grouping would sort all lines first); with addRows, the rows of EnsureBalanceRows for
+/// both warehouse columns are added first. Writes only the rows whose values change.
+void rebuildMovements(bool addRows)
+{
+    Db& db = Db::main();
+    QList<QPair<QByteArrayView, int>> columnOfType;  // a handful: compared in place, nothing allocated per line
+    for (const DocTypeInfo& t : DocTypes())
+        if (t.tables == DocTables::MasterAndLines)
+            for (int c = 0; c < kZrsl; ++c)
+                if (QLatin1String(t.stockColumn) == QLatin1String(kMoveColumns[c]))
+                    columnOfType << qMakePair(QByteArrayView(t.djtype), c);
+    const auto columnOf = [&](QByteArrayView type) {
+        for (const auto& [t, c] : columnOfType)
+            if (t == type)
+                return c;
+        return -1;
+    };
+
+    QHash<QByteArray, int> index;
+    QList<Place> places;
+    QList<int> secondSide;  // places first seen as a second warehouse, in order
+    QByteArray key;
+    const auto place = [&](RowReader& q, int ck, bool second) -> Place& {
+        keyOf(&key, q.utf8(ck), q.isNull(ck), q.utf8(3), q.isNull(3));
+        auto it = index.constFind(key);
+        if (it == index.cend()) {
+            Place p;
+            p.ckno = q.str(ck);
+            p.spno = q.str(3);
+            p.coded = !p.ckno.isEmpty() && !p.spno.isEmpty();
+            it = index.insert(key, int(places.size()));
+            places << p;
+            if (second)
+                secondSide << *it;
+        }
+        return places[*it];
+    };
+    for (RowReader q(db, QStringLiteral("select m.djtype,m.ckno1,m.ckno2,d.spno,case when %1 then 1 else 0 end,coalesce(d.sl,0) "
+                                        "from djm m join djd d on m.pid=d.pid")
+                             .arg(postedCondition()));
+         q.next();) {
+        const bool posted = q.integer(4) != 0;
+        const double sl = q.num(5);
+        const QByteArrayView type = q.utf8(0);
+        const int column = posted && !q.isNull(0) ? columnOf(type) : -1;
+        const bool transfer = posted && type == QByteArrayView("301");
+        Place& first = place(q, 1, false);
+        if (column >= 0)
+            first.v[column] += sl;
+        Place& second = place(q, 2, true);
+        if (transfer)
+            second.v[kZrsl] += sl;
+    }
+
+    QStringList keys{QStringLiteral("ckno text"), QStringLiteral("spno text")};
+    QStringList values;
+    QString zero;
+    for (const char* c : kMoveColumns) {
+        values << QLatin1String(c) + QStringLiteral(" double precision");
+        zero += (zero.isEmpty() ? QString() : QStringLiteral(",")) + QLatin1String(c) + QStringLiteral("=0");
+    }
+    KeyedUpdate update(db, QStringLiteral("bala"), keys, values);
+    bool uncoded = false;
+    QString select = QStringLiteral("select ckno,spno");
+    for (const char* c : kMoveColumns)
+        select += u',' + QLatin1String(c);
+    for (RowReader q(db, select + QStringLiteral(" from bala")); q.next();) {
+        bool differs = false;
+        const Place* p = nullptr;
+        if (!q.isNull(0) && !q.isNull(1)) {
+            keyOf(&key, q.utf8(0), false, q.utf8(1), false);
+            const auto it = index.constFind(key);
+            if (it != index.cend()) {
+                places[*it].hasRow = true;
+                p = &places[*it];
+            }
+        }
+        for (int c = 0; c < kMoveCount; ++c)
+            differs = differs || q.isNull(2 + c) || q.num(2 + c) != (p ? p->v[c] : 0.0);
+        if (!differs)
+            continue;
+        if (q.isNull(0) || q.isNull(1)) {
+            uncoded = true;
+            continue;
+        }
+        QVariantList row{q.str(0), q.str(1)};
+        for (int c = 0; c < kMoveCount; ++c)
+            row << (p ? p->v[c] : 0.0);
+        update.add(row);
+    }
+    update.finish();
+    if (uncoded)
+        db.exec(QStringLiteral("update bala set %1 where ckno is null or spno is null").arg(zero));
+    if (!addRows)
+        return;
+    // the rows EnsureBalanceRows adds: first warehouses, then second ones
+    BulkInsert add(db, QStringLiteral("bala"), QStringList{QStringLiteral("ckno"), QStringLiteral("spno")} + QStringList(values).replaceInStrings(QStringLiteral(" double precision"), QString()));
+    const auto insert = [&](Place& p) {
+        if (!p.coded || p.hasRow)
+            return;
+        QVariantList row{p.ckno, p.spno};
+        for (double v : p.v)
+            row << v;
+        add.add(row);
+        p.hasRow = true;
+    };
+    QSet<int> second(secondSide.cbegin(), secondSide.cend());
+    for (int i = 0; i < places.size(); ++i)
+        if (!second.contains(i))
+            insert(places[i]);
+    for (int i : secondSide)
+        insert(places[i]);
+    add.flush();
+}
+
+/// The movement columns, then the parties and the later payments.
+void rebuildBalances(bool addRows, const StepReporter& report)
 {
     say(report, QStringLiteral("库存余额"));
-    // the movement column of each type at the first warehouse, from the table of types
-    QStringList sums;
-    QStringList sets;
-    const QStringList columns{QStringLiteral("grsl"), QStringLiteral("fgsl"), QStringLiteral("xssl"), QStringLiteral("fxsl"),
-                              QStringLiteral("lssl"), QStringLiteral("pdsl"), QStringLiteral("zcsl")};
-    for (const QString& c : columns) {
-        QStringList types;
-        for (const DocTypeInfo& t : DocTypes())
-            if (t.tables == DocTables::MasterAndLines && QLatin1String(t.stockColumn) == c)
-                types << u'\'' + QString::fromLatin1(t.djtype) + u'\'';
-        sums << QStringLiteral("sum(case when m.djtype in (%1) then coalesce(d.sl,0) else 0 end) as %2")
-                    .arg(types.isEmpty() ? QStringLiteral("''") : types.join(u','), c);
-        sets << QStringLiteral("%1=s.%1").arg(c);
-    }
-    const QString posted = postedCondition();
-    Db::main().exec(QStringLiteral("update bala set grsl=0, fgsl=0, zrsl=0, pdsl=0, xssl=0, fxsl=0, zcsl=0, lssl=0"));
-    Db::main().exec(QStringLiteral("update bala set %1 from (select m.ckno1 as ckno,d.spno,%2 from djm m join djd d on m.pid=d.pid "
-                             "where %3 group by m.ckno1,d.spno) s where bala.ckno=s.ckno and bala.spno=s.spno")
-                  .arg(sets.join(u','), sums.join(u','), posted));
-    Db::main().exec(QStringLiteral("update bala set zrsl=s.sl from (select m.ckno2 as ckno,d.spno,sum(coalesce(d.sl,0)) as sl "
-                             "from djm m join djd d on m.pid=d.pid where m.djtype='301' and %1 group by m.ckno2,d.spno) s "
-                             "where bala.ckno=s.ckno and bala.spno=s.spno")
-                  .arg(posted));
+    rebuildMovements(addRows);
 
     say(report, QStringLiteral("往来余额"));
     rebuildParty("buyer", "buyerno", "401", "201");
@@ -83,6 +210,18 @@ void RebuildBalances(const StepReporter& report)
     Db::main().exec(QStringLiteral("update djm set skje2=0 where skje2 is null or skje2<>0"));
     Db::main().exec(QStringLiteral("update djm set skje2=s.je from (select pid,sum(skje) as je from skmx where djtype='602' group by pid) s "
                              "where djm.pid=s.pid"));
+}
+
+} // namespace
+
+void RebuildBalances(const StepReporter& report)
+{
+    rebuildBalances(false, report);
+}
+
+void RebuildBalancesAndRows(const StepReporter& report)
+{
+    rebuildBalances(true, report);
 }
 
 void RebuildBatchOut(const StepReporter& report)
@@ -98,16 +237,24 @@ void RebuildBatchOut(const StepReporter& report)
         if (t.batch != BatchRule::Never)
             drawingTypes << u'\'' + QString::fromLatin1(t.djtype) + u'\'';
     const QString draws = QStringLiteral("m.djtype in (%1) and %2<>0").arg(drawingTypes.join(u','), draw);
-    Db::main().exec(QStringLiteral("update djd set outsl=0 where outsl<>0"));
-    Db::main().exec(QStringLiteral("update djd set outsl=s.sl from (select coalesce(d.pid2,0) as pid2,coalesce(d.xh2,0) as xh2,sum(%1) as sl "
-                             "from djd d join djm m on d.pid=m.pid where %2 and (coalesce(d.pid2,0)<>0 or coalesce(d.xh2,0)<>0) "
-                             "group by coalesce(d.pid2,0),coalesce(d.xh2,0)) s where djd.pid=s.pid2 and djd.xh=s.xh2")
-                  .arg(draw, draws));
-    Db::main().exec(QStringLiteral("update bala set outsl=0 where outsl<>0"));
-    Db::main().exec(QStringLiteral("update bala set outsl=s.sl from (select d.pccode,sum(%1) as sl from djd d join djm m on d.pid=m.pid "
-                             "where %2 and coalesce(d.pid2,0)=0 and coalesce(d.xh2,0)=0 and coalesce(d.pccode,'')<>'' "
-                             "group by d.pccode) s where bala.pccode=s.pccode")
-                  .arg(draw, draws));
+    // one pass over the drawing lines: by source line, or by opening batch when both are 0
+    Db& db = Db::main();
+    db.exec(QStringLiteral("drop table if exists zt_draws"));
+    db.exec(QStringLiteral("create temporary table zt_draws as select coalesce(d.pid2,0) as pid2,coalesce(d.xh2,0) as xh2,"
+                           "case when coalesce(d.pid2,0)=0 and coalesce(d.xh2,0)=0 then d.pccode end as pccode,sum(%1) as sl "
+                           "from djd d join djm m on d.pid=m.pid where %2 "
+                           "and (coalesce(d.pid2,0)<>0 or coalesce(d.xh2,0)<>0 or coalesce(d.pccode,'')<>'') "
+                           "group by coalesce(d.pid2,0),coalesce(d.xh2,0),"
+                           "case when coalesce(d.pid2,0)=0 and coalesce(d.xh2,0)=0 then d.pccode end")
+                .arg(draw, draws));
+    // (a failure rolls the transaction back, the temporary table with it)
+    db.exec(QStringLiteral("update djd set outsl=0 where outsl<>0"));
+    db.exec(QStringLiteral("update djd set outsl=s.sl from (select pid2,xh2,sum(sl) as sl from zt_draws "
+                           "where pid2<>0 or xh2<>0 group by pid2,xh2) s where djd.pid=s.pid2 and djd.xh=s.xh2"));
+    db.exec(QStringLiteral("update bala set outsl=0 where outsl<>0"));
+    db.exec(QStringLiteral("update bala set outsl=s.sl from (select pccode,sum(sl) as sl from zt_draws "
+                           "where pid2=0 and xh2=0 and pccode is not null group by pccode) s where bala.pccode=s.pccode"));
+    db.exec(QStringLiteral("drop table if exists zt_draws"));
 }
 
 ActionOutcome RebuildBalancesAsked(const StepReporter& report)
@@ -117,9 +264,7 @@ ActionOutcome RebuildBalancesAsked(const StepReporter& report)
         return ActionOutcome::Declined;
     try {
         Transaction tx(Db::main());
-        EnsureBalanceRows(QStringLiteral("ckno1"));
-        EnsureBalanceRows(QStringLiteral("ckno2"));
-        RebuildBalances(report);
+        RebuildBalancesAndRows(report);
         WriteLog(QStringLiteral("进行余额维护"));
         tx.commit();
     } catch (const DbError& e) {

@@ -12,6 +12,10 @@ namespace zova {
 /// DbError; the caller owns the transaction.
 void RebuildBalances(const StepReporter& report = {});
 
+/// EnsureBalanceRows("ckno1"), EnsureBalanceRows("ckno2") and RebuildBalances, reading every line
+/// once. Raises DbError; the caller owns the transaction.
+void RebuildBalancesAndRows(const StepReporter& report = {});
+
 /// Recomputes what is drawn from each batch, exactly as saving the documents draws it: the signed
 /// quantity of every issue and transfer line (201, 202, 601, 301), −sl of every negative receipt or
 /// stocktake line (101, 102, 302), on the source line (pid2, xh2) it names, or on the opening batch

@@ -26,7 +26,8 @@ private slots:
     {
         ZOVA_OPEN_BOOKS();
         QCOMPARE(SchemaTables().size(), 32);
-        QCOMPARE(db().tables().size(), 32);
+        QCOMPARE(db().tables().size(), 33);  // and the stored opening of the cost calculation
+        QVERIFY(CostCarryPresent(db()));
         QVERIFY2(CheckSchema(db()).isEmpty(), qPrintable(CheckSchema(db()).join(u'\n')));
         // archives take a live row as it stands
         for (const char* pair : {"djm:djm11", "djd:djd11", "djmfee:djmfee11"}) {
@@ -46,6 +47,17 @@ private slots:
     {
         ZOVA_OPEN_BOOKS();
         db().exec(QStringLiteral("drop index ix_djm_hc"));
+        // nor the stored opening of the cost calculation with its triggers
+        if (db().engine() == DbEngine::Postgres) {
+            db().exec(QStringLiteral("drop function cbqc_stale() cascade"));
+        } else {
+            QStringList triggers;
+            for (Query q = db().query(QStringLiteral("select name from sqlite_master where type='trigger'")); !q.eof(); q.next())
+                triggers << q.str(0);
+            for (const QString& t : triggers)
+                db().exec(QStringLiteral("drop trigger %1").arg(t));
+        }
+        db().exec(QStringLiteral("drop table cbqc"));
         for (const char* t : {"djm", "djm11"})
             for (const char* c : {"hc_pid", "kc_posted"})
                 db().exec(QStringLiteral("alter table %1 drop column %2").arg(QLatin1String(t), QLatin1String(c)));
@@ -65,8 +77,9 @@ private slots:
             QCOMPARE(db().columns(QStringLiteral("djm")).size(), 44);
         }
         const QStringList upgraded = UpgradeSchema(db());
-        QCOMPARE(upgraded.size(), 5);
-        QCOMPARE(upgraded.last(), QStringLiteral("表 djm 增加索引 ix_djm_hc"));
+        QCOMPARE(upgraded.size(), 6);
+        QVERIFY(upgraded.contains(QStringLiteral("表 djm 增加索引 ix_djm_hc")));
+        QVERIFY(CostCarryPresent(db()));
         QVERIFY2(CheckSchema(db()).isEmpty(), qPrintable(CheckSchema(db()).join(u'\n')));
         QStringList posted;
         for (Query q = db().query(QStringLiteral("select pid,kc_posted,hc_pid from djm order by pid")); !q.eof(); q.next())

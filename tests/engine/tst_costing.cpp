@@ -250,6 +250,93 @@ private slots:
         }
     }
 
+    void storedOpening_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("stale");
+        QTest::addColumn<int>("engine");
+        const QList<QPair<const char*, bool>> changes{
+            {"none", false},     {"later document", false}, {"back-dated document", true}, {"correction", true},
+            {"void", true},      {"redated", true},         {"discount flag", false},      {"method", false},
+            {"recalculated", false}};
+        for (DbEngine e : test::Engines())
+            for (const auto& [change, stale] : changes)
+                QTest::addRow("%s@%s", change, e == DbEngine::Sqlite ? "sqlite" : "postgres") << QString::fromLatin1(change) << stale << int(e);
+    }
+    /// A month starts from the opening its predecessor stored, unless a document or line before
+    /// it changed since (by any path, plain SQL included): then from every earlier line again.
+    /// Either way the month comes out as its statements give it.
+    void storedOpening()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, stale);
+        ZOVA_OPEN_BOOKS();
+        makeBusiness(11);
+        const auto calc = [](int method, int Z, const QDate& S) {
+            Transaction tx(db());
+            CalcCost(method, Z, S, S.addMonths(1).addDays(-1));
+            tx.commit();
+        };
+        const QDate march(2024, 3, 1);
+        calc(CostAverage, 0, QDate(2024, 1, 1));
+        calc(change == QLatin1String("method") ? CostBatch : CostAverage, 0, QDate(2024, 2, 1));
+        const QString storedForMarch = QStringLiteral("select count(*) from cbqc where sdate='2024-03-01'");
+        QVERIFY(test::Count(storedForMarch) > 0);
+
+        const qint64 pid = db().scalar(QStringLiteral("select min(pid) from djm where djtype in ('101','201') "
+                                                      "and djdate between '2024-01-01' and '2024-02-29'")).toLongLong();
+        const auto addDocument = [](const QString& date) {
+            db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,ckno1) values(900,'101','900',:d,'01')"), {{"d", date}});
+            db().exec(QStringLiteral("insert into djd(pid,xh,spno,sl,inprice,je,zhje) values(900,1,'G1',7,10,70,70)"));
+        };
+        if (change == QLatin1String("later document")) {
+            addDocument(QStringLiteral("2024-03-10"));
+        } else if (change == QLatin1String("back-dated document")) {
+            addDocument(QStringLiteral("2024-01-20"));
+        } else if (change == QLatin1String("correction")) {
+            db().exec(QStringLiteral("update djd set sl=sl+1, je=je+8, zhje=zhje+8 where pid=:p"), {{"p", pid}});
+        } else if (change == QLatin1String("void")) {
+            Transaction tx(db());
+            db().exec(QStringLiteral("insert into djm11 select * from djm where pid=:p"), {{"p", pid}});
+            db().exec(QStringLiteral("insert into djd11 select * from djd where pid=:p"), {{"p", pid}});
+            db().exec(QStringLiteral("delete from djd where pid=:p"), {{"p", pid}});
+            db().exec(QStringLiteral("delete from djm where pid=:p"), {{"p", pid}});
+            tx.commit();
+        } else if (change == QLatin1String("redated")) {
+            db().exec(QStringLiteral("update djm set djdate='2024-03-05' where pid=:p"), {{"p", pid}});
+        } else if (change == QLatin1String("recalculated")) {
+            calc(CostAverage, 0, march);  // computed, its row deleted, computed again
+        }
+        QCOMPARE(test::Count(storedForMarch) == 0, stale);
+
+        const int Z = change == QLatin1String("discount flag") ? 1 : 0;
+        const int method = change == QLatin1String("method") ? CostFifo : CostAverage;
+        db().begin();
+        if (method == CostFifo)
+            test::ReferenceCostFifo(Z, march, march.addMonths(1).addDays(-1));
+        else
+            test::ReferenceCostAverage(Z, march, march.addMonths(1).addDays(-1));
+        const QMap<QString, double> want = snapshot();
+        db().rollback();
+        calc(method, Z, march);
+        const QStringList diff = differences(snapshot(), want);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff.mid(0, 12).join(u'\n')));
+        // what April starts from is stored, and is what the lines before April add up to
+        QMap<QString, double> stored, summed;
+        for (Query q = db().query(QStringLiteral("select djtype,spno,sl,je,cbje from cbqc where sdate='2024-04-01'")); !q.eof(); q.next())
+            for (int i = 2; i < 5; ++i)
+                stored.insert(QStringLiteral("%1 %2 %3").arg(q.str(0), q.str(1)).arg(i), q.num(i));
+        for (Query q = db().query(QStringLiteral("select m.djtype,d.spno,sum(d.sl),sum(d.je),sum(d.cbje) from djd d join djm m on d.pid=m.pid "
+                                                 "where m.djtype in ('101','102','501','201','601','202') and m.djdate<'2024-04-01' "
+                                                 "and d.spno is not null group by m.djtype,d.spno"));
+             !q.eof(); q.next())
+            for (int i = 2; i < 5; ++i)
+                summed.insert(QStringLiteral("%1 %2 %3").arg(q.str(0), q.str(1)).arg(i), q.num(i));
+        QCOMPARE(stored.keys(), summed.keys());
+        const QStringList off = differences(stored, summed);
+        QVERIFY2(off.isEmpty(), qPrintable(off.join(u'\n')));
+    }
+
     void cli_data() { test::AddEngineRows(); }
     /// zova-cli: the months up to --until, closing and reopening, maintenance, and the rights of
     /// the navigator entries.
