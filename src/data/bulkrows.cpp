@@ -1,4 +1,5 @@
 #include "data/bulkrows.h"
+#include "data/dbfiles.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -8,22 +9,7 @@
 
 namespace zova {
 
-namespace {
-
-sqlite3* sqliteHandle(Db& db)
-{
-    const QVariant v = db.handle().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("不是 SQLite 数据库连接"));
-    sqlite3* h = *static_cast<sqlite3* const*>(v.constData());
-    if (!h)
-        throw DbError(QStringLiteral("数据库未连接"));
-    return h;
-}
-
-} // namespace
-
-SqliteStatement::SqliteStatement(Db& db, const QString& sql) : m_h(sqliteHandle(db))
+SqliteStatement::SqliteStatement(Db& db, const QString& sql) : m_h(SqliteHandle(db))
 {
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(m_h, text.constData(), int(text.size()), &m_stmt, nullptr);

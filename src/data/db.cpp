@@ -179,6 +179,7 @@ QString LockConflictText()
 struct Db::CachedStatement {
     QStringList names;
     QSqlQuery query;
+    bool busy = false;  ///< a Query is reading its rows
 };
 
 namespace {
@@ -302,8 +303,10 @@ void Db::applyLockTimeout()
 
 void Db::clearStatementCache()
 {
+    // a statement a Query still reads stays with that Query until it is done
     for (const auto& st : std::as_const(m_statements))
-        st->query.finish();
+        if (!st->busy)
+            st->query.finish();
     m_statements.clear();
 }
 
@@ -349,6 +352,8 @@ QSqlQuery* Db::runCached(const QString& sql, const Params& params)
     if (!isOpen())
         throw DbError(QStringLiteral("数据库未连接"));
     std::shared_ptr<CachedStatement> st = m_statements.value(sql);
+    if (st && st->busy)
+        return nullptr;
     if (!st) {
         st = std::make_shared<CachedStatement>();
         st->query = QSqlQuery(handle());
@@ -381,7 +386,23 @@ static bool isSchemaChange(const QString& sql)
         || head.startsWith(QLatin1String("drop"));
 }
 
-Query Db::query(const QString& sql, const Params& params) { return Query(run(sql, params, true)); }
+Query Db::query(const QString& sql, const Params& params)
+{
+    if (params.isEmpty() || isSchemaChange(sql))
+        return Query(run(sql, params, true));
+    QSqlQuery* q = runCached(sql, params);
+    if (!q)
+        return Query(run(sql, params, true));
+    // the kept statement is lent to the Query: nobody else runs it until the Query is gone
+    std::shared_ptr<CachedStatement> st = m_statements.value(sql);
+    st->busy = true;
+    Query out(*q);
+    out.m_lease = std::shared_ptr<void>(nullptr, [st](void*) {
+        st->query.finish();
+        st->busy = false;
+    });
+    return out;
+}
 
 // A statement with values is otherwise prepared, run and dropped again: three round trips on
 // PostgreSQL, and on SQLite the parse of every statement anew (most of a line insert's time).
@@ -391,10 +412,11 @@ Query Db::query(const QString& sql, const Params& params) { return Query(run(sql
 int Db::exec(const QString& sql, const Params& params)
 {
     if (!params.isEmpty() && !isSchemaChange(sql)) {
-        QSqlQuery* q = runCached(sql, params);
-        const int rows = q->numRowsAffected();
-        q->finish();
-        return rows;
+        if (QSqlQuery* q = runCached(sql, params)) {
+            const int rows = q->numRowsAffected();
+            q->finish();
+            return rows;
+        }
     }
     if (isSchemaChange(sql))
         clearStatementCache();
@@ -405,10 +427,11 @@ int Db::exec(const QString& sql, const Params& params)
 QVariant Db::scalar(const QString& sql, const Params& params)
 {
     if (!params.isEmpty()) {
-        QSqlQuery* q = runCached(sql, params);
-        QVariant v = q->next() ? q->value(0) : QVariant();
-        q->finish();
-        return v;
+        if (QSqlQuery* q = runCached(sql, params)) {
+            QVariant v = q->next() ? q->value(0) : QVariant();
+            q->finish();
+            return v;
+        }
     }
     QSqlQuery q = run(sql, params, true);
     if (!q.next())
@@ -420,12 +443,13 @@ QVariantList Db::firstRow(const QString& sql, const Params& params)
 {
     QVariantList row;
     if (!params.isEmpty()) {
-        QSqlQuery* q = runCached(sql, params);
-        if (q->next())
-            for (int i = 0, n = q->record().count(); i < n; ++i)
-                row << q->value(i);
-        q->finish();
-        return row;
+        if (QSqlQuery* q = runCached(sql, params)) {
+            if (q->next())
+                for (int i = 0, n = q->record().count(); i < n; ++i)
+                    row << q->value(i);
+            q->finish();
+            return row;
+        }
     }
     QSqlQuery q = run(sql, params, true);
     if (q.next())

@@ -90,6 +90,8 @@ private:
     QSqlRecord m_record;
     bool m_valid = false;
     bool m_empty = true;
+    std::shared_ptr<void> m_lease;  ///< a kept statement, given back when the last copy goes
+    friend class Db;
 };
 
 /// One connection to the books. Every statement runs with bound values.
@@ -163,7 +165,8 @@ public:
 private:
     QSqlQuery run(const QString& sql, const Params& params, bool forwardOnly);
     /// Runs a statement through a prepared statement kept for the connection (its rows are read
-    /// at once by the caller and then released).
+    /// at once by the caller and then released). Null while that statement is still being read
+    /// by a Query: the caller then runs the statement on its own.
     QSqlQuery* runCached(const QString& sql, const Params& params);
     void clearStatementCache();
     void afterOpen();

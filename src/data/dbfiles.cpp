@@ -10,17 +10,6 @@ namespace zova {
 
 namespace {
 
-sqlite3* nativeHandle(Db& db)
-{
-    const QVariant v = db.handle().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("不是 SQLite 数据库连接"));
-    sqlite3* h = *static_cast<sqlite3* const*>(v.constData());
-    if (!h)
-        throw DbError(QStringLiteral("数据库未连接"));
-    return h;
-}
-
 QString sqliteMessage(sqlite3* h, int rc)
 {
     return h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -58,13 +47,24 @@ struct RawConnection {
 
 } // namespace
 
+sqlite3* SqliteHandle(Db& db)
+{
+    const QVariant v = db.handle().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("不是 SQLite 数据库连接"));
+    sqlite3* h = *static_cast<sqlite3* const*>(v.constData());
+    if (!h)
+        throw DbError(QStringLiteral("数据库未连接"));
+    return h;
+}
+
 void SnapshotSqlite(Db& db, const QString& target, const ProgressFn& progress)
 {
     if (db.engine() != DbEngine::Sqlite)
         throw DbError(QStringLiteral("不是 SQLite 数据库"));
     if (db.inTransaction())
         throw DbError(QStringLiteral("有未完成的事务，请稍后再试"));
-    sqlite3* src = nativeHandle(db);
+    sqlite3* src = SqliteHandle(db);
     if (QFile::exists(target))
         throw DbError(QStringLiteral("文件已存在：%1").arg(target));
     QString failure;

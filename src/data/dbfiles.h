@@ -5,7 +5,13 @@
 #include <QString>
 #include <functional>
 
+struct sqlite3;
+
 namespace zova {
+
+/// The SQLite connection under the books' connection, for what Qt's driver cannot do (online
+/// backup, statements without a QVariant per value). Throws DbError on other engines.
+sqlite3* SqliteHandle(Db& db);
 
 /// Progress of a long file operation, 0 to 100.
 using ProgressFn = std::function<void(int percent)>;
