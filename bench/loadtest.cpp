@@ -111,7 +111,8 @@ int clerk(const DbConfig& config, int docs, int seed)
     QList<QPair<QString, QString>> stock; // warehouse, goods with plenty on hand
     const QString onHand = QStringLiteral("coalesce(qcsl,0)+coalesce(grsl,0)+coalesce(fgsl,0)+coalesce(zrsl,0)+coalesce(pdsl,0)"
                                           "-coalesce(xssl,0)-coalesce(fxsl,0)-coalesce(lssl,0)-coalesce(zcsl,0)");
-    for (Query q = Db::main().query(QStringLiteral("select ckno,spno from bala where %1>1000 order by ckno,spno limit 400").arg(onHand));
+    // the goods most in stock (a shortage under the average method is only a warning)
+    for (Query q = Db::main().query(QStringLiteral("select ckno,spno from bala where %1>0 order by %1 desc,ckno,spno limit 400").arg(onHand));
          !q.eof(); q.next())
         stock << qMakePair(q.str(0), q.str(1));
     QStringList buyers;
@@ -208,7 +209,7 @@ Run runClerks(const QString& self, const DbConfig& config, int n, int docs)
 }
 
 /// What the clerks left behind: unique ids and numbers, every save there, stock moved exactly.
-QStringList checkBooks(Db& db, qint64 pidBefore, qint64 docsBefore, const Run& r, const QMap<QString, double>& soldBefore)
+QStringList checkBooks(Db& db, qint64 pidBefore, qint64 docsBefore, const Run& r, int expected, const QMap<QString, double>& soldBefore)
 {
     QStringList problems;
     const qint64 dupPid = db.scalar(QStringLiteral("select count(*) from (select pid from djm group by pid having count(*)>1) x")).toLongLong();
@@ -218,6 +219,8 @@ QStringList checkBooks(Db& db, qint64 pidBefore, qint64 docsBefore, const Run& r
         problems << QStringLiteral("重复的单据ID: %1").arg(dupPid);
     if (dupNo)
         problems << QStringLiteral("重复的单据编号: %1").arg(dupNo);
+    if (r.saved + r.failed < expected)
+        problems << QStringLiteral("有客户端没有完成: %1 张中只处理了 %2 张").arg(expected).arg(r.saved + r.failed);
     if (docs - docsBefore != r.saved)
         problems << QStringLiteral("保存 %1 张，库中多了 %2 张").arg(r.saved).arg(docs - docsBefore);
     QMap<QString, double> moved;
@@ -297,7 +300,7 @@ int measure(const QString& self, const QString& books, bool sqlite, int docs, co
         const QMap<QString, double> before = soldNow(db);
         const double bare = bareInserts(db, docs * n);
         const Run r = runClerks(self, config, n, docs);
-        const QStringList problems = checkBooks(db, pidBefore, docsBefore, r, before);
+        const QStringList problems = checkBooks(db, pidBefore, docsBefore, r, n * docs, before);
         say(QStringLiteral("%1 个客户端: %2 张/秒 (%3 张, %4 秒)  同一连接直接写入: %5 张/秒  未保存 %6  数据库错误 %7  %8")
                 .arg(n)
                 .arg(r.saved / r.seconds, 0, 'f', 1)
