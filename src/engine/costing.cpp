@@ -94,7 +94,7 @@ MonthRows monthLines(const QDate& S, const QDate& E, const QDate& N, int texts)
         Line& l = lines.emplace_back();
         l.type = int(q.integer(0));
         l.openingType = l.type ? openingTypeIndex(QString::number(l.type)) : -1;
-        if (texts & kDate)
+        if ((texts & kDate) && isReceipt(l.type))  // only receipts are ordered by their date
             l.djdate = q.str(1);
         l.pid = q.integer(2);
         l.xh = q.integer(3);
