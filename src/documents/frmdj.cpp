@@ -217,13 +217,7 @@ TfrmDj::TfrmDj(std::unique_ptr<GoodsDocument> doc, QWidget* parent)
             refresh();
     };
     m_goodsDelegate = new GoodsCellDelegate([this](int row) { QTimer::singleShot(0, this, [this, row] { pickGoods(row); }); }, m_grid);
-    m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setSortingEnabled(false);
-    m_grid->horizontalHeader()->setSectionsMovable(false);
-    m_grid->verticalHeader()->setVisible(true);
-    m_grid->verticalHeader()->setDefaultSectionSize(24);
+    SetUpEntryGrid(m_grid, 24);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { onCurrentChanged(current); });
     outer->addWidget(m_grid, 1);

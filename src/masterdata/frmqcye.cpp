@@ -7,6 +7,7 @@
 #include "masterdata/frmcodelist.h"
 #include "masterdata/goodsbox.h"
 #include "ui/datagrid.h"
+#include "ui/formhelpers.h"
 
 #include <QAbstractTableModel>
 #include <QCloseEvent>
@@ -134,13 +135,7 @@ TfrmQcye::TfrmQcye(QWidget* parent) : QWidget(parent)
     m_grid->setObjectName(QStringLiteral("grid"));
     m_table = new OpeningTableModel(&m_balances, this);
     m_grid->setModel(m_table);
-    m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setSortingEnabled(false);
-    m_grid->horizontalHeader()->setSectionsMovable(false);
-    m_grid->verticalHeader()->setVisible(true);
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    SetUpEntryGrid(m_grid, 22);
     m_grid->installEventFilter(this);
     (new QVBoxLayout(gridBox))->addWidget(m_grid);
     splitter->setStretchFactor(0, 0);

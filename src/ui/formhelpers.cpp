@@ -152,4 +152,15 @@ void SetUpRecordList(QTableView* grid)
     grid->horizontalHeader()->setStretchLastSection(true);
 }
 
+void SetUpEntryGrid(QTableView* grid, int rowHeight)
+{
+    grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSortingEnabled(false);
+    grid->horizontalHeader()->setSectionsMovable(false);
+    grid->verticalHeader()->setVisible(true);
+    grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+}
+
 } // namespace zova

@@ -62,4 +62,8 @@ void KeepWindowsOnScreen(QCoreApplication* app);
 /// numbers, the last column filling the width.
 void SetUpRecordList(QTableView* grid);
 
+/// A grid of lines typed in place: every key starts editing, one cell selected at a time, no
+/// sorting nor moving columns, row numbers shown with rows rowHeight pixels high.
+void SetUpEntryGrid(QTableView* grid, int rowHeight);
+
 } // namespace zova
