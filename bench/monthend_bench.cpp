@@ -216,8 +216,20 @@ void runBench(const QString& source)
                    timeMs([&] { month(lastS, true); }, 3), lastScan);
     }
     report(QStringLiteral("balance maintenance (Yewh)"), timeMs([&] {
+               QElapsedTimer t;
+               t.start();
+               QString last;
+               const StepReporter reporter = [&](const QString& step) {
+                   if (!last.isEmpty())
+                       say(QStringLiteral("    %1 %2 ms").arg(last).arg(t.nsecsElapsed() / 1e6, 0, 'f', 1));
+                   last = step;
+                   t.restart();
+               };
+               const bool steps = qEnvironmentVariableIsSet("ZOVA_BENCH_STEPS");
                Transaction tx(Db::main());
-               RebuildBalancesAndRows();
+               RebuildBalancesAndRows(steps ? reporter : StepReporter());
+               if (steps)
+                   reporter(QStringLiteral("end"));
                tx.commit();
            }, 3),
            yearScan);

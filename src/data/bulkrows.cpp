@@ -92,10 +92,11 @@ qint64 SqliteStatement::integer(int i) const
 }
 QString SqliteStatement::str(int i) const
 {
-    const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(m_stmt, i));
+    // the books keep UTF-8: converted here, which is cheaper than asking the engine for UTF-16
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
     if (!text)
         return QString();
-    return QString(reinterpret_cast<const QChar*>(text), sqlite3_column_bytes16(m_stmt, i) / int(sizeof(char16_t)));
+    return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, i));
 }
 
 QByteArrayView SqliteStatement::utf8(int i) const

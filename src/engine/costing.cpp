@@ -11,10 +11,65 @@
 #include <QList>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace zova {
 
 namespace {
+
+/// Goods codes met by one calculation, numbered from 0 in the order met, so that everything
+/// kept per goods item sits in plain arrays. A NULL code counts as the empty one, as it did when
+/// the sums were keyed by text.
+class Codes {
+public:
+    int of(QByteArrayView utf8)
+    {
+        const std::string_view key(utf8.data(), size_t(utf8.size()));
+        const auto it = m_index.find(key);
+        if (it != m_index.end())
+            return it->second;
+        const int code = int(m_names.size());
+        m_index.emplace(std::string(key), code);
+        m_names << QString::fromUtf8(utf8);
+        return code;
+    }
+    const QString& name(int code) const { return m_names[code]; }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> m_index;
+    QList<QString> m_names;
+};
+
+/// Values kept per goods code (those given apart from the rest).
+template <class T>
+class ByCode {
+public:
+    T& operator[](int code)
+    {
+        if (code >= int(m_has.size())) {
+            m_has.resize(size_t(code) + 1);
+            m_v.resize(size_t(code) + 1);
+        }
+        m_has[size_t(code)] = 1;
+        return m_v[size_t(code)];
+    }
+    bool contains(int code) const { return code >= 0 && code < int(m_has.size()) && m_has[size_t(code)]; }
+    const T* find(int code) const { return contains(code) ? &m_v[size_t(code)] : nullptr; }
+    T value(int code) const { return contains(code) ? m_v[size_t(code)] : T(); }
+    /// One past the largest code given: iterate with contains().
+    int end() const { return int(m_has.size()); }
+
+private:
+    std::vector<T> m_v;
+    std::vector<char> m_has;
+};
 
 void say(const StepReporter& report, const QString& step)
 {
@@ -36,8 +91,8 @@ struct Line {
     int openingType = -1;  ///< index of djtype in kOpeningTypes, -1 when the opening does not sum it
     bool inMonth = true;   ///< dated from S to E (false: after E but before the next month's start)
     bool spnoNull = false;
+    int code = 0;          ///< of spno in the calculation's Codes
     QString djdate;
-    QString spno;
     double sl = 0, je = 0, zhje = 0, inprice = 0, zkd = 0;
     double cbje = 0, outsl = 0;    ///< as stored
     bool cbjeNull = true, outslNull = true;
@@ -46,19 +101,44 @@ struct Line {
     bool assigned = false;             ///< the method gave the line its values
 };
 
+} // namespace
+} // namespace zova
+// moved in memory as it stands when the list of a month's lines grows
+Q_DECLARE_TYPEINFO(zova::Line, Q_RELOCATABLE_TYPE);
+namespace zova {
+namespace {
+
 bool isIssue(int t) { return t == 201 || t == 202 || t == 601; }
 bool isReceipt(int t) { return t == 101 || t == 102; }
 
 /// Document types whose lines before a month make its opening, in the order of TypeSums.
 const char* const kOpeningTypes[] = {"101", "102", "501", "201", "601", "202"};
+constexpr int kOpeningTypeNumbers[] = {101, 102, 501, 201, 601, 202};
 constexpr int kOpeningTypeCount = 6;
 
-int openingTypeIndex(const QString& djtype)
+int openingTypeIndex(QByteArrayView djtype)
 {
     for (int i = 0; i < kOpeningTypeCount; ++i)
-        if (djtype == QLatin1String(kOpeningTypes[i]))
+        if (djtype == QByteArrayView(kOpeningTypes[i]))
             return i;
     return -1;
+}
+
+int openingTypeIndex(int type)
+{
+    for (int i = 0; i < kOpeningTypeCount; ++i)
+        if (type == kOpeningTypeNumbers[i])
+            return i;
+    return -1;
+}
+
+/// djtype as the number the methods know it by, matched exactly; 0 for any other type.
+int typeNumber(QByteArrayView djtype)
+{
+    for (const char* t : {"101", "102", "201", "202", "301", "302", "501", "502", "601"})
+        if (djtype == QByteArrayView(t))
+            return QByteArrayView(t).toInt();
+    return 0;
 }
 
 /// The lines of the documents dated from S to E in the order of documents and lines, and those
@@ -72,34 +152,24 @@ struct MonthRows {
 /// What a method reads of a line beyond the numbers: the date (FIFO), the batch code (batch).
 enum LineText { kDate = 1, kBatch = 2 };
 
-/// djtype as the number the methods know it by, matched exactly; 0 for any other type.
-QString typeNumberSql()
-{
-    QString sql = QStringLiteral("case m.djtype");
-    for (const char* t : {"101", "102", "201", "202", "301", "302", "501", "502", "601"})
-        sql += QStringLiteral(" when '%1' then %1").arg(QLatin1String(t));
-    return sql + QStringLiteral(" else 0 end");
-}
-
-MonthRows monthLines(const QDate& S, const QDate& E, const QDate& N, int texts)
+MonthRows monthLines(Codes& codes, const QDate& S, const QDate& E, const QDate& N, int texts)
 {
     QList<Line> lines;
     // sorted here rather than by the engine: the sort of the whole rows costs it more
-    RowReader q(Db::main(), QStringLiteral("select %1,m.djdate,d.pid,d.xh,d.spno,d.sl,d.je,d.zhje,d.inprice,d.zkd,"
+    RowReader q(Db::main(), QStringLiteral("select m.djtype,m.djdate,d.pid,d.xh,d.spno,d.sl,d.je,d.zhje,d.inprice,d.zkd,"
                                            "d.cbje,d.outsl,d.pccode,case when m.djdate<=:e then 1 else 0 end "
-                                           "from djm m join djd d on d.pid=m.pid where m.djdate>=:s and m.djdate<:n")
-                                .arg(typeNumberSql()),
+                                           "from djm m join djd d on d.pid=m.pid where m.djdate>=:s and m.djdate<:n"),
                 {{QStringLiteral("s"), S}, {QStringLiteral("e"), E}, {QStringLiteral("n"), N}});
     while (q.next()) {
         Line& l = lines.emplace_back();
-        l.type = int(q.integer(0));
-        l.openingType = l.type ? openingTypeIndex(QString::number(l.type)) : -1;
+        l.type = q.isNull(0) ? 0 : typeNumber(q.utf8(0));
+        l.openingType = l.type ? openingTypeIndex(l.type) : -1;
         if ((texts & kDate) && isReceipt(l.type))  // only receipts are ordered by their date
             l.djdate = q.str(1);
         l.pid = q.integer(2);
         l.xh = q.integer(3);
         l.spnoNull = q.isNull(4);
-        l.spno = q.str(4);
+        l.code = codes.of(q.utf8(4));
         l.sl = q.num(5);
         l.je = q.num(6);
         l.zhje = q.num(7);
@@ -115,7 +185,9 @@ MonthRows monthLines(const QDate& S, const QDate& E, const QDate& N, int texts)
         l.newCbje = l.cbje;
         l.newOutsl = l.outsl;
     }
-    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.pid != b.pid ? a.pid < b.pid : a.xh < b.xh; });
+    const auto byLine = [](const Line& a, const Line& b) { return a.pid != b.pid ? a.pid < b.pid : a.xh < b.xh; };
+    if (!std::is_sorted(lines.cbegin(), lines.cend(), byLine))
+        std::sort(lines.begin(), lines.end(), byLine);
     MonthRows rows;
     if (std::all_of(lines.cbegin(), lines.cend(), [](const Line& l) { return l.inMonth; })) {
         rows.lines = std::move(lines);
@@ -135,11 +207,11 @@ struct PriorSums {
     TypeSums t[kOpeningTypeCount];
     quint8 present = 0;
 };
-using Prior = QHash<QString, PriorSums>;
+using Prior = ByCode<PriorSums>;
 
-void addSums(Prior* prior, int type, const QString& spno, double sl, double zhje, double je, double cbje)
+void addSums(Prior* prior, int type, int code, double sl, double zhje, double je, double cbje)
 {
-    PriorSums& p = (*prior)[spno];
+    PriorSums& p = (*prior)[code];
     TypeSums& s = p.t[type];
     s.sl += sl;
     s.zhje += zhje;
@@ -150,16 +222,16 @@ void addSums(Prior* prior, int type, const QString& spno, double sl, double zhje
 
 /// The opening sums at S: stored ones when the books hold them for S, else the grouped read of
 /// every line before S. *stored tells which.
-Prior priorAt(const QDate& S, bool computeWhenMissing, bool* stored)
+Prior priorAt(Codes& codes, const QDate& S, bool computeWhenMissing, bool* stored)
 {
     Prior prior;
     *stored = false;
     for (RowReader q(Db::main(), QStringLiteral("select djtype,spno,sl,zhje,je,cbje from cbqc where sdate=:s"), {{QStringLiteral("s"), S}});
          q.next();) {
-        const int t = openingTypeIndex(q.str(0));
+        const int t = q.isNull(0) ? -1 : openingTypeIndex(q.utf8(0));
         if (t < 0 || q.isNull(1))
             continue;
-        addSums(&prior, t, q.str(1), q.num(2), q.num(3), q.num(4), q.num(5));
+        addSums(&prior, t, codes.of(q.utf8(1)), q.num(2), q.num(3), q.num(4), q.num(5));
         *stored = true;
     }
     if (*stored || !computeWhenMissing)
@@ -172,10 +244,10 @@ Prior priorAt(const QDate& S, bool computeWhenMissing, bool* stored)
                                           "and m.djdate<:s group by m.djtype||'',d.spno"),
                      {{QStringLiteral("s"), S}});
          q.next();) {
-        const int t = openingTypeIndex(q.str(0));
+        const int t = q.isNull(0) ? -1 : openingTypeIndex(q.utf8(0));
         if (t < 0 || q.isNull(1))
             continue;
-        addSums(&prior, t, q.str(1), q.num(2), q.num(3), q.num(4), q.num(5));
+        addSums(&prior, t, codes.of(q.utf8(1)), q.num(2), q.num(3), q.num(4), q.num(5));
     }
     return prior;
 }
@@ -183,34 +255,37 @@ Prior priorAt(const QDate& S, bool computeWhenMissing, bool* stored)
 /// What the goods rows start from: the opening balances of the warehouses, and the lines before
 /// the month (receipts at their receipt value, cost adjustments, issues at their stored cost).
 struct Opening {
-    QHash<QString, Pair> bala;   ///< spno with balance rows
-    QHash<QString, Pair> prior;  ///< spno with lines before the month
+    ByCode<Pair> bala;   ///< goods with balance rows
+    ByCode<Pair> prior;  ///< goods with lines before the month
 };
 
-QHash<QString, Pair> balaSums()
+ByCode<Pair> balaSums(Codes& codes)
 {
-    QHash<QString, Pair> sums;
+    ByCode<Pair> sums;
     // summed here: the engine's grouping sorts the rows first, which costs more than the sums
     for (RowReader q(Db::main(), QStringLiteral("select spno,qcsl,qcje from bala")); q.next();)
         if (!q.isNull(0)) {
-            Pair& p = sums[q.str(0)];
+            Pair& p = sums[codes.of(q.utf8(0))];
             p.sl += q.num(1);
             p.je += q.num(2);
         }
     return sums;
 }
 
-Opening openingFrom(int Z, const Prior& prior)
+Opening openingFrom(Codes& codes, int Z, const Prior& prior)
 {
     Opening o;
-    o.bala = balaSums();
-    for (auto it = prior.cbegin(); it != prior.cend(); ++it) {
-        Pair& p = o.prior[it.key()];
+    o.bala = balaSums(codes);
+    for (int c = 0; c < prior.end(); ++c) {
+        const PriorSums* it = prior.find(c);
+        if (!it)
+            continue;
+        Pair& p = o.prior[c];
         for (int i = 0; i < kOpeningTypeCount; ++i) {
             if (!(it->present & (1u << i)))
                 continue;
             const TypeSums& s = it->t[i];
-            const int t = QByteArray(kOpeningTypes[i]).toInt();
+            const int t = kOpeningTypeNumbers[i];
             if (isReceipt(t)) {
                 p.sl += s.sl;
                 p.je += Z == 1 ? s.zhje : s.je;
@@ -227,14 +302,15 @@ Opening openingFrom(int Z, const Prior& prior)
 }
 
 /// Quantity and value on hand at S of every goods item that has balance rows or earlier lines.
-QHash<QString, Pair> onHandAt(const Opening& o)
+ByCode<Pair> onHandAt(const Opening& o)
 {
-    QHash<QString, Pair> cb = o.bala;
-    for (auto it = o.prior.cbegin(); it != o.prior.cend(); ++it) {
-        Pair& p = cb[it.key()];
-        p.sl += it->sl;
-        p.je += it->je;
-    }
+    ByCode<Pair> cb = o.bala;
+    for (int c = 0; c < o.prior.end(); ++c)
+        if (const Pair* it = o.prior.find(c)) {
+            Pair& p = cb[c];
+            p.sl += it->sl;
+            p.je += it->je;
+        }
     return cb;
 }
 
@@ -248,12 +324,12 @@ struct StoredGoods {
     bool cbslNull = true, cbjeNull = true, qcslNull = true, qcjeNull = true;
 };
 struct Goods {
-    QHash<QString, GoodsRow> first;                ///< by code, its first row
-    QHash<QString, QList<StoredGoods>> stored;     ///< by code, every row
-    bool uncodedNotZero = false;                   ///< a row without a code holds cbsl or cbje other than 0
-    bool contains(const QString& spno) const { return first.contains(spno); }
+    ByCode<GoodsRow> first;                ///< by code, its first row
+    ByCode<QList<StoredGoods>> stored;     ///< by code, every row
+    bool uncodedNotZero = false;           ///< a row without a code holds cbsl or cbje other than 0
+    bool contains(int code) const { return first.contains(code); }
 };
-Goods goodsRows()
+Goods goodsRows(Codes& codes)
 {
     Goods g;
     for (RowReader q(Db::main(), QStringLiteral("select spno,qcsl,qcje,cbsl,cbje from goods")); q.next();) {
@@ -270,35 +346,35 @@ Goods goodsRows()
             g.uncodedNotZero = g.uncodedNotZero || r.cbslNull || r.cbjeNull || r.cbsl != 0 || r.cbje != 0;
             continue;
         }
-        const QString spno = q.str(0);
-        if (!g.first.contains(spno))
-            g.first.insert(spno, GoodsRow{r.qcsl, r.qcje});
-        g.stored[spno] << r;
+        const int code = codes.of(q.utf8(0));
+        if (!g.first.contains(code))
+            g.first[code] = GoodsRow{r.qcsl, r.qcje};
+        g.stored[code] << r;
     }
     return g;
 }
 
 /// Adds the month's receipts (at their receipt value) to the quantities and values on hand.
-void addMonthReceipts(int Z, const QList<Line>& lines, QHash<QString, Pair>* cb)
+void addMonthReceipts(int Z, const QList<Line>& lines, ByCode<Pair>* cb)
 {
     for (const Line& l : lines)
         if (isReceipt(l.type)) {
-            Pair& p = (*cb)[l.spno];
+            Pair& p = (*cb)[l.code];
             p.sl += l.sl;
             p.je += Z == 1 ? l.zhje : l.je;
         }
 }
 
 /// Adds the month's stock cost adjustments and takes away its issues at their new cost.
-void closeMonth(const QList<Line>& lines, QHash<QString, Pair>* cb)
+void closeMonth(const QList<Line>& lines, ByCode<Pair>* cb)
 {
     for (const Line& l : lines) {
         if (l.type == 501) {
-            Pair& p = (*cb)[l.spno];
+            Pair& p = (*cb)[l.code];
             p.sl += l.sl;
             p.je += l.je;
         } else if (isIssue(l.type)) {
-            Pair& p = (*cb)[l.spno];
+            Pair& p = (*cb)[l.code];
             p.sl -= l.sl;
             p.je -= l.newCbje;
         }
@@ -333,18 +409,22 @@ bool writeLines(const QList<Line>& lines, bool outsl)
     return true;
 }
 
-void storePrior(const QDate& date, const Prior& prior)
+void storePrior(const Codes& codes, const QDate& date, const Prior& prior)
 {
     BulkInsert rows(Db::main(), QStringLiteral("cbqc"),
                     {QStringLiteral("sdate"), QStringLiteral("djtype"), QStringLiteral("spno"), QStringLiteral("sl"),
                      QStringLiteral("zhje"), QStringLiteral("je"), QStringLiteral("cbje")});
     const QString d = DateText(date);
-    for (auto it = prior.cbegin(); it != prior.cend(); ++it)
+    for (int c = 0; c < prior.end(); ++c) {
+        const PriorSums* it = prior.find(c);
+        if (!it)
+            continue;
         for (int i = 0; i < kOpeningTypeCount; ++i)
             if (it->present & (1u << i)) {
                 const TypeSums& s = it->t[i];
-                rows.add({d, QLatin1String(kOpeningTypes[i]), it.key(), s.sl, s.zhje, s.je, s.cbje});
+                rows.add({d, QLatin1String(kOpeningTypes[i]), codes.name(c), s.sl, s.zhje, s.je, s.cbje});
             }
+    }
     rows.flush();
 }
 
@@ -354,11 +434,11 @@ class MonthCarry {
 public:
     /// sumWhenMissing: read every earlier line when nothing is stored for S (the batch method
     /// needs no opening and then stores none).
-    MonthCarry(const QDate& S, const QDate& E, bool sumWhenMissing)
-        : m_S(S), m_N(E.addDays(1))
+    MonthCarry(Codes& codes, const QDate& S, const QDate& E, bool sumWhenMissing)
+        : m_codes(codes), m_S(S), m_N(E.addDays(1))
     {
         LockCostCarry(Db::main());
-        m_prior = priorAt(S, sumWhenMissing, &m_stored);
+        m_prior = priorAt(codes, S, sumWhenMissing, &m_stored);
         m_known = m_stored || sumWhenMissing;
     }
     const QDate& next() const { return m_N; }
@@ -374,7 +454,7 @@ public:
             if (!m_known || db.scalar(QStringLiteral("select count(*) from cbqc where sdate=:n"), {{QStringLiteral("n"), m_N}}).toLongLong() > 0)
                 return;
         } else if (m_known) {
-            storePrior(m_S, m_prior);  // removed with the rest before the lines were written
+            storePrior(m_codes, m_S, m_prior);  // removed with the rest before the lines were written
         }
         if (!m_known)
             return;
@@ -382,11 +462,12 @@ public:
         for (const QList<Line>* list : {&rows.lines, &rows.tail})
             for (const Line& l : *list)
                 if (l.openingType >= 0 && !l.spnoNull)
-                    addSums(&next, l.openingType, l.spno, l.sl, l.zhje, l.je, l.assigned ? l.newCbje : l.cbje);
-        storePrior(m_N, next);
+                    addSums(&next, l.openingType, l.code, l.sl, l.zhje, l.je, l.assigned ? l.newCbje : l.cbje);
+        storePrior(m_codes, m_N, next);
     }
 
 private:
+    const Codes& m_codes;
     QDate m_S;
     QDate m_N;
     Prior m_prior;
@@ -396,7 +477,7 @@ private:
 
 /// Sets cbsl and cbje of every goods row: the given pairs, 0 for the rest. layer, when given,
 /// sets qcsl and qcje of the goods it names. Only rows whose values change are written.
-void writeGoods(const Goods& goods, const QHash<QString, Pair>& cb, const QHash<QString, Pair>* layer = nullptr)
+void writeGoods(const Codes& codes, const Goods& goods, const ByCode<Pair>& cb, const ByCode<Pair>* layer = nullptr)
 {
     if (goods.uncodedNotZero)
         Db::main().exec(QStringLiteral("update goods set cbsl=0,cbje=0 where spno is null"));
@@ -405,20 +486,22 @@ void writeGoods(const Goods& goods, const QHash<QString, Pair>& cb, const QHash<
     KeyedUpdate cbOnly(Db::main(), QStringLiteral("goods"), key, cbColumns);
     KeyedUpdate withLayer(Db::main(), QStringLiteral("goods"), key,
                           cbColumns + QStringList{QStringLiteral("qcsl double precision"), QStringLiteral("qcje double precision")});
-    for (auto it = goods.stored.cbegin(); it != goods.stored.cend(); ++it) {
-        const Pair c = cb.value(it.key());
-        const auto q = layer ? layer->constFind(it.key()) : QHash<QString, Pair>::const_iterator();
-        const bool hasLayer = layer && q != layer->cend();
+    for (int code = 0; code < goods.stored.end(); ++code) {
+        const QList<StoredGoods>* rows = goods.stored.find(code);
+        if (!rows)
+            continue;
+        const Pair c = cb.value(code);
+        const Pair* q = layer ? layer->find(code) : nullptr;
         bool change = false;
-        for (const StoredGoods& r : *it)
+        for (const StoredGoods& r : *rows)
             change = change || differs(r.cbsl, r.cbslNull, c.sl) || differs(r.cbje, r.cbjeNull, c.je)
-                || (hasLayer && (differs(r.qcsl, r.qcslNull, q->sl) || differs(r.qcje, r.qcjeNull, q->je)));
+                || (q && (differs(r.qcsl, r.qcslNull, q->sl) || differs(r.qcje, r.qcjeNull, q->je)));
         if (!change)
             continue;
-        if (hasLayer)
-            withLayer.add({it.key(), c.sl, c.je, q->sl, q->je});
+        if (q)
+            withLayer.add({codes.name(code), c.sl, c.je, q->sl, q->je});
         else
-            cbOnly.add({it.key(), c.sl, c.je});
+            cbOnly.add({codes.name(code), c.sl, c.je});
     }
     cbOnly.finish();
     withLayer.finish();
@@ -432,82 +515,85 @@ double receiptPrice(int Z, const Line& l) { return Z == 1 ? (1 - l.zkd / 100) * 
 void CalcCostAverage(int Z, const QDate& S, const QDate& E, const StepReporter& report)
 {
     say(report, QStringLiteral("读取单据"));
-    MonthCarry carry(S, E, true);
-    const Opening opening = openingFrom(Z, carry.prior());
-    MonthRows rows = monthLines(S, E, carry.next(), 0);
+    Codes codes;
+    MonthCarry carry(codes, S, E, true);
+    const Opening opening = openingFrom(codes, Z, carry.prior());
+    MonthRows rows = monthLines(codes, S, E, carry.next(), 0);
     QList<Line>& lines = rows.lines;
-    const Goods goods = goodsRows();
+    const Goods goods = goodsRows(codes);
 
     say(report, QStringLiteral("计算成本"));
-    QHash<QString, Pair> cb = onHandAt(opening);
+    ByCode<Pair> cb = onHandAt(opening);
     addMonthReceipts(Z, lines, &cb);
     // one unit cost per goods item for the whole month: value over quantity, rounded
-    QHash<QString, double> unit;
+    ByCode<double> unit;
     for (Line& l : lines) {
         if (!isIssue(l.type) && l.type != 301)
             continue;
-        if (!goods.contains(l.spno))
+        if (!goods.contains(l.code))
             continue;  // a line of goods without a goods row keeps its cost
-        auto u = unit.constFind(l.spno);
-        if (u == unit.cend()) {
-            const Pair p = cb.value(l.spno);
-            u = unit.insert(l.spno, std::abs(p.sl) < 0.001 ? 0.0 : RoundAmount(p.je / p.sl, 2));
+        if (!unit.contains(l.code)) {
+            const Pair p = cb.value(l.code);
+            unit[l.code] = std::abs(p.sl) < 0.001 ? 0.0 : RoundAmount(p.je / p.sl, 2);
         }
-        l.newCbje = l.sl * *u;
+        l.newCbje = l.sl * *unit.find(l.code);
         l.assigned = true;
     }
     closeMonth(lines, &cb);
 
     say(report, QStringLiteral("写回结果"));
     const bool changed = writeLines(lines, false);
-    writeGoods(goods, cb);
+    writeGoods(codes, goods, cb);
     carry.store(rows, changed);
 }
 
 void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& report)
 {
     say(report, QStringLiteral("读取单据"));
-    MonthCarry carry(S, E, true);
-    const Opening opening = openingFrom(Z, carry.prior());
-    MonthRows rows = monthLines(S, E, carry.next(), kDate);
+    Codes codes;
+    MonthCarry carry(codes, S, E, true);
+    const Opening opening = openingFrom(codes, Z, carry.prior());
+    MonthRows rows = monthLines(codes, S, E, carry.next(), kDate);
     QList<Line>& lines = rows.lines;
-    const Goods goods = goodsRows();
+    const Goods goods = goodsRows(codes);
 
     say(report, QStringLiteral("计算成本"));
-    const QHash<QString, Pair> atS = onHandAt(opening);
+    const ByCode<Pair> atS = onHandAt(opening);
     // the opening layer: set from the balances, else kept, plus the lines before the month
-    QHash<QString, Pair> layer;
-    for (auto it = goods.first.cbegin(); it != goods.first.cend(); ++it) {
-        const QString& spno = it.key();
-        Pair p = opening.bala.contains(spno) ? opening.bala.value(spno) : Pair{it->qcsl, it->qcje};
-        const auto prior = opening.prior.constFind(spno);
-        if (prior != opening.prior.cend()) {
+    ByCode<Pair> layer;
+    ByCode<Pair> layerWritten;  // the goods whose layer the calculation sets
+    for (int code = 0; code < goods.first.end(); ++code) {
+        const GoodsRow* g = goods.first.find(code);
+        if (!g)
+            continue;
+        const Pair* bala = opening.bala.find(code);
+        Pair p = bala ? *bala : Pair{g->qcsl, g->qcje};
+        const Pair* prior = opening.prior.find(code);
+        if (prior) {
             p.sl += prior->sl;
             p.je += prior->je;
         }
-        layer.insert(spno, p);
+        layer[code] = p;
+        if (bala || prior)
+            layerWritten[code] = p;
     }
-    QHash<QString, Pair> layerWritten;  // the goods whose layer the calculation sets
-    for (auto it = layer.cbegin(); it != layer.cend(); ++it)
-        if (opening.bala.contains(it.key()) || opening.prior.contains(it.key()))
-            layerWritten.insert(it.key(), *it);
 
     // every line of the month starts unconsumed and without cost
-    QHash<QString, QList<int>> receipts;
+    ByCode<QList<int>> receipts;
     for (int i = 0; i < lines.size(); ++i) {
         lines[i].newCbje = 0;
         lines[i].newOutsl = 0;
         lines[i].assigned = true;
         if (isReceipt(lines[i].type))
-            receipts[lines[i].spno] << i;
+            receipts[lines[i].code] << i;
     }
 
-    QHash<QString, int> cursor;
+    ByCode<int> cursor;
     for (Line& l : lines) {
         if (!isIssue(l.type) || !(l.sl > 0.001))
             continue;
-        const bool hasGoods = goods.contains(l.spno);
-        Pair* lay = hasGoods ? &layer[l.spno] : nullptr;
+        const bool hasGoods = goods.contains(l.code);
+        Pair* lay = hasGoods ? &layer[l.code] : nullptr;
         const double A = lay ? lay->sl : 0.0;
         const double V = lay ? lay->je : 0.0;
         const double q = l.sl;
@@ -516,12 +602,12 @@ void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& rep
             l.newCbje = q * u;
             lay->sl -= q;
             lay->je -= q * u;
-            layerWritten.insert(l.spno, *lay);
+            layerWritten[l.code] = *lay;
             continue;
         }
         if (lay) {
             *lay = Pair{};
-            layerWritten.insert(l.spno, *lay);
+            layerWritten[l.code] = *lay;
         }
         double P = V;
         double Q = q - A;
@@ -529,8 +615,8 @@ void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& rep
         bool walked = false;
         double lastW = 0;
         // receipts before the cursor are used up: a walk ends on the first one with quantity left
-        const QList<int>& own = receipts[l.spno];
-        int& at = cursor[l.spno];
+        const QList<int>& own = receipts[l.code];
+        int& at = cursor[l.code];
         for (; at < own.size(); ++at) {
             Line& r = lines[own[at]];
             const double R = r.sl - r.newOutsl;
@@ -556,43 +642,42 @@ void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& rep
     }
 
     // customer returns come back at the latest receipt price of the month, else the average at S
-    QHash<QString, int> latest;
+    ByCode<int> latest;
     for (int i = 0; i < lines.size(); ++i) {
         const Line& r = lines[i];
         if (!isReceipt(r.type) || !(r.sl > 0.001))
             continue;
-        const auto it = latest.constFind(r.spno);
-        if (it == latest.cend()) {
-            latest.insert(r.spno, i);
+        const int* it = latest.find(r.code);
+        if (!it) {
+            latest[r.code] = i;
             continue;
         }
         const Line& o = lines[*it];
         if (r.djdate > o.djdate || (r.djdate == o.djdate && (r.pid > o.pid || (r.pid == o.pid && r.xh > o.xh))))
-            latest.insert(r.spno, i);
+            latest[r.code] = i;
     }
     for (Line& l : lines) {
         if (!isIssue(l.type) || !(l.sl < -0.001))
             continue;
         double B = 0;
-        const auto it = latest.constFind(l.spno);
-        if (it != latest.cend()) {
+        if (const int* it = latest.find(l.code)) {
             const Line& r = lines[*it];
             B = (1 - r.zkd / 100) * r.inprice;
-        } else if (goods.contains(l.spno)) {
-            const Pair p = atS.value(l.spno);
+        } else if (goods.contains(l.code)) {
+            const Pair p = atS.value(l.code);
             if (std::abs(p.sl) > 0.001)
                 B = RoundAmount(p.je / p.sl, 2);
         }
         l.newCbje = RoundAmount(l.sl * B, 2);
     }
 
-    QHash<QString, Pair> cb = atS;
+    ByCode<Pair> cb = atS;
     addMonthReceipts(Z, lines, &cb);
     closeMonth(lines, &cb);
 
     say(report, QStringLiteral("写回结果"));
     const bool changed = writeLines(lines, true);
-    writeGoods(goods, cb, &layerWritten);
+    writeGoods(codes, goods, cb, &layerWritten);
     carry.store(rows, changed);
 }
 
@@ -648,19 +733,20 @@ bool takesFromBatch(const Line& l)
 void CalcCostBatch(int Z, const QDate& S, const QDate& E, const StepReporter& report)
 {
     say(report, QStringLiteral("读取单据"));
-    MonthCarry carry(S, E, false);
-    const QHash<QString, Pair> bala = balaSums();
-    const Goods goods = goodsRows();
-    MonthRows rows = monthLines(S, E, carry.next(), kBatch);
+    Codes codes;
+    MonthCarry carry(codes, S, E, false);
+    const ByCode<Pair> bala = balaSums(codes);
+    const Goods goods = goodsRows(codes);
+    MonthRows rows = monthLines(codes, S, E, carry.next(), kBatch);
     QList<Line>& lines = rows.lines;
-    QSet<QString> codes;
+    QSet<QString> batches;
     for (const Line& l : lines)
         if (takesFromBatch(l)) {
             const QString origin = l.pccode.left(3);
             if (origin == QLatin1String("000") || isReceipt(origin.toInt()) || origin == QLatin1String("302"))
-                codes.insert(l.pccode);
+                batches.insert(l.pccode);
         }
-    const QHash<QString, double> price = batchPrices(Z, codes);
+    const QHash<QString, double> price = batchPrices(Z, batches);
 
     say(report, QStringLiteral("计算成本"));
     for (Line& l : lines) {
@@ -675,7 +761,7 @@ void CalcCostBatch(int Z, const QDate& S, const QDate& E, const StepReporter& re
 
     say(report, QStringLiteral("写回结果"));
     const bool changed = writeLines(lines, false);
-    writeGoods(goods, bala);
+    writeGoods(codes, goods, bala);
     carry.store(rows, changed);
 }
 
