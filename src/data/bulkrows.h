@@ -9,6 +9,9 @@
 #include <QVariantList>
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 class QSqlQuery;
 struct sqlite3;
@@ -64,6 +67,53 @@ private:
     std::unique_ptr<SqliteStatement> m_lite;
     std::unique_ptr<QSqlQuery> m_q;
     mutable QList<QByteArray> m_hold;  ///< texts of the row handed out by utf8 (other engines)
+};
+
+/// Texts read from rows (codes of goods, warehouses …) numbered from 0 in the order first met,
+/// so that what is kept per text can sit in plain arrays. Looked up by the row's UTF-8 bytes,
+/// nothing allocated for a text met before. NULL gets a number of its own when asked for apart,
+/// else it counts as the empty text.
+class TextCodes {
+public:
+    /// The number of a text, given one when new.
+    int of(QByteArrayView utf8, bool null = false)
+    {
+        if (null) {
+            if (m_null < 0) {
+                m_null = int(m_names.size());
+                m_names << QString();
+            }
+            return m_null;
+        }
+        const std::string_view key(utf8.data(), size_t(utf8.size()));
+        const auto it = m_index.find(key);
+        if (it != m_index.end())
+            return it->second;
+        const int code = int(m_names.size());
+        m_index.emplace(std::string(key), code);
+        m_names << QString::fromUtf8(utf8);
+        return code;
+    }
+    /// The number of a text met before, -1 for one never met.
+    int find(QByteArrayView utf8, bool null = false) const
+    {
+        if (null)
+            return m_null;
+        const auto it = m_index.find(std::string_view(utf8.data(), size_t(utf8.size())));
+        return it == m_index.end() ? -1 : it->second;
+    }
+    const QString& name(int code) const { return m_names[code]; }
+    bool isNull(int code) const { return code == m_null; }
+    int size() const { return int(m_names.size()); }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> m_index;
+    QList<QString> m_names;
+    int m_null = -1;
 };
 
 /// Changes many rows of a table, each found by its key, to new values: on SQLite one prepared

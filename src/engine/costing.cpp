@@ -11,41 +11,15 @@
 #include <QList>
 #include <algorithm>
 #include <cmath>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zova {
 
 namespace {
 
-/// Goods codes met by one calculation, numbered from 0 in the order met, so that everything
-/// kept per goods item sits in plain arrays. A NULL code counts as the empty one, as it did when
-/// the sums were keyed by text.
-class Codes {
-public:
-    int of(QByteArrayView utf8)
-    {
-        const std::string_view key(utf8.data(), size_t(utf8.size()));
-        const auto it = m_index.find(key);
-        if (it != m_index.end())
-            return it->second;
-        const int code = int(m_names.size());
-        m_index.emplace(std::string(key), code);
-        m_names << QString::fromUtf8(utf8);
-        return code;
-    }
-    const QString& name(int code) const { return m_names[code]; }
-
-private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, int, Hash, std::equal_to<>> m_index;
-    QList<QString> m_names;
-};
+/// Goods codes of one calculation: everything kept per goods item sits in plain arrays by their
+/// numbers. A NULL code counts as the empty one, as it did when the sums were keyed by text.
+using Codes = TextCodes;
 
 /// Values kept per goods code (those given apart from the rest).
 template <class T>

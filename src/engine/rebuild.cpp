@@ -7,6 +7,8 @@
 #include "data/doctypes.h"
 #include "engine/stock.h"
 
+#include <vector>
+
 namespace zova {
 
 namespace {
@@ -58,27 +60,77 @@ constexpr int kZrsl = 7;
 
 /// A warehouse and goods item, and what the documents move there.
 struct Place {
-    QString ckno;
-    QString spno;
+    int ck = 0;  ///< numbers of the warehouse and goods codes (NULL apart from every text)
+    int sp = 0;
     bool coded = false;  ///< both codes given: a balance row may be added for it
     bool hasRow = false;
     double v[kMoveCount] = {};
 };
 
-/// Key of a warehouse and goods item; NULL apart from every text.
-void keyOf(QByteArray* key, QByteArrayView ckno, bool cknoNull, QByteArrayView spno, bool spnoNull)
-{
-    key->clear();
-    if (cknoNull)
-        key->append('\x01');
-    else
-        key->append(ckno);
-    key->append('\x1f');
-    if (spnoNull)
-        key->append('\x01');
-    else
-        key->append(spno);
-}
+/// The places met so far, found by the numbers of their warehouse and goods codes.
+class Places {
+public:
+    TextCodes stores;
+    TextCodes goods;
+    QList<Place> list;
+    QList<int> secondSide;  ///< places first seen as a second warehouse, in order
+
+    Place& at(int ck, int sp, bool second)
+    {
+        if (ck >= int(m_of.size()))
+            m_of.resize(size_t(ck) + 1);
+        std::vector<int>& row = m_of[size_t(ck)];
+        if (sp >= int(row.size()))
+            row.resize(size_t(sp) + 1, -1);
+        int& i = row[size_t(sp)];
+        if (i < 0) {
+            i = int(list.size());
+            Place p;
+            p.ck = ck;
+            p.sp = sp;
+            p.coded = !stores.isNull(ck) && !stores.name(ck).isEmpty() && !goods.isNull(sp) && !goods.name(sp).isEmpty();
+            list << p;
+            if (second)
+                secondSide << i;
+        }
+        return list[i];
+    }
+    /// The place of two codes, nullptr when no line named it.
+    Place* find(int ck, int sp)
+    {
+        if (ck < 0 || sp < 0 || ck >= int(m_of.size()) || sp >= int(m_of[size_t(ck)].size()))
+            return nullptr;
+        const int i = m_of[size_t(ck)][size_t(sp)];
+        return i < 0 ? nullptr : &list[i];
+    }
+
+private:
+    std::vector<std::vector<int>> m_of;
+};
+
+/// The number of the warehouse code in a column, looked up only when it differs from the last
+/// row's (the lines of a document come together and share its warehouses).
+class StoreColumn {
+public:
+    explicit StoreColumn(int column) : m_column(column) {}
+    int code(RowReader& q, TextCodes& stores)
+    {
+        const bool null = q.isNull(m_column);
+        const QByteArrayView text = q.utf8(m_column);
+        if (m_code < 0 || null != m_null || text != m_last) {
+            m_code = stores.of(text, null);
+            m_null = null;
+            m_last = text.toByteArray();
+        }
+        return m_code;
+    }
+
+private:
+    int m_column;
+    int m_code = -1;
+    bool m_null = false;
+    QByteArray m_last;
+};
 
 /// The movement columns of every balance row from one read of every line, summed in memory (the
 /// engine's grouping would sort all lines first); with addRows, the rows of EnsureBalanceRows for
@@ -99,25 +151,9 @@ void rebuildMovements(bool addRows)
         return -1;
     };
 
-    QHash<QByteArray, int> index;
-    QList<Place> places;
-    QList<int> secondSide;  // places first seen as a second warehouse, in order
-    QByteArray key;
-    const auto place = [&](RowReader& q, int ck, bool second) -> Place& {
-        keyOf(&key, q.utf8(ck), q.isNull(ck), q.utf8(3), q.isNull(3));
-        auto it = index.constFind(key);
-        if (it == index.cend()) {
-            Place p;
-            p.ckno = q.str(ck);
-            p.spno = q.str(3);
-            p.coded = !p.ckno.isEmpty() && !p.spno.isEmpty();
-            it = index.insert(key, int(places.size()));
-            places << p;
-            if (second)
-                secondSide << *it;
-        }
-        return places[*it];
-    };
+    Places places;
+    StoreColumn firstStore(1);
+    StoreColumn secondStore(2);
     for (RowReader q(db, QStringLiteral("select m.djtype,m.ckno1,m.ckno2,d.spno,case when %1 then 1 else 0 end,coalesce(d.sl,0) "
                                         "from djm m join djd d on m.pid=d.pid")
                              .arg(postedCondition()));
@@ -127,12 +163,15 @@ void rebuildMovements(bool addRows)
         const QByteArrayView type = q.utf8(0);
         const int column = posted && !q.isNull(0) ? columnOf(type) : -1;
         const bool transfer = posted && type == QByteArrayView("301");
-        Place& first = place(q, 1, false);
+        const int sp = places.goods.of(q.utf8(3), q.isNull(3));
+        const int ck1 = firstStore.code(q, places.stores);
+        const int ck2 = secondStore.code(q, places.stores);
+        Place& from = places.at(ck1, sp, false);
         if (column >= 0)
-            first.v[column] += sl;
-        Place& second = place(q, 2, true);
+            from.v[column] += sl;
+        Place& to = places.at(ck2, sp, true);
         if (transfer)
-            second.v[kZrsl] += sl;
+            to.v[kZrsl] += sl;
     }
 
     QStringList keys{QStringLiteral("ckno text"), QStringLiteral("spno text")};
@@ -149,14 +188,11 @@ void rebuildMovements(bool addRows)
         select += u',' + QLatin1String(c);
     for (RowReader q(db, select + QStringLiteral(" from bala")); q.next();) {
         bool differs = false;
-        const Place* p = nullptr;
+        Place* p = nullptr;
         if (!q.isNull(0) && !q.isNull(1)) {
-            keyOf(&key, q.utf8(0), false, q.utf8(1), false);
-            const auto it = index.constFind(key);
-            if (it != index.cend()) {
-                places[*it].hasRow = true;
-                p = &places[*it];
-            }
+            p = places.find(places.stores.find(q.utf8(0)), places.goods.find(q.utf8(1)));
+            if (p)
+                p->hasRow = true;
         }
         for (int c = 0; c < kMoveCount; ++c)
             differs = differs || q.isNull(2 + c) || q.num(2 + c) != (p ? p->v[c] : 0.0);
@@ -181,18 +217,18 @@ void rebuildMovements(bool addRows)
     const auto insert = [&](Place& p) {
         if (!p.coded || p.hasRow)
             return;
-        QVariantList row{p.ckno, p.spno};
+        QVariantList row{places.stores.name(p.ck), places.goods.name(p.sp)};
         for (double v : p.v)
             row << v;
         add.add(row);
         p.hasRow = true;
     };
-    QSet<int> second(secondSide.cbegin(), secondSide.cend());
-    for (int i = 0; i < places.size(); ++i)
+    QSet<int> second(places.secondSide.cbegin(), places.secondSide.cend());
+    for (int i = 0; i < places.list.size(); ++i)
         if (!second.contains(i))
-            insert(places[i]);
-    for (int i : secondSide)
-        insert(places[i]);
+            insert(places.list[i]);
+    for (int i : places.secondSide)
+        insert(places.list[i]);
     add.flush();
 }
 
