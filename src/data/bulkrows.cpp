@@ -79,10 +79,23 @@ bool SqliteStatement::step()
 bool SqliteStatement::isNull(int i) const { return sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
 double SqliteStatement::num(int i) const
 {
+    bool null;
+    return num(i, &null);
+}
+double SqliteStatement::num(int i, bool* null) const
+{
     // text that is a number counts as one, as the accessors of Query read it
-    if (sqlite3_column_type(m_stmt, i) == SQLITE_TEXT)
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_NULL:
+        *null = true;
+        return 0;
+    case SQLITE_TEXT:
+        *null = false;
         return str(i).toDouble();
-    return sqlite3_column_double(m_stmt, i);
+    default:
+        *null = false;
+        return sqlite3_column_double(m_stmt, i);
+    }
 }
 qint64 SqliteStatement::integer(int i) const
 {
@@ -137,10 +150,16 @@ bool RowReader::next() { return m_lite ? m_lite->step() : m_q->next(); }
 bool RowReader::isNull(int i) const { return m_lite ? m_lite->isNull(i) : m_q->isNull(i); }
 double RowReader::num(int i) const
 {
+    bool null;
+    return num(i, &null);
+}
+double RowReader::num(int i, bool* null) const
+{
     if (m_lite)
-        return m_lite->num(i);
+        return m_lite->num(i, null);
     const QVariant v = m_q->value(i);
-    return v.isNull() ? 0.0 : v.toDouble();
+    *null = v.isNull();
+    return *null ? 0.0 : v.toDouble();
 }
 qint64 RowReader::integer(int i) const
 {

@@ -34,6 +34,8 @@ public:
     bool step();
     bool isNull(int i) const;
     double num(int i) const;
+    /// The number, and whether the value is NULL (read once).
+    double num(int i, bool* null) const;
     qint64 integer(int i) const;
     QString str(int i) const;
     QByteArrayView utf8(int i) const;
@@ -57,6 +59,8 @@ public:
     bool next();
     bool isNull(int i) const;
     double num(int i) const;
+    /// The number, and whether the value is NULL (read once).
+    double num(int i, bool* null) const;
     qint64 integer(int i) const;
     QString str(int i) const;
     /// The text of a column as UTF-8 bytes, valid until the reader moves to the next row (for

@@ -123,39 +123,44 @@ struct MonthRows {
     QList<Line> tail;
 };
 
-/// What a method reads of a line beyond the numbers: the date (FIFO), the batch code (batch).
-enum LineText { kDate = 1, kBatch = 2 };
+/// What a method reads of a line beyond what every method needs: the date, prices and consumed
+/// quantity (FIFO), the batch code (batch).
+enum LineColumns { kFifo = 1, kBatch = 2 };
 
-MonthRows monthLines(Codes& codes, const QDate& S, const QDate& E, const QDate& N, int texts)
+MonthRows monthLines(Codes& codes, const QDate& S, const QDate& E, const QDate& N, int columns)
 {
     QList<Line> lines;
-    // sorted here rather than by the engine: the sort of the whole rows costs it more
-    RowReader q(Db::main(), QStringLiteral("select m.djtype,m.djdate,d.pid,d.xh,d.spno,d.sl,d.je,d.zhje,d.inprice,d.zkd,"
-                                           "d.cbje,d.outsl,d.pccode,case when m.djdate<=:e then 1 else 0 end "
-                                           "from djm m join djd d on d.pid=m.pid where m.djdate>=:s and m.djdate<:n"),
+    // only the columns the method reads; sorted here rather than by the engine: the sort of the
+    // whole rows costs it more
+    QString select = QStringLiteral("select m.djtype,d.pid,d.xh,d.spno,d.sl,d.je,d.zhje,d.cbje,case when m.djdate<=:e then 1 else 0 end");
+    if (columns & kFifo)
+        select += QStringLiteral(",m.djdate,d.inprice,d.zkd,d.outsl");
+    else if (columns & kBatch)
+        select += QStringLiteral(",d.pccode");
+    RowReader q(Db::main(), select + QStringLiteral(" from djm m join djd d on d.pid=m.pid where m.djdate>=:s and m.djdate<:n"),
                 {{QStringLiteral("s"), S}, {QStringLiteral("e"), E}, {QStringLiteral("n"), N}});
     while (q.next()) {
         Line& l = lines.emplace_back();
         l.type = q.isNull(0) ? 0 : typeNumber(q.utf8(0));
         l.openingType = l.type ? openingTypeIndex(l.type) : -1;
-        if ((texts & kDate) && isReceipt(l.type))  // only receipts are ordered by their date
-            l.djdate = q.str(1);
-        l.pid = q.integer(2);
-        l.xh = q.integer(3);
-        l.spnoNull = q.isNull(4);
-        l.code = codes.of(q.utf8(4));
-        l.sl = q.num(5);
-        l.je = q.num(6);
-        l.zhje = q.num(7);
-        l.inprice = q.num(8);
-        l.zkd = q.num(9);
-        l.cbjeNull = q.isNull(10);
-        l.cbje = q.num(10);
-        l.outslNull = q.isNull(11);
-        l.outsl = q.num(11);
-        if (texts & kBatch)
-            l.pccode = q.str(12);
-        l.inMonth = q.integer(13) != 0;
+        l.pid = q.integer(1);
+        l.xh = q.integer(2);
+        l.spnoNull = q.isNull(3);
+        l.code = codes.of(q.utf8(3));
+        l.sl = q.num(4);
+        l.je = q.num(5);
+        l.zhje = q.num(6);
+        l.cbje = q.num(7, &l.cbjeNull);
+        l.inMonth = q.integer(8) != 0;
+        if (columns & kFifo) {
+            if (isReceipt(l.type))  // only receipts are ordered by their date
+                l.djdate = q.str(9);
+            l.inprice = q.num(10);
+            l.zkd = q.num(11);
+            l.outsl = q.num(12, &l.outslNull);
+        } else if (columns & kBatch) {
+            l.pccode = q.str(9);
+        }
         l.newCbje = l.cbje;
         l.newOutsl = l.outsl;
     }
@@ -527,7 +532,7 @@ void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& rep
     Codes codes;
     MonthCarry carry(codes, S, E, true);
     const Opening opening = openingFrom(codes, Z, carry.prior());
-    MonthRows rows = monthLines(codes, S, E, carry.next(), kDate);
+    MonthRows rows = monthLines(codes, S, E, carry.next(), kFifo);
     QList<Line>& lines = rows.lines;
     const Goods goods = goodsRows(codes);
 
