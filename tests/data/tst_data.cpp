@@ -3,6 +3,7 @@
 #include "base/settings.h"
 #include "common/cli.h"
 #include "common/testdb.h"
+#include "data/bulkrows.h"
 #include "data/db.h"
 #include "data/password.h"
 #include "data/rowset.h"
@@ -294,6 +295,30 @@ private slots:
         QVERIFY(!(m.flags(m.index(0, 1)) & Qt::ItemIsEditable));
         QVERIFY(m.setData(m.index(2, 0), 7.0));
         QCOMPARE(rs.num(2, QStringLiteral("sl")), 7.0);
+    }
+
+    // numbers stay those first given while the table grows past its first size many times;
+    // NULL is apart from the empty text only when asked for
+    void textCodes()
+    {
+        TextCodes codes;
+        QList<QByteArray> texts{"", "冰箱BCD-216", "0101"};
+        for (int i = 0; i < 5000; ++i)
+            texts << QByteArray::number(i * 7919) + (i % 3 ? "" : "彩电");
+        for (int i = 0; i < texts.size(); ++i)
+            QCOMPARE(codes.of(texts[i]), i);
+        for (int i = texts.size() - 1; i >= 0; --i) {
+            QCOMPARE(codes.of(texts[i]), i);
+            QCOMPARE(codes.find(texts[i]), i);
+            QCOMPARE(codes.name(i), QString::fromUtf8(texts[i]));
+        }
+        QCOMPARE(codes.find("不存在"), -1);
+        QCOMPARE(codes.find("", true), -1);
+        const int null = codes.of(QByteArrayView(), true);
+        QCOMPARE(null, int(texts.size()));
+        QVERIFY(codes.isNull(null) && !codes.isNull(0));
+        QCOMPARE(codes.of(QByteArrayView()), 0);
+        QCOMPARE(codes.size(), int(texts.size()) + 1);
     }
 
     void namedParamTranslation()
