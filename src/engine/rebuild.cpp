@@ -34,19 +34,71 @@ QString postedCondition()
     return QStringLiteral("(m.kc_posted=1 or (m.kc_posted is null and %1))").arg(byRule);
 }
 
-/// Customers' or suppliers' hjje and hjfl: their settlements less what their documents offset.
-void rebuildParty(const char* table, const char* key, const char* settlement, const char* document)
+/// The customers' and suppliers' hjje and hjfl: their settlements (skje, flje) less what their
+/// documents offset (czje, cflje); 0 for a party without either. Summed in memory from one read of
+/// the documents of the four types (the engine would group each side apart, picking the rows by
+/// the index of types); only rows whose values change are written.
+void rebuildParties()
 {
-    const QString t = QString::fromLatin1(table);
-    const QString k = QString::fromLatin1(key);
-    Db::main().exec(QStringLiteral("update %1 set hjje=0, hjfl=0").arg(t));
-    Db::main().exec(QStringLiteral("update %1 set hjje=s.je1, hjfl=s.je2 from ("
-                             "select %2 as code,"
-                             "coalesce(sum(case when djtype=:js then skje end),0)-coalesce(sum(case when djtype=:dj then czje end),0) as je1,"
-                             "coalesce(sum(case when djtype=:js then flje end),0)-coalesce(sum(case when djtype=:dj then cflje end),0) as je2 "
-                             "from djm where djtype in (:js,:dj) group by %2) s where %1.%2=s.code")
-                  .arg(t, k),
-              {{QStringLiteral("js"), QString::fromLatin1(settlement)}, {QStringLiteral("dj"), QString::fromLatin1(document)}});
+    struct Side {
+        const char* table;
+        const char* key;
+        QByteArrayView settlement;
+        QByteArrayView document;
+        int column;  ///< of the party's code in the read below
+        TextCodes codes;
+        std::vector<double> sums[4];  ///< by code: skje and flje settled, czje and cflje offset
+    };
+    Side sides[] = {{"buyer", "buyerno", "401", "201", 1, {}, {}}, {"seller", "sellerno", "402", "101", 2, {}, {}}};
+    Db& db = Db::main();
+    // "||''": the whole table is read in order, cheaper than by the index of types
+    for (RowReader q(db, QStringLiteral("select djtype,buyerno,sellerno,skje,flje,czje,cflje from djm "
+                                        "where djtype||'' in ('401','201','402','101')"));
+         q.next();) {
+        const QByteArrayView type = q.utf8(0);
+        for (Side& side : sides) {
+            const bool settles = type == side.settlement;
+            if ((!settles && type != side.document) || q.isNull(side.column))
+                continue;
+            const size_t code = size_t(side.codes.of(q.utf8(side.column)));
+            if (code >= side.sums[0].size())
+                for (std::vector<double>& v : side.sums)
+                    v.resize(code + 1, 0.0);
+            // NULL amounts count for nothing, as the sums leave them out
+            const int first = settles ? 0 : 2;
+            side.sums[first][code] += q.num(3 + first);
+            side.sums[first + 1][code] += q.num(4 + first);
+        }
+    }
+    for (Side& side : sides) {
+        const QString table = QString::fromLatin1(side.table);
+        const QString key = QString::fromLatin1(side.key);
+        KeyedUpdate update(db, table, {key + QStringLiteral(" text")},
+                           {QStringLiteral("hjje double precision"), QStringLiteral("hjfl double precision")});
+        bool uncoded = false;
+        for (RowReader q(db, QStringLiteral("select %1,hjje,hjfl from %2").arg(key, table)); q.next();) {
+            double je = 0, fl = 0;
+            if (!q.isNull(0)) {
+                const int code = side.codes.find(q.utf8(0));
+                if (code >= 0) {
+                    je = side.sums[0][size_t(code)] - side.sums[2][size_t(code)];
+                    fl = side.sums[1][size_t(code)] - side.sums[3][size_t(code)];
+                }
+            }
+            bool jeNull, flNull;
+            const double oldJe = q.num(1, &jeNull);
+            const double oldFl = q.num(2, &flNull);
+            if (!jeNull && !flNull && oldJe == je && oldFl == fl)
+                continue;
+            if (q.isNull(0))
+                uncoded = true;
+            else
+                update.add({q.str(0), je, fl});
+        }
+        update.finish();
+        if (uncoded)
+            db.exec(QStringLiteral("update %1 set hjje=0, hjfl=0 where %2 is null").arg(table, key));
+    }
 }
 
 } // namespace
@@ -239,8 +291,7 @@ void rebuildBalances(bool addRows, const StepReporter& report)
     rebuildMovements(addRows);
 
     say(report, QStringLiteral("往来余额"));
-    rebuildParty("buyer", "buyerno", "401", "201");
-    rebuildParty("seller", "sellerno", "402", "101");
+    rebuildParties();
 
     say(report, QStringLiteral("零售余款"));
     Db::main().exec(QStringLiteral("update djm set skje2=0 where skje2 is null or skje2<>0"));
