@@ -183,25 +183,31 @@ void runBench(const QString& source)
     const double firstScan = timeMs([&] { scan(yearStart, yearStart.addMonths(1).addDays(-1)); }, 3);
     const double lastScan = timeMs([&] { scan(lastS, yearEnd); }, 3);
 
+    // with ZOVA_BENCH_STEPS set, the time of each step of a run is printed under it
+    const auto stepped = [](const std::function<void(const StepReporter&)>& work) {
+        if (!qEnvironmentVariableIsSet("ZOVA_BENCH_STEPS")) {
+            work(StepReporter());
+            return;
+        }
+        QElapsedTimer t;
+        t.start();
+        QString last;
+        const StepReporter reporter = [&](const QString& step) {
+            if (!last.isEmpty())
+                say(QStringLiteral("    %1 %2 ms").arg(last).arg(t.nsecsElapsed() / 1e6, 0, 'f', 1));
+            last = step;
+            t.restart();
+        };
+        work(reporter);
+        reporter(QStringLiteral("end"));
+    };
     const char* names[] = {"average", "fifo", "batch"};
     for (int method = 0; method < 3; ++method) {
-        const bool steps = qEnvironmentVariableIsSet("ZOVA_BENCH_STEPS");
         const auto month = [&](const QDate& S, bool summed = false) {
-            QElapsedTimer t;
-            t.start();
-            QString last;
-            const StepReporter reporter = [&](const QString& step) {
-                if (!last.isEmpty())
-                    say(QStringLiteral("    %1 %2 ms").arg(last).arg(t.nsecsElapsed() / 1e6, 0, 'f', 1));
-                last = step;
-                t.restart();
-            };
             Transaction tx(Db::main());
             if (summed)  // nothing stored: the month sums every earlier line again
                 Db::main().exec(QStringLiteral("delete from cbqc"));
-            CalcCost(method, Z, S, S.addMonths(1).addDays(-1), steps ? reporter : StepReporter());
-            if (steps)
-                reporter(QStringLiteral("end"));
+            stepped([&](const StepReporter& steps) { CalcCost(method, Z, S, S.addMonths(1).addDays(-1), steps); });
             tx.commit();
         };
         const double year = timeMs([&] {
@@ -216,20 +222,8 @@ void runBench(const QString& source)
                    timeMs([&] { month(lastS, true); }, 3), lastScan);
     }
     report(QStringLiteral("balance maintenance (Yewh)"), timeMs([&] {
-               QElapsedTimer t;
-               t.start();
-               QString last;
-               const StepReporter reporter = [&](const QString& step) {
-                   if (!last.isEmpty())
-                       say(QStringLiteral("    %1 %2 ms").arg(last).arg(t.nsecsElapsed() / 1e6, 0, 'f', 1));
-                   last = step;
-                   t.restart();
-               };
-               const bool steps = qEnvironmentVariableIsSet("ZOVA_BENCH_STEPS");
                Transaction tx(Db::main());
-               RebuildBalancesAndRows(steps ? reporter : StepReporter());
-               if (steps)
-                   reporter(QStringLiteral("end"));
+               stepped([](const StepReporter& steps) { RebuildBalancesAndRows(steps); });
                tx.commit();
            }, 3),
            yearScan);
