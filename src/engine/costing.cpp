@@ -215,12 +215,11 @@ Prior priorAt(Codes& codes, const QDate& S, bool computeWhenMissing, bool* store
     }
     if (*stored || !computeWhenMissing)
         return prior;
-    // by the index of dates: "||''" keeps the engine off the index of types for the filter and
-    // the grouping (the groups are those of djtype all the same)
-    for (RowReader q(Db::main(), QStringLiteral("select m.djtype||'',d.spno,sum(d.sl),sum(d.zhje),sum(d.je),sum(d.cbje) "
+    // every earlier line summed here by type and goods item (the engine's grouping sorts them
+    // all first); by the index of dates: "||''" keeps the engine off the index of types
+    for (RowReader q(Db::main(), QStringLiteral("select m.djtype,d.spno,d.sl,d.zhje,d.je,d.cbje "
                                           "from djm m join djd d on d.pid=m.pid "
-                                          "where m.djtype||'' in ('101','102','501','201','601','202') "
-                                          "and m.djdate<:s group by m.djtype||'',d.spno"),
+                                          "where m.djtype||'' in ('101','102','501','201','601','202') and m.djdate<:s"),
                      {{QStringLiteral("s"), S}});
          q.next();) {
         const int t = q.isNull(0) ? -1 : openingTypeIndex(q.utf8(0));
