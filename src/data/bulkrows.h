@@ -86,12 +86,14 @@ public:
                 m_null = add(QByteArrayView(), 0, true);
             return m_null;
         }
+        if (m_slots.empty())
+            m_slots.assign(64, 0);
         const quint32 h = hash(utf8);
-        quint32* slot = findSlot(utf8, h);
-        if (*slot)
-            return int(*slot - 1);
+        quint32& slot = m_slots[slotOf(utf8, h)];
+        if (slot)
+            return int(slot - 1);
         const int code = add(utf8, h, false);
-        *slot = quint32(code) + 1;
+        slot = quint32(code) + 1;
         if (++m_used * 2 > m_slots.size())
             rehash();
         return code;
@@ -101,7 +103,7 @@ public:
     {
         if (null)
             return m_null;
-        return int(*const_cast<TextCodes*>(this)->findSlot(utf8, hash(utf8))) - 1;
+        return m_slots.empty() ? -1 : int(m_slots[slotOf(utf8, hash(utf8))]) - 1;
     }
     const QString& name(int code) const { return m_names[code]; }
     bool isNull(int code) const { return code == m_null; }
@@ -116,18 +118,16 @@ private:
         return h;
     }
     /// The slot holding the text (its number + 1), or the empty slot where it would go.
-    quint32* findSlot(QByteArrayView utf8, quint32 h)
+    size_t slotOf(QByteArrayView utf8, quint32 h) const
     {
-        if (m_slots.empty())
-            m_slots.assign(64, 0);
         const size_t mask = m_slots.size() - 1;
         for (size_t i = h & mask;; i = (i + 1) & mask) {
-            quint32& slot = m_slots[i];
+            const quint32 slot = m_slots[i];
             if (!slot)
-                return &slot;
+                return i;
             const size_t code = slot - 1;
             if (m_hash[code] == h && QByteArrayView(m_bytes.data() + m_start[code], m_start[code + 1] - m_start[code]) == utf8)
-                return &slot;
+                return i;
         }
     }
     int add(QByteArrayView utf8, quint32 h, bool null)
