@@ -321,12 +321,18 @@ void Db::close()
     m_txDepth = 0;
 }
 
+// Rows are read forward as they come on SQLite, whose statements are independent of one
+// another. The PostgreSQL driver hands the rows of a forward-only query over one by one from the
+// connection, and any other statement run on it before the last one (a write or a read inside a
+// loop over the rows) silently drops the rest; there the whole result is taken at once.
+bool Db::streams() const { return engine() == DbEngine::Sqlite; }
+
 QSqlQuery Db::run(const QString& sql, const Params& params, bool forwardOnly)
 {
     if (!isOpen())
         throw DbError(QStringLiteral("数据库未连接"));
     QSqlQuery q(handle());
-    q.setForwardOnly(forwardOnly);
+    q.setForwardOnly(forwardOnly && streams());
     QStringList names;
     const QString text = TranslateNamedParams(sql, &names);
     if (names.isEmpty()) {
@@ -357,7 +363,7 @@ QSqlQuery* Db::runCached(const QString& sql, const Params& params)
     if (!st) {
         st = std::make_shared<CachedStatement>();
         st->query = QSqlQuery(handle());
-        st->query.setForwardOnly(true);
+        st->query.setForwardOnly(streams());
         const QString text = TranslateNamedParams(sql, &st->names);
         if (!st->query.prepare(text))
             throw dbError(st->query.lastError());

@@ -164,6 +164,8 @@ public:
 
 private:
     QSqlQuery run(const QString& sql, const Params& params, bool forwardOnly);
+    /// Queries read their rows forward as they come (else the whole result at once).
+    bool streams() const;
     /// Runs a statement through a prepared statement kept for the connection (its rows are read
     /// at once by the caller and then released). Null while that statement is still being read
     /// by a Query: the caller then runs the statement on its own.

@@ -155,6 +155,28 @@ private slots:
                  1LL);
     }
 
+    void statementsInsideReads_data() { test::AddEngineRows(); }
+    /// A loop over the rows of a query may run other statements on the books (reads, writes, a
+    /// kept statement of the same text) and still sees every row.
+    void statementsInsideReads()
+    {
+        ZOVA_OPEN_BOOKS();
+        for (int p = 1; p <= 5; ++p)
+            db().exec(QStringLiteral("insert into djm(pid,djtype,mm) values(:p,'201','')"), {{"p", p}});
+        const QString read = QStringLiteral("select pid from djm where pid>=:a order by pid");
+        QList<qint64> seen;
+        Transaction tx(db());
+        for (Query q = db().query(read, {{"a", 1}}); !q.eof(); q.next()) {
+            seen << q.integer(0);
+            db().exec(QStringLiteral("update djm set mm=:m where pid=:p"), {{"m", QStringLiteral("看过")}, {"p", q.integer(0)}});
+            QCOMPARE(db().scalar(QStringLiteral("select count(*) from djm where pid<=:p"), {{"p", q.integer(0)}}).toLongLong(), q.integer(0));
+            QCOMPARE(db().query(read, {{"a", q.integer(0)}}).integer(0), q.integer(0));
+        }
+        tx.commit();
+        QCOMPARE(seen, QList<qint64>({1, 2, 3, 4, 5}));
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from djm where mm='看过'")), 5LL);
+    }
+
     void transactions_data() { test::AddEngineRows(); }
     void transactions()
     {
