@@ -47,6 +47,9 @@ private:
 
 /// The rows of one select read forward, column by column: straight from the engine on SQLite
 /// (no QVariant per value), through QSqlQuery on PostgreSQL. NULL reads as 0 or empty text.
+/// On PostgreSQL the rows come from the server one by one: nothing else may run on the
+/// connection until the reader is done (a statement in between cuts the read short), so gather
+/// what is to be written and write it after.
 class RowReader {
 public:
     RowReader(Db& db, const QString& sql, const Params& params = {});

@@ -490,6 +490,11 @@ double receiptPrice(int Z, const Line& l) { return Z == 1 ? (1 - l.zkd / 100) * 
 
 } // namespace
 
+double UnitCost(double value, double quantity)
+{
+    return RoundAmount(RoundAmount(value, 6) / quantity, 2);
+}
+
 void CalcCostAverage(int Z, const QDate& S, const QDate& E, const StepReporter& report)
 {
     say(report, QStringLiteral("读取单据"));
@@ -512,7 +517,7 @@ void CalcCostAverage(int Z, const QDate& S, const QDate& E, const StepReporter& 
             continue;  // a line of goods without a goods row keeps its cost
         if (!unit.contains(l.code)) {
             const Pair p = cb.value(l.code);
-            unit[l.code] = std::abs(p.sl) < 0.001 ? 0.0 : RoundAmount(p.je / p.sl, 2);
+            unit[l.code] = std::abs(p.sl) < 0.001 ? 0.0 : UnitCost(p.je, p.sl);
         }
         l.newCbje = l.sl * *unit.find(l.code);
         l.assigned = true;
@@ -644,7 +649,7 @@ void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& rep
         } else if (goods.contains(l.code)) {
             const Pair p = atS.value(l.code);
             if (std::abs(p.sl) > 0.001)
-                B = RoundAmount(p.je / p.sl, 2);
+                B = UnitCost(p.je, p.sl);
         }
         l.newCbje = RoundAmount(l.sl * B, 2);
     }

@@ -10,6 +10,12 @@ namespace zova {
 /// so that a window or zova-cli can show where a long operation is. May be empty.
 using StepReporter = std::function<void(const QString& step)>;
 
+/// A value over a quantity as a unit cost: rounded to 2 decimals (RoundAmount), the value first
+/// taken to the millionth, so that the order in which its amounts were added (which differs from
+/// engine to engine and from run to run) cannot move the cent; amounts hold 2 decimals and line
+/// costs a few more. The quantity must not be 0.
+double UnitCost(double value, double quantity);
+
 /// The month's costs by the arithmetic average: every issue and transfer line (201, 202, 601,
 /// 301) of the month from S to E (whole days) gets its quantity times the average unit cost of its
 /// goods item (value at S plus the month's receipts over quantity at S plus the month's receipts,

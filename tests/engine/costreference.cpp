@@ -3,6 +3,7 @@
 
 #include "base/utils.h"
 #include "data/db.h"
+#include "engine/costing.h"
 
 #include <QList>
 #include <QVariantList>
@@ -101,7 +102,7 @@ void ReferenceCostAverage(int Z, const QDate& S, const QDate& E)
                                                        "m.djtype='601' or m.djtype='301') and m.djdate between :sdt and :edt"),
                                         range(S, E))) {
         const double cbsl = n(r[4]);
-        const double cost = std::abs(cbsl) < 0.001 ? 0.0 : n(r[3]) * RoundAmount(n(r[5]) / cbsl, 2);
+        const double cost = std::abs(cbsl) < 0.001 ? 0.0 : n(r[3]) * UnitCost(n(r[5]), cbsl);
         db().exec(QStringLiteral("update djd set cbje=:cbje where pid=:pid and xh=:xh and spno=:spno"),
                   {{"cbje", cost}, {"pid", r[0]}, {"xh", r[1]}, {"spno", r[2]}});
     }
@@ -172,7 +173,7 @@ void ReferenceCostFifo(int Z, const QDate& S, const QDate& E)
         } else {
             Query g = db().query(QStringLiteral("select cbsl,cbje from goods where spno=:spno"), {{"spno", line[2]}});
             if (!g.eof() && std::abs(g.num(0)) > 0.001)
-                B = RoundAmount(g.num(1) / g.num(0), 2);
+                B = UnitCost(g.num(1), g.num(0));
         }
         db().exec(QStringLiteral("update djd set cbje=:cbje where pid=:pid and xh=:xh"),
                   {{"cbje", RoundAmount(n(line[3]) * B, 2)}, {"pid", line[0]}, {"xh", line[1]}});

@@ -5,6 +5,7 @@
 #include "base/prompt.h"
 #include "base/session.h"
 #include "common/testdb.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "data/params.h"
 #include "engine/balances.h"
@@ -16,8 +17,10 @@
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -335,6 +338,65 @@ private slots:
         QCOMPARE(stored.keys(), summed.keys());
         const QStringList off = differences(stored, summed);
         QVERIFY2(off.isEmpty(), qPrintable(off.join(u'\n')));
+    }
+
+    /// Amounts added in another order differ in the last bits; the average unit cost must not move
+    /// a cent for it (194.7 / 4 and 373.1 / 4 lie on a half cent).
+    void unitCostIgnoresOrder()
+    {
+        const QList<QPair<QList<double>, double>> cases{{{18.54, 30.02, 27.82, 118.32}, 4}, {{53.9, 183.67, 58.15, 77.38}, 4}};
+        for (const auto& [amounts, quantity] : cases) {
+            QList<double> order = amounts;
+            std::sort(order.begin(), order.end());
+            QSet<double> sums, plain, units;
+            do {
+                double sum = 0;
+                for (double a : order)
+                    sum += a;
+                sums << sum;
+                plain << RoundAmount(sum / quantity, 2);
+                units << UnitCost(sum, quantity);
+            } while (std::next_permutation(order.begin(), order.end()));
+            QVERIFY(sums.size() > 1 && plain.size() > 1);  // the case does show the fault
+            QCOMPARE(units.size(), 1);
+        }
+        QCOMPARE(UnitCost(194.7, 4), 48.67);  // 48.675 is 48.67499… as a double, as RoundAmount reads it
+        QCOMPARE(UnitCost(-10, 3), -3.33);
+    }
+
+    void maintenanceManyRows_data() { test::AddEngineRows(); }
+    /// Balance maintenance repairs far more rows than it writes at once: every balance row and
+    /// party is put right, none is added twice (on PostgreSQL the writes must not cut the read of
+    /// the rows short).
+    void maintenanceManyRows()
+    {
+        ZOVA_OPEN_BOOKS();
+        constexpr int kRows = 300;
+        {
+            Transaction tx(db());
+            for (int i = 0; i < kRows; ++i) {
+                const QString g = QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0'));
+                db().exec(QStringLiteral("insert into bala(ckno,spno,qcsl,grsl,xssl) values('01',:g,0,99,99)"), {{"g", g}});
+                db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,ckno1,verified) values(:p,'101',:n,'2024-01-05','01',2)"),
+                          {{"p", i + 1}, {"n", QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0'))}});
+                db().exec(QStringLiteral("insert into djd(pid,xh,spno,sl) values(:p,1,:g,:sl)"), {{"p", i + 1}, {"g", g}, {"sl", i % 7 + 1}});
+                db().exec(QStringLiteral("insert into buyer(buyerno,buyername,hjje,hjfl) values(:b,:b,55,55)"),
+                          {{"b", QStringLiteral("B%1").arg(i)}});
+                db().exec(QStringLiteral("insert into seller(sellerno,sellername,hjje,hjfl) values(:b,:b,55,55)"),
+                          {{"b", QStringLiteral("S%1").arg(i)}});
+            }
+            tx.commit();
+        }
+        {
+            Transaction tx(db());
+            RebuildBalancesAndRows();
+            tx.commit();
+        }
+        QCOMPARE(db().scalar(QStringLiteral("select count(*) from bala")).toInt(), kRows);
+        QCOMPARE(db().scalar(QStringLiteral("select count(*) from bala b join djd d on d.spno=b.spno "
+                                            "where b.grsl=d.sl and b.xssl=0")).toInt(), kRows);
+        QCOMPARE(db().scalar(QStringLiteral("select count(*) from buyer where hjje=0 and hjfl=0")).toInt(), kRows);
+        QCOMPARE(db().scalar(QStringLiteral("select count(*) from seller where hjje=0 and hjfl=0")).toInt(), kRows);
     }
 
     void cli_data() { test::AddEngineRows(); }
