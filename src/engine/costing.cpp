@@ -372,7 +372,9 @@ bool writeLines(const QList<Line>& lines, bool outsl)
             changed << &l;
     if (changed.isEmpty())
         return false;
-    Db::main().exec(QStringLiteral("delete from cbqc"));
+    // on PostgreSQL emptied at once: rows deleted by this transaction stay in the table until it
+    // ends, and the trigger of every line written next would step over all of them
+    Db::main().exec(Db::main().engine() == DbEngine::Postgres ? QStringLiteral("truncate cbqc") : QStringLiteral("delete from cbqc"));
     QStringList values{QStringLiteral("cbje double precision")};
     if (outsl)
         values << QStringLiteral("outsl double precision");
