@@ -122,13 +122,7 @@ RowReader::RowReader(Db& db, const QString& sql, const Params& params)
 {
     QStringList names;
     const QString text = TranslateNamedParams(sql, &names);
-    QVariantList values;
-    for (const QString& name : names) {
-        const auto it = params.constFind(name);
-        if (it == params.constEnd())
-            throw DbError(QStringLiteral("参数 :%1 未赋值").arg(name));
-        values << *it;
-    }
+    const QVariantList values = NamedValues(names, params);
     if (db.engine() == DbEngine::Sqlite) {
         m_lite = std::make_unique<SqliteStatement>(db, text);
         m_lite->bind(values);
@@ -139,7 +133,7 @@ RowReader::RowReader(Db& db, const QString& sql, const Params& params)
     if (!m_q->prepare(text))
         throw DbError(m_q->lastError().databaseText(), m_q->lastError().nativeErrorCode());
     for (const QVariant& v : values)
-        m_q->addBindValue(BindableValue(v));
+        m_q->addBindValue(v);
     if (!m_q->exec())
         throw DbError(m_q->lastError().databaseText(), m_q->lastError().nativeErrorCode());
 }
@@ -286,10 +280,10 @@ void BulkInsert::add(const QVariantList& row)
         ++m_written;
         return;
     }
+    // kept until flush(): on PostgreSQL nothing runs on the connection while the rows are added,
+    // so they may come from a RowReader still reading
     for (int i = 0; i < m_width; ++i)
         m_pending << BindableValue(row.value(i));
-    if (m_pending.size() >= kChunkRows * m_width * 4)
-        flush();
 }
 
 QString BulkInsert::insertText(int rows) const

@@ -47,9 +47,9 @@ private:
 
 /// The rows of one select read forward, column by column: straight from the engine on SQLite
 /// (no QVariant per value), through QSqlQuery on PostgreSQL. NULL reads as 0 or empty text.
-/// On PostgreSQL the rows come from the server one by one: nothing else may run on the
-/// connection until the reader is done (a statement in between cuts the read short), so gather
-/// what is to be written and write it after.
+/// On PostgreSQL the rows come from the server one by one: no other statement may run on the
+/// connection until the reader is done (one in between cuts the read short). KeyedUpdate and
+/// BulkInsert send nothing there before finish() or flush(), so they may be filled while reading.
 class RowReader {
 public:
     RowReader(Db& db, const QString& sql, const Params& params = {});
@@ -168,8 +168,8 @@ private:
 };
 
 /// Changes many rows of a table, each found by its key, to new values: on SQLite one prepared
-/// "update … set … where key" stepped per row; on PostgreSQL a temporary table filled in chunks
-/// and one "update … from". Columns are given as "name TYPE" (the type serves the temporary
+/// "update … set … where key" stepped per row; on PostgreSQL, at finish(), a temporary table filled
+/// in chunks and one "update … from". Columns are given as "name TYPE" (the type serves the temporary
 /// table). Runs inside the caller's transaction.
 class KeyedUpdate {
 public:
@@ -195,8 +195,9 @@ private:
     static int s_tempTables;
 };
 
-/// Rows written into a table of the books with multi-row inserts prepared once, inside the
-/// caller's transaction. Columns are the names of the table's columns in the order of each row.
+/// Rows written into a table of the books inside the caller's transaction: on SQLite one prepared
+/// insert stepped per row as it is added, on PostgreSQL multi-row inserts prepared once, at
+/// flush(). Columns are the names of the table's columns in the order of each row.
 class BulkInsert {
 public:
     BulkInsert(Db& db, const QString& table, const QStringList& columns);

@@ -47,6 +47,19 @@ QVariant BindableValue(const QVariant& v)
     }
 }
 
+QVariantList NamedValues(const QStringList& names, const Params& params)
+{
+    QVariantList values;
+    values.reserve(names.size());
+    for (const QString& name : names) {
+        const auto it = params.constFind(name);
+        if (it == params.constEnd())
+            throw DbError(QStringLiteral("参数 :%1 未赋值").arg(name));
+        values << BindableValue(*it);
+    }
+    return values;
+}
+
 QString TranslateNamedParams(const QString& sql, QStringList* names)
 {
     QString out;
@@ -342,12 +355,8 @@ QSqlQuery Db::run(const QString& sql, const Params& params, bool forwardOnly)
     }
     if (!q.prepare(text))
         throw dbError(q.lastError());
-    for (const QString& name : names) {
-        auto it = params.constFind(name);
-        if (it == params.constEnd())
-            throw DbError(QStringLiteral("参数 :%1 未赋值").arg(name));
-        q.addBindValue(BindableValue(it.value()));
-    }
+    for (const QVariant& v : NamedValues(names, params))
+        q.addBindValue(v);
     if (!q.exec())
         throw dbError(q.lastError());
     return q;
@@ -371,12 +380,9 @@ QSqlQuery* Db::runCached(const QString& sql, const Params& params)
             clearStatementCache();
         m_statements.insert(sql, st);
     }
-    for (int i = 0; i < st->names.size(); ++i) {
-        auto it = params.constFind(st->names[i]);
-        if (it == params.constEnd())
-            throw DbError(QStringLiteral("参数 :%1 未赋值").arg(st->names[i]));
-        st->query.bindValue(i, BindableValue(it.value()));
-    }
+    const QVariantList values = NamedValues(st->names, params);
+    for (int i = 0; i < values.size(); ++i)
+        st->query.bindValue(i, values[i]);
     if (!st->query.exec()) {
         const DbError error = dbError(st->query.lastError());
         st->query.finish();
@@ -432,36 +438,32 @@ int Db::exec(const QString& sql, const Params& params)
 
 QVariant Db::scalar(const QString& sql, const Params& params)
 {
-    if (!params.isEmpty()) {
-        if (QSqlQuery* q = runCached(sql, params)) {
-            QVariant v = q->next() ? q->value(0) : QVariant();
-            q->finish();
-            return v;
-        }
-    }
-    QSqlQuery q = run(sql, params, true);
-    if (!q.next())
-        return {};
-    return q.value(0);
+    return firstValues(sql, params, 1).value(0);
 }
 
 QVariantList Db::firstRow(const QString& sql, const Params& params)
 {
-    QVariantList row;
+    return firstValues(sql, params, -1);
+}
+
+QVariantList Db::firstValues(const QString& sql, const Params& params, int columns)
+{
+    const auto read = [columns](QSqlQuery& q) {
+        QVariantList row;
+        if (q.next())
+            for (int i = 0, n = columns < 0 ? q.record().count() : columns; i < n; ++i)
+                row << q.value(i);
+        return row;
+    };
     if (!params.isEmpty()) {
         if (QSqlQuery* q = runCached(sql, params)) {
-            if (q->next())
-                for (int i = 0, n = q->record().count(); i < n; ++i)
-                    row << q->value(i);
+            const QVariantList row = read(*q);
             q->finish();
             return row;
         }
     }
     QSqlQuery q = run(sql, params, true);
-    if (q.next())
-        for (int i = 0, n = q.record().count(); i < n; ++i)
-            row << q.value(i);
-    return row;
+    return read(q);
 }
 
 qint64 Db::lastInsertId(const QString& table, const QString& column)

@@ -58,6 +58,10 @@ QVariant BindableValue(const QVariant& v);
 /// Rewrites ":name" placeholders (outside quotes, not "::") as "?" and returns the names in order.
 QString TranslateNamedParams(const QString& sql, QStringList* names);
 
+/// The values of the placeholders TranslateNamedParams named, in their order and ready to bind;
+/// DbError "参数 :name 未赋值" for a name without a value.
+QVariantList NamedValues(const QStringList& names, const Params& params);
+
 /// The rows of one select, read forward. Starts on the first row; eof() when there is none.
 class Query {
 public:
@@ -166,6 +170,8 @@ private:
     QSqlQuery run(const QString& sql, const Params& params, bool forwardOnly);
     /// Queries read their rows forward as they come (else the whole result at once).
     bool streams() const;
+    /// The first row's values, columns of them (-1: all); empty without a row.
+    QVariantList firstValues(const QString& sql, const Params& params, int columns);
     /// Runs a statement through a prepared statement kept for the connection (its rows are read
     /// at once by the caller and then released). Null while that statement is still being read
     /// by a Query: the caller then runs the statement on its own.

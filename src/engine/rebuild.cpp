@@ -73,7 +73,8 @@ void rebuildParties()
     for (Side& side : sides) {
         const QString table = QString::fromLatin1(side.table);
         const QString key = QString::fromLatin1(side.key);
-        QList<QVariantList> changed;  // written once the read is done (see RowReader)
+        KeyedUpdate update(db, table, {key + QStringLiteral(" text")},
+                           {QStringLiteral("hjje double precision"), QStringLiteral("hjfl double precision")});
         bool uncoded = false;
         for (RowReader q(db, QStringLiteral("select %1,hjje,hjfl from %2").arg(key, table)); q.next();) {
             double je = 0, fl = 0;
@@ -92,12 +93,8 @@ void rebuildParties()
             if (q.isNull(0))
                 uncoded = true;
             else
-                changed << QVariantList{q.str(0), je, fl};
+                update.add({q.str(0), je, fl});
         }
-        KeyedUpdate update(db, table, {key + QStringLiteral(" text")},
-                           {QStringLiteral("hjje double precision"), QStringLiteral("hjfl double precision")});
-        for (const QVariantList& row : std::as_const(changed))
-            update.add(row);
         update.finish();
         if (uncoded)
             db.exec(QStringLiteral("update %1 set hjje=0, hjfl=0 where %2 is null").arg(table, key));
@@ -236,7 +233,7 @@ void rebuildMovements(bool addRows)
         values << QLatin1String(c) + QStringLiteral(" double precision");
         zero += (zero.isEmpty() ? QString() : QStringLiteral(",")) + QLatin1String(c) + QStringLiteral("=0");
     }
-    QList<QVariantList> changed;  // written once the read is done (see RowReader)
+    KeyedUpdate update(db, QStringLiteral("bala"), keys, values);
     bool uncoded = false;
     QString select = QStringLiteral("select ckno,spno");
     for (const char* c : kMoveColumns)
@@ -260,11 +257,8 @@ void rebuildMovements(bool addRows)
         QVariantList row{q.str(0), q.str(1)};
         for (int c = 0; c < kMoveCount; ++c)
             row << (p ? p->v[c] : 0.0);
-        changed << row;
-    }
-    KeyedUpdate update(db, QStringLiteral("bala"), keys, values);
-    for (const QVariantList& row : std::as_const(changed))
         update.add(row);
+    }
     update.finish();
     if (uncoded)
         db.exec(QStringLiteral("update bala set %1 where ckno is null or spno is null").arg(zero));
