@@ -23,6 +23,9 @@ CostMonthsWindow::CostMonthsWindow(QWidget* parent, const QString& stateColumn) 
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setModel(m_model);
     SetUpRecordList(m_grid);
+    // year and month are short: the state stays in sight without scrolling
+    m_grid->setColumnWidth(0, 56);
+    m_grid->setColumnWidth(1, 40);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->addWidget(m_grid);
 
