@@ -660,11 +660,12 @@ bool CostCarryPresent(Db& db)
 
 bool IsCostCarryTable(const QString& table) { return table == QLatin1String(kCarryTable); }
 
-void LockCostCarry(Db& db)
+void HoldDocuments(Db& db)
 {
-    // SQLite lets one writer in at a time anyway; PostgreSQL would let another program add a
-    // line before the stored date after the opening was read, which its trigger then could not
-    // see in what this transaction stores
+    // SQLite lets one writer in at a time anyway; PostgreSQL would let another program add or
+    // change a line after this transaction read them (a line before a stored opening its trigger
+    // could not see in what this transaction stores, a movement the balances written from the
+    // lines read would undo)
     if (db.engine() == DbEngine::Postgres)
         db.exec(QStringLiteral("lock table djm, djd in share mode"));
 }

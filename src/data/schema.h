@@ -71,8 +71,9 @@ QStringList CostCarryStatements(const Db& db);
 bool CostCarryPresent(Db& db);
 /// The table is the stored opening (not one of SchemaTables(); a cache that books may lack).
 bool IsCostCarryTable(const QString& table);
-/// Inside the cost calculation's transaction: keeps others from changing documents and lines
-/// until it ends, so that the opening it stores stays true.
-void LockCostCarry(Db& db);
+/// Inside a transaction that writes what it read of the documents (the cost calculation and its
+/// stored opening, balance maintenance): keeps others from adding, changing or removing documents
+/// and lines until it ends (they wait), so that what it writes stays true.
+void HoldDocuments(Db& db);
 
 } // namespace zova

@@ -417,7 +417,7 @@ public:
     MonthCarry(Codes& codes, const QDate& S, const QDate& E, bool sumWhenMissing)
         : m_codes(codes), m_S(S), m_N(E.addDays(1))
     {
-        LockCostCarry(Db::main());
+        HoldDocuments(Db::main());
         m_prior = priorAt(codes, S, sumWhenMissing, &m_stored);
         m_known = m_stored || sumWhenMissing;
     }

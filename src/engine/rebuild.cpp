@@ -5,6 +5,7 @@
 #include "data/bulkrows.h"
 #include "data/db.h"
 #include "data/doctypes.h"
+#include "data/schema.h"
 #include "engine/stock.h"
 
 #include <vector>
@@ -287,6 +288,7 @@ void rebuildMovements(bool addRows)
 /// The movement columns, then the parties and the later payments.
 void rebuildBalances(bool addRows, const StepReporter& report)
 {
+    HoldDocuments(Db::main());
     say(report, QStringLiteral("库存余额"));
     rebuildMovements(addRows);
 
@@ -314,6 +316,7 @@ void RebuildBalancesAndRows(const StepReporter& report)
 void RebuildBatchOut(const StepReporter& report)
 {
     say(report, QStringLiteral("批次余额"));
+    HoldDocuments(Db::main());
     // Exactly what saving draws: every line that names a batch draws BatchDraw of its type and
     // quantity (posted to the stock or not; a receipt waiting for verification has drawn too), on
     // its source line (pid2, xh2) or, when both are 0, on the opening batch of its pccode.

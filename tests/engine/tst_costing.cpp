@@ -399,6 +399,32 @@ private slots:
         QCOMPARE(db().scalar(QStringLiteral("select count(*) from seller where hjje=0 and hjfl=0")).toInt(), kRows);
     }
 
+    void maintenanceHoldsDocuments_data() { test::AddEngineRows(); }
+    /// While balance or batch maintenance has read the lines and not yet committed, another
+    /// program cannot add a line whose movement the written balances would then undo: it waits.
+    void maintenanceHoldsDocuments()
+    {
+        ZOVA_OPEN_BOOKS();
+        db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,ckno1) values(1,'201','000001','2024-01-05','01')"));
+        Db other;
+        other.setLockTimeout(200);
+        other.open(db().config());
+        const std::function<void()> runs[] = {[] { RebuildBalancesAndRows(); }, [] { RebuildBatchOut(); }};
+        int xh = 0;
+        for (const auto& run : runs) {
+            ++xh;
+            const Params line{{"x", xh}};
+            {
+                Transaction tx(db());
+                run();
+                QVERIFY_THROWS_EXCEPTION(DbError, other.exec(QStringLiteral("insert into djd(pid,xh,spno,sl) values(1,:x,'G1',1)"), line));
+                tx.commit();
+            }
+            other.exec(QStringLiteral("insert into djd(pid,xh,spno,sl) values(1,:x,'G1',1)"), line);
+        }
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from djd")), 2LL);
+    }
+
     void cli_data() { test::AddEngineRows(); }
     /// zova-cli: the months up to --until, closing and reopening, maintenance, and the rights of
     /// the navigator entries.
