@@ -2,6 +2,7 @@
 
 // Names of windows, tables and columns (TfrmDjXs, djm, hjje …) are abbreviations: GLOSSARY.md says what each means.
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,18 @@ enum class BatchRule { Never, WhenNegative, WhenPositive };
 /// Whose balance a type moves: the customer's or the supplier's advance and rebate.
 enum class Party { None, Buyer, Seller };
 
+/// What a type's lines do to the cost of goods: which lines the costing values and how, and where
+/// the stock reports put their amounts.
+enum class CostRole {
+    None,        ///< no goods (settlements, cash documents)
+    Receipt,     ///< goods come in at their amount (101, 102): the purchase receipts
+    Stocktake,   ///< a stocktake difference comes in at its amount (302); the costing leaves it out
+    Issue,       ///< goods go out at their cost (201, 202, 601)
+    Transfer,    ///< goods move between warehouses at their cost (301)
+    StockAdjust, ///< the value of the stock changes, no quantity moves (501)
+    SalesAdjust, ///< the cost of sales changes, no stock (502)
+};
+
 /// What one document type is and does. The table (doctypes.cpp) names every field it gives; a field
 /// it leaves out keeps the default below (no title, no stock, no party, no account, no batch).
 struct DocTypeInfo {
@@ -36,6 +49,7 @@ struct DocTypeInfo {
     const char* stockColumn2 = "";    ///< bala movement column at ckno2 (transfers)
     int stockSign = 0;                ///< +1: a positive line raises on-hand at ckno1, -1: lowers it
     BatchRule batch = BatchRule::Never; ///< when a line draws on a batch
+    CostRole cost = CostRole::None;   ///< what its lines do to the cost of goods
     Party party = Party::None;        ///< the balance it moves
     int partySign = 0;                ///< +1 settlements add, -1 documents offset
     const char* advanceColumn = "";   ///< djm column moving the party's advance
@@ -51,6 +65,10 @@ struct DocTypeInfo {
 const QList<DocTypeInfo>& DocTypes();
 /// The row of a type, or nullptr for an unknown code.
 const DocTypeInfo* FindDocType(const QString& djtype);
+/// The same for a code read as bytes (UTF-8 or Latin-1: the codes are digits).
+const DocTypeInfo* FindDocType(QByteArrayView djtype);
+/// The code of a type as a number (101 …); 0 for nullptr.
+int DocTypeNumber(const DocTypeInfo* type);
 
 /// Title of a type ("入库单"); empty for 602 and unknown codes.
 QString DocTypeTitle(const QString& djtype);
@@ -63,6 +81,10 @@ QString DocTypeOfWindow(const char* windowClass, const QString& title);
 QString DocTypeShortName(const QString& djtype);
 /// Whether a line of quantity sl of this type draws on a batch.
 bool IsBatchOutflow(const QString& djtype, double sl);
+/// Whether a line of quantity sl of this type takes from the batch it names (a negative issue
+/// gives back to it): every line of a type that draws when positive, a negative line of a type
+/// that draws when negative. BatchDraw is the quantity it takes.
+bool TakesFromBatch(const DocTypeInfo* type, double sl);
 /// The quantity a line of this type that names a batch draws from it. Issues and transfers
 /// (201, 202, 601, 301) draw their signed quantity: a return (negative) gives back to the batch
 /// it names. A negative receipt or stocktake line (101, 102, 302) draws -sl; a positive one makes
@@ -77,8 +99,16 @@ bool NamesBatch(const QString& pccode, qint64 pid2, qint64 xh2);
 /// A line of this type with a positive quantity creates a batch of its own (receipts, transfers
 /// into the receiving warehouse, stocktake gains).
 bool CreatesBatch(const QString& djtype);
-/// Purchase receipts (101, 102): the documents that may need verification.
+/// Purchase receipts (101, 102): the documents that may need verification, valued at their amount.
 bool IsReceiptType(const QString& djtype);
+/// Goods leave the stock at their cost: issues and the sending side of transfers (201, 202, 601, 301).
+bool LeavesAtCost(const DocTypeInfo* type);
+/// A line raises the stock's value where it is booked (ckno1): receipts, stocktakes and stock
+/// cost adjustments (101, 102, 302, 501). Issues, transfers out and sales cost adjustments do not.
+bool RaisesStockValue(const DocTypeInfo* type);
+/// The lines of the types that make the month's cost opening (receipts, stock cost adjustments,
+/// issues: 101, 102, 501, 201, 202, 601), in table order.
+const QList<const DocTypeInfo*>& CostOpeningTypes();
 /// The bala column a type moves at ckno1; empty when it moves no stock.
 QString StockColumn(const QString& djtype);
 

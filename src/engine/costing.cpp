@@ -3,6 +3,7 @@
 #include "base/utils.h"
 #include "data/bulkrows.h"
 #include "data/db.h"
+#include "data/doctypes.h"
 #include "data/params.h"
 #include "data/schema.h"
 
@@ -62,7 +63,9 @@ struct Line {
     qint64 pid = 0;
     qint64 xh = 0;
     int type = 0;          ///< djtype as a number (101, 201 …), 0 when it is none
-    int openingType = -1;  ///< index of djtype in kOpeningTypes, -1 when the opening does not sum it
+    const DocTypeInfo* info = nullptr;  ///< the type's row in the type table
+    CostRole role = CostRole::None;     ///< what the type's lines do to the cost
+    int openingType = -1;  ///< index of djtype in CostOpeningTypes(), -1 when the opening does not sum it
     bool inMonth = true;   ///< dated from S to E (false: after E but before the next month's start)
     bool spnoNull = false;
     int code = 0;          ///< of spno in the calculation's Codes
@@ -82,37 +85,31 @@ Q_DECLARE_TYPEINFO(zova::Line, Q_RELOCATABLE_TYPE);
 namespace zova {
 namespace {
 
-bool isIssue(int t) { return t == 201 || t == 202 || t == 601; }
-bool isReceipt(int t) { return t == 101 || t == 102; }
+bool isIssue(const Line& l) { return l.role == CostRole::Issue; }
+bool isReceipt(const Line& l) { return l.role == CostRole::Receipt; }
 
-/// Document types whose lines before a month make its opening, in the order of TypeSums.
-const char* const kOpeningTypes[] = {"101", "102", "501", "201", "601", "202"};
-constexpr int kOpeningTypeNumbers[] = {101, 102, 501, 201, 601, 202};
+/// Document types whose lines before a month make its opening (CostOpeningTypes(), in the order
+/// of TypeSums).
 constexpr int kOpeningTypeCount = 6;
 
 int openingTypeIndex(QByteArrayView djtype)
 {
+    const QList<const DocTypeInfo*>& types = CostOpeningTypes();
     for (int i = 0; i < kOpeningTypeCount; ++i)
-        if (djtype == QByteArrayView(kOpeningTypes[i]))
+        if (djtype == QByteArrayView(types[i]->djtype))
             return i;
     return -1;
 }
 
-int openingTypeIndex(int type)
-{
-    for (int i = 0; i < kOpeningTypeCount; ++i)
-        if (type == kOpeningTypeNumbers[i])
-            return i;
-    return -1;
-}
+int openingTypeIndex(const DocTypeInfo* type) { return int(CostOpeningTypes().indexOf(type)); }
 
-/// djtype as the number the methods know it by, matched exactly; 0 for any other type.
-int typeNumber(QByteArrayView djtype)
+/// The opening types as an SQL list ('101','102' …).
+QString openingTypeList()
 {
-    for (const char* t : {"101", "102", "201", "202", "301", "302", "501", "502", "601"})
-        if (djtype == QByteArrayView(t))
-            return QByteArrayView(t).toInt();
-    return 0;
+    QStringList codes;
+    for (const DocTypeInfo* t : CostOpeningTypes())
+        codes << u'\'' + QLatin1String(t->djtype) + u'\'';
+    return codes.join(u',');
 }
 
 /// The lines of the documents dated from S to E in the order of documents and lines, and those
@@ -141,8 +138,13 @@ MonthRows monthLines(Codes& codes, const QDate& S, const QDate& E, const QDate& 
                 {{QStringLiteral("s"), S}, {QStringLiteral("e"), E}, {QStringLiteral("n"), N}});
     while (q.next()) {
         Line& l = lines.emplace_back();
-        l.type = q.isNull(0) ? 0 : typeNumber(q.utf8(0));
-        l.openingType = l.type ? openingTypeIndex(l.type) : -1;
+        const DocTypeInfo* type = q.isNull(0) ? nullptr : FindDocType(q.utf8(0));
+        if (type && type->tables == DocTables::MasterAndLines) {
+            l.type = DocTypeNumber(type);
+            l.info = type;
+            l.role = type->cost;
+            l.openingType = openingTypeIndex(type);
+        }
         l.pid = q.integer(1);
         l.xh = q.integer(2);
         l.spnoNull = q.isNull(3);
@@ -153,7 +155,7 @@ MonthRows monthLines(Codes& codes, const QDate& S, const QDate& E, const QDate& 
         l.cbje = q.num(7, &l.cbjeNull);
         l.inMonth = q.integer(8) != 0;
         if (columns & kFifo) {
-            if (isReceipt(l.type))  // only receipts are ordered by their date
+            if (isReceipt(l))  // only receipts are ordered by their date
                 l.djdate = q.str(9);
             l.inprice = q.num(10);
             l.zkd = q.num(11);
@@ -203,6 +205,7 @@ void addSums(Prior* prior, int type, int code, double sl, double zhje, double je
 /// every line before S. *stored tells which.
 Prior priorAt(Codes& codes, const QDate& S, bool computeWhenMissing, bool* stored)
 {
+    Q_ASSERT(CostOpeningTypes().size() == kOpeningTypeCount);
     Prior prior;
     *stored = false;
     for (RowReader q(Db::main(), QStringLiteral("select djtype,spno,sl,zhje,je,cbje from cbqc where sdate=:s"), {{QStringLiteral("s"), S}});
@@ -219,7 +222,7 @@ Prior priorAt(Codes& codes, const QDate& S, bool computeWhenMissing, bool* store
     // all first); by the index of dates: "||''" keeps the engine off the index of types
     for (RowReader q(Db::main(), QStringLiteral("select m.djtype,d.spno,d.sl,d.zhje,d.je,d.cbje "
                                           "from djm m join djd d on d.pid=m.pid "
-                                          "where m.djtype||'' in ('101','102','501','201','601','202') and m.djdate<:s"),
+                                          "where m.djtype||'' in (%1) and m.djdate<:s").arg(openingTypeList()),
                      {{QStringLiteral("s"), S}});
          q.next();) {
         const int t = q.isNull(0) ? -1 : openingTypeIndex(q.utf8(0));
@@ -263,11 +266,11 @@ Opening openingFrom(Codes& codes, int Z, const Prior& prior)
             if (!(it->present & (1u << i)))
                 continue;
             const TypeSums& s = it->t[i];
-            const int t = kOpeningTypeNumbers[i];
-            if (isReceipt(t)) {
+            const CostRole role = CostOpeningTypes()[i]->cost;
+            if (role == CostRole::Receipt) {
                 p.sl += s.sl;
                 p.je += Z == 1 ? s.zhje : s.je;
-            } else if (t == 501) {
+            } else if (role == CostRole::StockAdjust) {
                 p.sl += s.sl;
                 p.je += s.je;
             } else {
@@ -336,7 +339,7 @@ Goods goodsRows(Codes& codes)
 void addMonthReceipts(int Z, const QList<Line>& lines, ByCode<Pair>* cb)
 {
     for (const Line& l : lines)
-        if (isReceipt(l.type)) {
+        if (isReceipt(l)) {
             Pair& p = (*cb)[l.code];
             p.sl += l.sl;
             p.je += Z == 1 ? l.zhje : l.je;
@@ -347,11 +350,11 @@ void addMonthReceipts(int Z, const QList<Line>& lines, ByCode<Pair>* cb)
 void closeMonth(const QList<Line>& lines, ByCode<Pair>* cb)
 {
     for (const Line& l : lines) {
-        if (l.type == 501) {
+        if (l.role == CostRole::StockAdjust) {
             Pair& p = (*cb)[l.code];
             p.sl += l.sl;
             p.je += l.je;
-        } else if (isIssue(l.type)) {
+        } else if (isIssue(l)) {
             Pair& p = (*cb)[l.code];
             p.sl -= l.sl;
             p.je -= l.newCbje;
@@ -402,7 +405,7 @@ void storePrior(const Codes& codes, const QDate& date, const Prior& prior)
         for (int i = 0; i < kOpeningTypeCount; ++i)
             if (it->present & (1u << i)) {
                 const TypeSums& s = it->t[i];
-                rows.add({d, QLatin1String(kOpeningTypes[i]), codes.name(c), s.sl, s.zhje, s.je, s.cbje});
+                rows.add({d, QLatin1String(CostOpeningTypes()[i]->djtype), codes.name(c), s.sl, s.zhje, s.je, s.cbje});
             }
     }
     rows.flush();
@@ -513,7 +516,7 @@ void CalcCostAverage(int Z, const QDate& S, const QDate& E, const StepReporter& 
     // one unit cost per goods item for the whole month: value over quantity, rounded
     ByCode<double> unit;
     for (Line& l : lines) {
-        if (!isIssue(l.type) && l.type != 301)
+        if (l.role != CostRole::Issue && l.role != CostRole::Transfer)
             continue;
         if (!goods.contains(l.code))
             continue;  // a line of goods without a goods row keeps its cost
@@ -569,13 +572,13 @@ void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& rep
         lines[i].newCbje = 0;
         lines[i].newOutsl = 0;
         lines[i].assigned = true;
-        if (isReceipt(lines[i].type))
+        if (isReceipt(lines[i]))
             receipts[lines[i].code] << i;
     }
 
     ByCode<int> cursor;
     for (Line& l : lines) {
-        if (!isIssue(l.type) || !(l.sl > 0.001))
+        if (!isIssue(l) || !(l.sl > 0.001))
             continue;
         const bool hasGoods = goods.contains(l.code);
         Pair* lay = hasGoods ? &layer[l.code] : nullptr;
@@ -630,7 +633,7 @@ void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& rep
     ByCode<int> latest;
     for (int i = 0; i < lines.size(); ++i) {
         const Line& r = lines[i];
-        if (!isReceipt(r.type) || !(r.sl > 0.001))
+        if (!isReceipt(r) || !(r.sl > 0.001))
             continue;
         const int* it = latest.find(r.code);
         if (!it) {
@@ -642,7 +645,7 @@ void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& rep
             latest[r.code] = i;
     }
     for (Line& l : lines) {
-        if (!isIssue(l.type) || !(l.sl < -0.001))
+        if (!isIssue(l) || !(l.sl < -0.001))
             continue;
         double B = 0;
         if (const int* it = latest.find(l.code)) {
@@ -708,10 +711,7 @@ QHash<QString, double> batchPrices(int Z, const QSet<QString>& codes)
 }
 
 /// The line takes stock out of a batch.
-bool takesFromBatch(const Line& l)
-{
-    return isIssue(l.type) || l.type == 301 || ((isReceipt(l.type) || l.type == 302) && l.sl < 0);
-}
+bool takesFromBatch(const Line& l) { return TakesFromBatch(l.info, l.sl); }
 
 } // namespace
 
@@ -728,7 +728,8 @@ void CalcCostBatch(int Z, const QDate& S, const QDate& E, const StepReporter& re
     for (const Line& l : lines)
         if (takesFromBatch(l)) {
             const QString origin = l.pccode.left(3);
-            if (origin == QLatin1String("000") || isReceipt(origin.toInt()) || origin == QLatin1String("302"))
+            const DocTypeInfo* made = FindDocType(origin);
+            if (origin == QLatin1String("000") || (made && (made->cost == CostRole::Receipt || made->cost == CostRole::Stocktake)))
                 batches.insert(l.pccode);
         }
     const QHash<QString, double> price = batchPrices(Z, batches);

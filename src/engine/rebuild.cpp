@@ -20,21 +20,6 @@ void say(const StepReporter& report, const QString& step)
         report(step);
 }
 
-/// Documents (alias m) whose lines are in the stock: what the document recorded in kc_posted when
-/// it was saved, posted or voided; for a row written without that column, the rule of its time (a
-/// purchase receipt only once verified while receipts need verification).
-QString postedCondition()
-{
-    QStringList receipts;
-    for (const DocTypeInfo& t : DocTypes())
-        if (IsReceiptType(QString::fromLatin1(t.djtype)))
-            receipts << u'\'' + QString::fromLatin1(t.djtype) + u'\'';
-    const QString byRule = receipts.isEmpty() || StockPosted(QString::fromLatin1("101"), 0)
-        ? QStringLiteral("1=1")
-        : QStringLiteral("not (m.djtype in (%1) and coalesce(m.verified,0)<>2)").arg(receipts.join(u','));
-    return QStringLiteral("(m.kc_posted=1 or (m.kc_posted is null and %1))").arg(byRule);
-}
-
 /// The customers' and suppliers' hjje and hjfl: their settlements (skje, flje) less what their
 /// documents offset (czje, cflje); 0 for a party without either. Summed in memory from one read of
 /// the documents of the four types (the engine would group each side apart, picking the rows by
@@ -209,7 +194,7 @@ void rebuildMovements(bool addRows)
     StoreColumn secondStore(2);
     for (RowReader q(db, QStringLiteral("select m.djtype,m.ckno1,m.ckno2,d.spno,case when %1 then 1 else 0 end,coalesce(d.sl,0) "
                                         "from djm m join djd d on m.pid=d.pid")
-                             .arg(postedCondition()));
+                             .arg(StockPostedSql(QStringLiteral("m"))));
          q.next();) {
         const bool posted = q.integer(4) != 0;
         const double sl = q.num(5);

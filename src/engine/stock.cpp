@@ -91,14 +91,40 @@ void MarkStockPosted(qint64 pid, bool posted)
     Db::main().exec(QStringLiteral("update djm set kc_posted=:k where pid=:pid"), {{QStringLiteral("k"), posted ? 1 : 0}, {QStringLiteral("pid"), pid}});
 }
 
+const std::vector<OnHandTerm>& OnHandTerms()
+{
+    static const std::vector<OnHandTerm> terms = [] {
+        std::vector<OnHandTerm> in{{"qcsl", 1}};
+        std::vector<OnHandTerm> out;
+        for (const DocTypeInfo& t : DocTypes()) {
+            if (*t.stockColumn)
+                (t.stockSign > 0 ? in : out).push_back({t.stockColumn, t.stockSign});
+            if (*t.stockColumn2)
+                (t.stockSign < 0 ? in : out).push_back({t.stockColumn2, -t.stockSign});
+        }
+        in.insert(in.end(), out.begin(), out.end());
+        return in;
+    }();
+    return terms;
+}
+
+QString OnHandSql(const QString& alias)
+{
+    QString sql;
+    for (const OnHandTerm& t : OnHandTerms()) {
+        if (!sql.isEmpty() || t.sign < 0)
+            sql += t.sign < 0 ? u'-' : u'+';
+        sql += QStringLiteral("coalesce(%1.%2,0)").arg(alias, QLatin1String(t.column));
+    }
+    return sql;
+}
+
 double StockQty(const QString& ckno, const QString& spno)
 {
-    const QVariantList r = Db::main().firstRow(QStringLiteral("select qcsl,grsl,fgsl,zrsl,pdsl,xssl,fxsl,lssl,zcsl from bala where ckno=:ck and spno=:sp"),
-                                               {{QStringLiteral("ck"), ckno}, {QStringLiteral("sp"), spno}});
-    if (r.isEmpty())
-        return 0;
-    const auto n = [&](int i) { return r[i].toDouble(); };
-    return n(0) + n(1) + n(2) + n(3) + n(4) - n(5) - n(6) - n(7) - n(8);
+    return Db::main()
+        .scalar(QStringLiteral("select %1 from bala b where b.ckno=:ck and b.spno=:sp").arg(OnHandSql(QStringLiteral("b"))),
+                {{QStringLiteral("ck"), ckno}, {QStringLiteral("sp"), spno}})
+        .toDouble();
 }
 
 void EnsureBalanceRows(const QString& warehouseColumn)
@@ -156,6 +182,19 @@ bool StockPosted(const QString& djtype, qint64 verified)
     if (!IsReceiptType(djtype))
         return true;
     return SystemParams.VerifyReceipts != 1 || verified == 2;
+}
+
+QString StockPostedSql(const QString& alias)
+{
+    QStringList receipts;
+    for (const DocTypeInfo& t : DocTypes())
+        if (IsReceiptType(QString::fromLatin1(t.djtype)))
+            receipts << u'\'' + QString::fromLatin1(t.djtype) + u'\'';
+    const QString m = alias + u'.';
+    const QString byRule = receipts.isEmpty() || StockPosted(QStringLiteral("101"), 0)
+        ? QStringLiteral("1=1")
+        : QStringLiteral("not (%1djtype in (%2) and coalesce(%1verified,0)<>2)").arg(m, receipts.join(u','));
+    return QStringLiteral("(%1kc_posted=1 or (%1kc_posted is null and %2))").arg(m, byRule);
 }
 
 } // namespace zova

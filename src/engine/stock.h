@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 namespace zova {
 
@@ -16,6 +17,26 @@ enum class StockDirection {
 void PostStock(qint64 pid, StockDirection direction);
 /// Records whether a document's lines are in the stock where no posting did (kc_posted).
 void MarkStockPosted(qint64 pid, bool posted);
+/// One term of the on-hand formula: a bala column and its sign.
+struct OnHandTerm {
+    const char* column;
+    int sign;
+};
+/// The on-hand formula: the opening qcsl, then the movement columns of the document types (what
+/// comes in before what goes out): qcsl + grsl + fgsl + zrsl + pdsl - xssl - fxsl - zcsl - lssl.
+const std::vector<OnHandTerm>& OnHandTerms();
+/// The formula over the balance row of alias ("b"), a missing value counting as 0.
+QString OnHandSql(const QString& alias);
+/// The formula over any row that holds the columns under their bala names (a balance row, a line
+/// of a movement summary): valueOf(term) gives the number of term.column.
+template <class ValueOf>
+double OnHand(const ValueOf& valueOf)
+{
+    double q = 0;
+    for (const OnHandTerm& t : OnHandTerms())
+        q += t.sign * valueOf(t);
+    return q;
+}
 /// On-hand quantity of goods spno in warehouse ckno; 0 when there is no balance row.
 double StockQty(const QString& ckno, const QString& spno);
 /// Creates the missing balance rows for the warehouse column ("ckno1" or "ckno2") of every
@@ -39,5 +60,8 @@ void DrawBatchOut(qint64 pid);
 /// verified; everything else is. Documents written since record their state in kc_posted, and
 /// that alone decides (DocHeader::posted).
 bool StockPosted(const QString& djtype, qint64 verified);
+/// The documents (alias m) whose lines are in the stock, as an SQL condition: kc_posted, and for a
+/// row written without it the rule of StockPosted.
+QString StockPostedSql(const QString& alias);
 
 } // namespace zova

@@ -5,6 +5,7 @@
 #include "base/utils.h"
 #include "data/db.h"
 #include "engine/balances.h"
+#include "engine/stock.h"
 #include "sheet/sheetreader.h"
 #include "data/codelookup.h"
 
@@ -255,11 +256,9 @@ ModelAndUnit ModelAndUnitOf(const QString& spno)
 QList<StockRow> StockByWarehouse(const QString& spno)
 {
     QList<StockRow> out;
-    Query q = Db::main().query(QStringLiteral(
-        "select s.ckno,s.ckname,coalesce(b.qcsl,0)+coalesce(b.grsl,0)+coalesce(b.fgsl,0)+coalesce(b.zrsl,0)+coalesce(b.pdsl,0)"
-        "-coalesce(b.xssl,0)-coalesce(b.fxsl,0)-coalesce(b.lssl,0)-coalesce(b.zcsl,0) as qmsl "
-        "from bala b,store s where b.ckno=s.ckno and b.spno=:s"),
-        {{QStringLiteral("s"), spno}});
+    Query q = Db::main().query(QStringLiteral("select s.ckno,s.ckname,%1 as qmsl from bala b,store s where b.ckno=s.ckno and b.spno=:s")
+                                   .arg(OnHandSql(QStringLiteral("b"))),
+                               {{QStringLiteral("s"), spno}});
     for (; !q.eof(); q.next())
         out << StockRow{q.str(0), q.str(1), q.num(2)};
     return out;

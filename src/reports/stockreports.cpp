@@ -6,6 +6,7 @@
 #include "data/doctypes.h"
 #include "data/params.h"
 #include "documents/costadjustdocument.h"
+#include "engine/stock.h"
 #include "reports/reportdef.h"
 
 #include <QHash>
@@ -17,12 +18,7 @@ namespace zova::reports {
 
 namespace {
 
-/// On hand of a balance row, a missing value counting as 0.
-const QString kOnHand = QStringLiteral(
-    "coalesce(%1qcsl,0)+coalesce(%1grsl,0)+coalesce(%1fgsl,0)+coalesce(%1zrsl,0)+coalesce(%1pdsl,0)"
-    "-coalesce(%1xssl,0)-coalesce(%1fxsl,0)-coalesce(%1lssl,0)-coalesce(%1zcsl,0)");
-
-QString onHand(const QString& alias) { return kOnHand.arg(alias + u'.'); }
+QString onHand(const QString& alias) { return OnHandSql(alias); }
 
 ReportColumn text(const char* field, const char* title, int width = 100, Footer footer = Footer::None)
 {
@@ -151,13 +147,13 @@ RowSet brandKcfb(const ReportRequest&, const ReportProgress&)
                                                  "left join brand b on g.brandno=b.brandno%2 group by b.brandno,b.brandname,%1,m.djtype")
                                       .arg(ck, receiving ? QStringLiteral(" where m.djtype='301'") : QString()));
              !q.eof(); q.next()) {
-            const QString type = q.str(3);
+            const DocTypeInfo* type = FindDocType(q.str(3));
             double amount = 0;
-            if (type == QLatin1String("101") || type == QLatin1String("102") || type == QLatin1String("302") || type == QLatin1String("501"))
+            if (RaisesStockValue(type))
                 amount = q.num(4);
-            else if (type == QLatin1String("201") || type == QLatin1String("202") || type == QLatin1String("601"))
+            else if (type && type->cost == CostRole::Issue)
                 amount = -q.num(5);
-            else if (type == QLatin1String("301"))
+            else if (type && type->cost == CostRole::Transfer)
                 amount = (receiving ? 1 : -1) * (method == QLatin1String("0") ? q.num(5) : q.num(4));
             else
                 continue;
@@ -185,15 +181,6 @@ double priceOf(double amount, double quantity)
 {
     // halves to even, as the rounding of the balance columns has always been
     return std::nearbyint(quantity) == 0 ? 0 : amount / quantity;
-}
-
-bool isReceiptType(const QString& t)
-{
-    return t == QLatin1String("101") || t == QLatin1String("102") || t == QLatin1String("302") || t == QLatin1String("501");
-}
-bool takesCost(const QString& t)
-{
-    return t == QLatin1String("201") || t == QLatin1String("202") || t == QLatin1String("601") || t == QLatin1String("301");
 }
 
 /// One line of the ledger's goods item moving in or out of its warehouse.
@@ -249,14 +236,15 @@ RowSet book(const ReportRequest& req, const ReportProgress&)
             continue;
         }
         const QString type = m.str(5);
+        const DocTypeInfo* info = FindDocType(type);
         const QString date = m.str(4).left(10);
         // the sending side, then the receiving side of a transfer
         for (const bool receiving : {false, true}) {
             if (!(receiving ? receivingToo : sending))
                 continue;
-            const bool receipt = receiving || isReceiptType(type);
+            const bool receipt = receiving || RaisesStockValue(info);
             // issues and transfers at cost, the others at their amount
-            const double je = receiving || takesCost(type) ? m.num(10) : m.num(9);
+            const double je = receiving || LeavesAtCost(info) ? m.num(10) : m.num(9);
             if (date < start) {
                 q += receipt ? sl : -sl;
                 a += receipt ? je : -je;
@@ -362,34 +350,48 @@ ReportDef bookDef()
 /// Where a type's quantity and amount go: the period columns, the sign on the opening, and
 /// whether it moves the quantity at all.
 struct Kind {
-    const char* sl;   ///< period quantity column; nullptr for amount-only types
-    const char* je;   ///< period amount column
-    int openSign;     ///< effect on the opening; 0: none
+    QString sl;   ///< period quantity column; empty for amount-only types
+    QString je;   ///< period amount column
+    int openSign; ///< effect on the opening; 0: none
 };
 
 /// The classification of a type on one side of the passes; nullptr for types that do not count.
-const Kind* kindOf(const QString& type, bool receiving)
+/// A type that moves stock puts its quantity in the balance column it moves and its amount in the
+/// column of the same name in "je"; the cost adjustments have amount columns of their own.
+const Kind* kindOf(const DocTypeInfo* type, bool receiving)
 {
-    static const QHash<QString, Kind> kinds{
-        {QStringLiteral("101"), {"grsl", "grje", 1}},  {QStringLiteral("102"), {"fgsl", "fgje", 1}},
-        {QStringLiteral("302"), {"pdsl", "pdje", 1}},  {QStringLiteral("201"), {"xssl", "xsje", -1}},
-        {QStringLiteral("202"), {"fxsl", "fxje", -1}}, {QStringLiteral("601"), {"lssl", "lsje", -1}},
-        {QStringLiteral("301"), {"zcsl", "zcje", -1}}, {QStringLiteral("501"), {nullptr, "kccbje", 1}},
-        {QStringLiteral("502"), {nullptr, "xscbje", 0}},
-    };
-    static const Kind transferIn{"zrsl", "zrje", 1};
-    if (receiving)
-        return type == QLatin1String("301") ? &transferIn : nullptr;
+    auto amountColumn = [](const char* sl) { return QString::fromLatin1(sl).replace(QLatin1String("sl"), QLatin1String("je")); };
+    static const QHash<const DocTypeInfo*, Kind> sending = [&] {
+        QHash<const DocTypeInfo*, Kind> kinds;
+        for (const DocTypeInfo& t : DocTypes()) {
+            if (*t.stockColumn)
+                kinds.insert(&t, {QString::fromLatin1(t.stockColumn), amountColumn(t.stockColumn), t.stockSign});
+            else if (t.cost == CostRole::StockAdjust)
+                kinds.insert(&t, {{}, QStringLiteral("kccbje"), 1});
+            else if (t.cost == CostRole::SalesAdjust)
+                kinds.insert(&t, {{}, QStringLiteral("xscbje"), 0});
+        }
+        return kinds;
+    }();
+    static const QHash<const DocTypeInfo*, Kind> incoming = [&] {
+        QHash<const DocTypeInfo*, Kind> kinds;
+        for (const DocTypeInfo& t : DocTypes())
+            if (*t.stockColumn2)
+                kinds.insert(&t, {QString::fromLatin1(t.stockColumn2), amountColumn(t.stockColumn2), -t.stockSign});
+        return kinds;
+    }();
+    const auto& kinds = receiving ? incoming : sending;
     auto it = kinds.constFind(type);
     return it == kinds.constEnd() ? nullptr : &it.value();
 }
 
 /// The amount a type is counted at in the cost summary (je, zhje and cbje at those positions).
-double amountOf(const QString& type, const Query& q, int method, bool atDiscount, int je, int zhje, int cbje)
+double amountOf(const DocTypeInfo* type, const Query& q, int method, bool atDiscount, int je, int zhje, int cbje)
 {
-    if (takesCost(type) || method == CostBatch)
+    if (LeavesAtCost(type) || method == CostBatch)
         return q.num(cbje);
-    if (type == QLatin1String("101") && atDiscount)
+    // purchases (not other receipts) at the discounted amount when parameter 20 says so
+    if (atDiscount && type->party == Party::Seller && type->cost == CostRole::Receipt)
         return q.num(zhje);
     return q.num(je);
 }
@@ -404,7 +406,7 @@ RowSet movementSummary(const ReportRequest& req, const ReportProgress& progress,
     else
         fields << "grsl" << "fgsl" << "zrsl" << "pdsl" << "xssl" << "fxsl" << "lssl" << "zcsl" << "qmsl";
     const int width = int(fields.size());
-    auto col = [&](const char* f) { return int(fields.indexOf(QLatin1String(f))); };
+    auto col = [&](QAnyStringView f) { return int(fields.indexOf(f.toString())); };
 
     // the figures of each goods item by field position, every number starting at 0, in the order
     // the goods were first met; the rows of the result are made from them at the end
@@ -470,13 +472,13 @@ RowSet movementSummary(const ReportRequest& req, const ReportProgress& progress,
     for (Query q = Db::main().query(side(false) + QStringLiteral(" union all ") + side(true) + QStringLiteral(" order by 2,1,3,4"), p); !q.eof(); q.next()) {
         const bool receiving = q.integer(0) == 1;
         const int when = int(q.integer(1));
-        const QString type = q.str(3);
+        const DocTypeInfo* type = FindDocType(q.str(3));
         const Kind* k = kindOf(type, receiving);
         if (!k || when == 2)
             continue;
         auto kc = kindColumns.find(k);
         if (kc == kindColumns.end())
-            kc = kindColumns.insert(k, {k->sl ? col(k->sl) : -1, amounts ? col(k->je) : -1});
+            kc = kindColumns.insert(k, {k->sl.isEmpty() ? -1 : col(k->sl), amounts ? col(k->je) : -1});
         const auto [slCol, jeCol] = kc.value();
         const int r = rowOf(q.str(2));
         const double sl = q.num(4);
@@ -498,16 +500,19 @@ RowSet movementSummary(const ReportRequest& req, const ReportProgress& progress,
     QHash<QString, std::array<QString, 3>> goods;
     for (Query q = Db::main().query(QStringLiteral("select spno,spname,spmodal,spdw from goods g where 1=1") + brand, p); !q.eof(); q.next())
         goods.insert(q.str(0), {q.str(1), q.str(2), q.str(3)});
-    const int grsl = col("grsl"), fgsl = col("fgsl"), zrsl = col("zrsl"), pdsl = col("pdsl"), xssl = col("xssl"),
-              fxsl = col("fxsl"), lssl = col("lssl"), zcsl = col("zcsl"), qmsl = col("qmsl");
+    const int qmsl = col("qmsl");
     const int grje = col("grje"), fgje = col("fgje"), zrje = col("zrje"), pdje = col("pdje"), xsje = col("xsje"),
               fxje = col("fxje"), lsje = col("lsje"), zcje = col("zcje"), kccbje = col("kccbje"), xscbje = col("xscbje"),
               qmje = col("qmje"), qmprice = col("qmprice"), zxsje = col("zxsje");
+    // the on-hand formula over the fields of the same names
+    QHash<const char*, int> onHandCols;
+    for (const OnHandTerm& t : OnHandTerms())
+        onHandCols.insert(t.column, col(t.column));
     RowSet rows(fields);
     progress.begin(int(goodsOrder.size()));
     for (int r = 0; r < goodsOrder.size(); ++r) {
         auto v = [&](int c) { return at(r, c); };
-        const double q = v(qcsl) + v(grsl) + v(fgsl) + v(zrsl) + v(pdsl) - v(xssl) - v(fxsl) - v(lssl) - v(zcsl);
+        const double q = OnHand([&](const OnHandTerm& t) { return v(onHandCols.value(t.column)); });
         at(r, qmsl) = RoundAmount(q, 2);
         if (amounts) {
             const double a = v(qcje) + v(grje) + v(fgje) + v(zrje) + v(pdje) + v(kccbje) - v(xsje) - v(fxje) - v(lsje) - v(zcje);
