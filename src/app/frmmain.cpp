@@ -3,11 +3,11 @@
 #include "app/frmhelp.h"
 #include "app/navigatorview.h"
 #include "base/prompt.h"
+#include "base/rights.h"
 #include "base/session.h"
 #include "base/settings.h"
 #include "base/utils.h"
 #include "data/db.h"
-#include "engine/rights.h"
 #include "data/doctypes.h"
 #include "ui/docopeners.h"
 #include "ui/formhelpers.h"
@@ -47,11 +47,11 @@ struct Shortcut {
 
 // the shortcuts of the top strip; "退出系统" carries no roleid
 const Shortcut kShortcuts[] = {
-    {"入库单", 1101, "采购管理", "TfrmDjCg", "入库单", 14},
-    {"销售单", 1201, "销售管理", "TfrmDjXs", "销售单", 21},
-    {"客户结算", 1203, "销售管理", "TfrmDjBuyerJs", "", 23},
-    {"零售单", 1301, "零售管理", "TfrmDjLs", "", 34},
-    {"收余款", 1302, "零售管理", "TfrmYkgl", "", 35},
+    {"入库单", RoleId::PurchaseReceipt, "采购管理", "TfrmDjCg", "入库单", 14},
+    {"销售单", RoleId::SalesDocument, "销售管理", "TfrmDjXs", "销售单", 21},
+    {"客户结算", RoleId::BuyerSettlement, "销售管理", "TfrmDjBuyerJs", "", 23},
+    {"零售单", RoleId::RetailDocument, "零售管理", "TfrmDjLs", "", 34},
+    {"收余款", RoleId::RetailBalances, "零售管理", "TfrmYkgl", "", 35},
     {"退出系统", 0, "", "", "", -1},
 };
 
@@ -260,8 +260,8 @@ void TfrmMain::runShortcut(int roleid)
         if (s.roleid != roleid)
             continue;
         try {
-            if (!HasRight(roleid)) {
-                Prompt::current().information(QStringLiteral("无此功能权限"), QStringLiteral("提示"));
+            if (const Result<> right = RequireRight(roleid, RightRule::Shortcut); !right) {
+                Prompt::current().information(right.refusal(), QStringLiteral("提示"));
                 return;
             }
             QWidget* target = page(QString::fromUtf8(s.page));

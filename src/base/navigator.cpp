@@ -1,7 +1,9 @@
 #include "base/navigator.h"
 
+#include "base/rights.h"
 #include "base/session.h"
 #include "data/db.h"
+#include "data/doctypes.h"
 
 namespace zova {
 
@@ -28,8 +30,7 @@ QString NavigatorTabName(int group)
 
 QList<NavEntry> NavigatorEntries(int group)
 {
-    const bool limited = LoginState.OperLevel == QStringLiteral("操作员")
-                         && LoginState.OperName.toLower() != QLatin1String("chief");
+    const bool limited = LimitedToGrants();
     QString sql = QStringLiteral("select roleid,rolename,imgindex,frmname,showtype,shareinfo from roles"
                                  " where flag=0 and pid=:g");
     Params p{{QStringLiteral("g"), group}};
@@ -44,6 +45,28 @@ QList<NavEntry> NavigatorEntries(int group)
         out << NavEntry{q.str("rolename"), int(q.integer("imgindex")), q.str("roleid"), q.str("frmname"),
                         q.str("showtype"), q.str("shareinfo")};
     return out;
+}
+
+int NavigatorEntryOf(const QString& frmname, const QString& info)
+{
+    int first = 0;
+    for (Query q = Db::main().query(QStringLiteral("select roleid,shareinfo from roles where frmname=:f order by roleid"),
+                                    {{QStringLiteral("f"), frmname}});
+         !q.eof(); q.next()) {
+        if (!info.isEmpty() && q.str(1) == info)
+            return int(q.integer(0));
+        if (!first && (info.isEmpty() || q.str(1).isEmpty()))
+            first = int(q.integer(0));
+    }
+    return first;
+}
+
+int DocTypeEntry(const QString& djtype)
+{
+    const DocTypeInfo* t = FindDocType(djtype);
+    if (!t || !*t->windowClass)
+        return 0;
+    return NavigatorEntryOf(QString::fromLatin1(t->windowClass), QString::fromUtf16(t->title));
 }
 
 } // namespace zova

@@ -31,4 +31,12 @@ QString NavigatorTabName(int group);
 /// ("操作员") sees only the entries that rolelist grants him; "chief" sees all in any case.
 QList<NavEntry> NavigatorEntries(int group);
 
+/// The navigator entry (roleid) that opens window frmname: of a window that several entries open
+/// (TfrmDjCg for "入库单" and "非购单") the one whose shareinfo is info, else the first; 0 when
+/// no entry opens it.
+int NavigatorEntryOf(const QString& frmname, const QString& info = {});
+/// The entry of the window of a document type (101 → 入库单 1101, 401 → 客户结算单 1203); 0 for
+/// a type no window stands for.
+int DocTypeEntry(const QString& djtype);
+
 } // namespace zova

@@ -2,9 +2,9 @@
 #include "cli/commands.h"
 
 #include "base/prompt.h"
+#include "base/rights.h"
 #include "engine/monthend.h"
 #include "engine/rebuild.h"
-#include "engine/rights.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -19,11 +19,6 @@ const QString kCloseUsage = QStringLiteral("month close --yes --operator 编码"
 const QString kReopenUsage = QStringLiteral("month reopen --yes --operator 编码");
 const QString kBalancesUsage = QStringLiteral("rebuild balances --yes --operator 编码");
 const QString kBatchesUsage = QStringLiteral("rebuild batches --yes --operator 编码");
-
-/// Navigator entries whose rights the commands take.
-constexpr int kCostCalcEntry = 1603;
-constexpr int kCloseEntry = 1604;
-constexpr int kReopenEntry = 1605;
 
 /// Progress on standard error once an operation has run for more than a moment.
 class ProgressLines {
@@ -44,8 +39,8 @@ private:
 int entryAction(const Args& a, const QString& usage, int roleid, const std::function<ActionOutcome()>& action)
 {
     return RunCommand(a, a.words.isEmpty(), usage, true, [&] {
-        if (!HasRight(roleid)) {
-            Err(QStringLiteral("无此功能权限"));
+        if (const Result<> right = RequireRight(roleid); !right) {
+            Err(right.refusal());
             return int(Refused);
         }
         return action() == ActionOutcome::Done ? int(Done) : int(Refused);
@@ -67,8 +62,8 @@ int costCalc(const Args& a)
     const QDate until = hasUntil ? untilMonth(a.option(QStringLiteral("until"))) : QDate();
     const bool wellFormed = a.words.isEmpty() && (!hasUntil || until.isValid());
     return RunCommand(a, wellFormed, kCalcUsage, true, [&] {
-        if (!HasRight(kCostCalcEntry)) {
-            Err(QStringLiteral("无此功能权限"));
+        if (const Result<> right = RequireRight(RoleId::CostCalc); !right) {
+            Err(right.refusal());
             return int(Refused);
         }
         ProgressLines progress;
@@ -93,22 +88,22 @@ void RegisterCostCommands()
 {
     Commands() << Command{{QStringLiteral("cost"), QStringLiteral("calc")}, kCalcUsage, costCalc};
     Commands() << Command{{QStringLiteral("cost"), QStringLiteral("delete")}, kDeleteUsage, [](const Args& a) {
-        return entryAction(a, kDeleteUsage, kCostCalcEntry, [] { return DeleteLastCostMonthAsked(); });
+        return entryAction(a, kDeleteUsage, RoleId::CostCalc, [] { return DeleteLastCostMonthAsked(); });
     }};
     Commands() << Command{{QStringLiteral("month"), QStringLiteral("close")}, kCloseUsage, [](const Args& a) {
-        return entryAction(a, kCloseUsage, kCloseEntry, [] { return MonthEndAsked(MonthEndMode::Close); });
+        return entryAction(a, kCloseUsage, RoleId::MonthClose, [] { return MonthEndAsked(MonthEndMode::Close); });
     }};
     Commands() << Command{{QStringLiteral("month"), QStringLiteral("reopen")}, kReopenUsage, [](const Args& a) {
-        return entryAction(a, kReopenUsage, kReopenEntry, [] { return MonthEndAsked(MonthEndMode::Reopen); });
+        return entryAction(a, kReopenUsage, RoleId::MonthReopen, [] { return MonthEndAsked(MonthEndMode::Reopen); });
     }};
     Commands() << Command{{QStringLiteral("rebuild"), QStringLiteral("balances")}, kBalancesUsage, [](const Args& a) {
-        return entryAction(a, kBalancesUsage, kBalanceMaintenanceEntry, [] {
+        return entryAction(a, kBalancesUsage, RoleId::BalanceMaintenance, [] {
             ProgressLines progress;
             return RebuildBalancesAsked(progress.reporter(QStringLiteral("余额维护")));
         });
     }};
     Commands() << Command{{QStringLiteral("rebuild"), QStringLiteral("batches")}, kBatchesUsage, [](const Args& a) {
-        return entryAction(a, kBatchesUsage, kBatchMaintenanceEntry, [] {
+        return entryAction(a, kBatchesUsage, RoleId::BatchMaintenance, [] {
             ProgressLines progress;
             return RebuildBatchOutAsked(progress.reporter(QStringLiteral("批次余额维护")));
         });

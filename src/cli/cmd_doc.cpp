@@ -3,6 +3,7 @@
 
 #include "base/loginmodel.h"
 #include "base/prompt.h"
+#include "base/rights.h"
 #include "base/session.h"
 #include "base/utils.h"
 #include "engine/balances.h"
@@ -46,9 +47,6 @@ const QString kBuyerUsage = QStringLiteral("balance buyer 客户编码");
 const QString kSellerUsage = QStringLiteral("balance seller 厂商编码");
 const QString kOutstandingUsage = QStringLiteral("outstanding 单据ID");
 
-/// Entry 入库单 of the navigator, whose sub-right 11 allows verifying.
-constexpr int kReceiptEntry = 1101;
-
 QString balanceText(const PartyBalance& b) { return FloatToText(b.advance) + u' ' + FloatToText(b.rebate); }
 
 } // namespace
@@ -71,10 +69,10 @@ void RegisterDocCommands()
         });
     }};
     Commands() << Command{{QStringLiteral("doc"), QStringLiteral("verify")}, kVerifyUsage, [](const Args& a) {
-        return docAction(a, kVerifyUsage, [](qint64 pid) { return SetVerifiedAsked(pid, Verification::Verified, kReceiptEntry); });
+        return docAction(a, kVerifyUsage, [](qint64 pid) { return SetVerifiedAsked(pid, Verification::Verified, RoleId::PurchaseReceipt); });
     }};
     Commands() << Command{{QStringLiteral("doc"), QStringLiteral("unverify")}, kUnverifyUsage, [](const Args& a) {
-        return docAction(a, kUnverifyUsage, [](qint64 pid) { return SetVerifiedAsked(pid, Verification::Unverified, kReceiptEntry); });
+        return docAction(a, kUnverifyUsage, [](qint64 pid) { return SetVerifiedAsked(pid, Verification::Unverified, RoleId::PurchaseReceipt); });
     }};
     Commands() << Command{{QStringLiteral("stock")}, kStockUsage, [](const Args& a) {
         return lookup(a, a.words.size() == 2, kStockUsage, [](const QStringList& w) { return FloatToText(StockQty(w[0], w[1])); });

@@ -2,8 +2,8 @@
 #include "cli/commands.h"
 
 #include "base/prompt.h"
+#include "base/rights.h"
 #include "base/settings.h"
-#include "engine/rights.h"
 #include "maintenance/backup.h"
 #include "maintenance/datainit.h"
 #include "maintenance/migrate.h"
@@ -22,16 +22,11 @@ const QString kInitUsage = QStringLiteral(
     "init-data [--goods] [--brands] [--buyers] [--sellers] [--persons] [--fptypes] [--jstypes] [--stores] "
     "[--operators] [--sites] --yes --operator 编码");
 
-/// Navigator entries whose rights the commands obey.
-constexpr int kBackupEntry = 1805;
-constexpr int kRestoreEntry = 1807;
-constexpr int kInitEntry = 1808;
-
 /// Runs body when the operator may use the entry; else says so as the main window does.
 int withRight(int entry, const std::function<int()>& body)
 {
-    if (!HasRight(entry)) {
-        Err(QStringLiteral("无此功能权限"));
+    if (const Result<> right = RequireRight(entry); !right) {
+        Err(right.refusal());
         return Refused;
     }
     return body();
@@ -40,7 +35,7 @@ int withRight(int entry, const std::function<int()>& body)
 int backup(const Args& a)
 {
     return RunCommand(a, a.words.size() == 1, kBackupUsage, true, [&] {
-        return withRight(kBackupEntry, [&] {
+        return withRight(RoleId::Backup, [&] {
             if (Db::main().engine() == DbEngine::Postgres)
                 return ServerBackupCommand(a.words.first());
             const QString name = Backup::Run(a.words.first());
@@ -57,7 +52,7 @@ int restore(const Args& a)
     if (a.flag(QStringLiteral("server")))
         return ServerRestoreCommand(a, kRestoreUsage);
     return RunCommand(a, a.words.size() == 1, kRestoreUsage, true, [&] {
-        return withRight(kRestoreEntry, [&] { return Backup::Restore(a.words.first()) ? int(Done) : int(Refused); });
+        return withRight(RoleId::Restore, [&] { return Backup::Restore(a.words.first()) ? int(Done) : int(Refused); });
     });
 }
 
@@ -74,7 +69,7 @@ int initData(const Args& a)
     for (auto it = a.options.cbegin(); it != a.options.cend(); ++it)
         wellFormed = wellFormed && known.contains(it.key());
     return RunCommand(a, wellFormed, kInitUsage, true, [&] {
-        return withRight(kInitEntry, [&] { return DataInit::Run(parts) ? int(Done) : int(Refused); });
+        return withRight(RoleId::DataInit, [&] { return DataInit::Run(parts) ? int(Done) : int(Refused); });
     });
 }
 

@@ -2,7 +2,7 @@
 #include "cli/commands.h"
 
 #include "base/session.h"
-#include "engine/rights.h"
+#include "base/rights.h"
 #include "reports/allreports.h"
 #include "reports/reportmodel.h"
 #include "data/codelookup.h"
@@ -114,9 +114,11 @@ int report(const Args& a)
             model.request().to = to;
         // the same right as the navigator entry of the window
         Query role = Db::main().query(QStringLiteral("select roleid from roles where frmname=:f"), {{QStringLiteral("f"), def->className}});
-        if (!role.eof() && LoginState.OperLevel == QLatin1String("操作员") && !HasRight(int(role.integer(0)))) {
-            Err(QStringLiteral("此操作无权限"));
-            return int(Refused);
+        if (!role.eof()) {
+            if (const Result<> right = RequireRight(int(role.integer(0))); !right) {
+                Err(right.refusal());
+                return int(Refused);
+            }
         }
         for (const ConditionDef& c : def->conditions) {
             if (!a.options.contains(c.name))

@@ -53,7 +53,7 @@ void TfrmDjCg::adjustTools()
 void RegisterPurchaseWindow()
 {
     RegisterDocOpener(QStringLiteral("TfrmDjCg"), [](const DocOpenRequest& r) {
-        return TfrmDj::Start(new TfrmDjCg(r.title, r.roleid ? r.roleid : 1101, r.page), r);
+        return TfrmDj::Start(new TfrmDjCg(r.title, r.roleid ? r.roleid : RoleId::PurchaseReceipt, r.page), r);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/rights.h"
 #include "documents/priceddocument.h"
 #include "engine/docrules.h"
 
@@ -14,7 +15,7 @@ public:
     /// The supplier box ("厂商余额").
     const PartyBox& supplier() const { return party(); }
 
-    /// The navigator entry the window was opened through: its sub-right 11 allows verifying.
+    /// The navigator entry the window was opened through: its sub-right SubRightId::Verify allows verifying.
     void setRoleId(int roleid) { m_roleid = roleid; }
     int roleId() const { return m_roleid; }
 
@@ -42,7 +43,7 @@ protected:
     QList<QPair<QString, QString>> printVariables() const override;
 
 private:
-    int m_roleid = 1101;
+    int m_roleid = RoleId::PurchaseReceipt;
 };
 
 } // namespace zova

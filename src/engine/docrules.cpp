@@ -1,6 +1,7 @@
 #include "engine/docrules.h"
 
 #include "base/prompt.h"
+#include "base/rights.h"
 #include "base/session.h"
 #include "data/db.h"
 #include "data/doctypes.h"
@@ -8,7 +9,6 @@
 #include "engine/balances.h"
 #include "engine/docops.h"
 #include "engine/numbering.h"
-#include "engine/rights.h"
 
 #include <QDate>
 
@@ -194,8 +194,8 @@ ActionOutcome SetVerifiedAsked(qint64 pid, Verification state, int roleid)
         return refuseInfo(QStringLiteral("单据已审核"));
     if (!verify && !d.isVerified())
         return refuseInfo(QStringLiteral("单据未审核"));
-    if (!HasSubRight(roleid, 11))
-        return refuseInfo(QStringLiteral("此操作无权限"));
+    if (const Result<> right = RequireSubRight(roleid, SubRightId::Verify); !right)
+        return refuseInfo(right.refusal());
     QDate closed;
     if (notAfterClosed(d.djdate, &closed))
         return refuse(ClosedPeriodText(closed, QStringLiteral("以前的单据已结帐，不允许审核/弃审")));

@@ -1,18 +1,11 @@
 #pragma once
 
+#include "base/result.h"
 #include "engine/docops.h"
 
 #include <QString>
 
 namespace zova {
-
-/// How an action asked for by the operator ended.
-enum class ActionOutcome {
-    Done,     ///< carried out; the success message was shown
-    Refused,  ///< a rule refused it; its message was shown
-    Declined, ///< the operator answered No to the confirmation
-    Failed    ///< the database refused it; nothing was changed
-};
 
 /// "作废" on a goods or settlement document: the refusals of its window, the confirmation, then
 /// VoidDocument and the success or failure message, all through Prompt.

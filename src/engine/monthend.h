@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/costing.h"
-#include "engine/docrules.h"
+#include "base/result.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/costing.h"
-#include "engine/docrules.h"
+#include "base/result.h"
 
 namespace zova {
 
@@ -29,9 +29,5 @@ ActionOutcome RebuildBalancesAsked(const StepReporter& report = {});
 /// The navigator entry "YewhPc": asks "确认要进行批次余额维护吗？", runs RebuildBatchOut in one
 /// transaction, writes "进行批次余额维护" and says "维护成功" or "维护失败".
 ActionOutcome RebuildBatchOutAsked(const StepReporter& report = {});
-
-/// Navigator entries of the two operations (their rights).
-constexpr int kBalanceMaintenanceEntry = 1810;
-constexpr int kBatchMaintenanceEntry = 1811;
 
 } // namespace zova

@@ -1,6 +1,7 @@
 #include "maintenance/operators.h"
 
 #include "base/prompt.h"
+#include "base/rights.h"
 #include "base/session.h"
 #include "data/db.h"
 #include "data/password.h"
@@ -16,8 +17,8 @@ const QString kClerk = QStringLiteral("操作员");
 QString AdminRefusal()
 {
     // an ordinary operator never manages operators, whatever entries he was granted
-    if (LoginState.OperLevel == kClerk && LoginState.OperName.toLower() != QLatin1String("chief"))
-        return QStringLiteral("无此功能权限");
+    if (LimitedToGrants())
+        return NoRight().text;
     return {};
 }
 
