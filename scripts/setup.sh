@@ -9,6 +9,7 @@ packages=(
   libzip-dev libxlsxwriter-dev libfreexl-dev libsodium-dev libicu-dev
   postgresql postgresql-client
   fonts-wqy-microhei xvfb xauth poppler-utils libbenchmark-dev
+  fcitx5-frontend-qt6
 )
 
 missing=()

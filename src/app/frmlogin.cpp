@@ -2,8 +2,14 @@
 
 #include "base/settings.h"
 #include "base/prompt.h"
+#include "base/session.h"
 #include "data/db.h"
+#include "maintenance/samplebooks.h"
 #include "ui/formhelpers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProgressDialog>
 
 #include <QBitmap>
 #include <QFileInfo>
@@ -69,6 +75,21 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     grid->addWidget(hint, 3, 1, 1, 2);
     grid->addWidget(btnOk, 4, 1);
     grid->addWidget(btnCancel, 4, 2);
+    // books without goods and documents: the sample business is offered, and how to begin
+    btnSample = new QPushButton(QStringLiteral("打开示例账套"), this);
+    btnSample->setObjectName(QStringLiteral("btnSample"));
+    btnSample->setAutoDefault(false);
+    btnSample->setToolTip(QStringLiteral("一家家电商店三个月的业务，另存一处，不会改动您的账套"));
+    lblEmpty = new QLabel(QStringLiteral("账套中还没有数据。想先看看怎么用：点“打开示例账套”。\n"
+                                         "开始记真实的帐：用 001 登录，在“基础资料”中建立仓库、商品、客户和厂商，"
+                                         "录入期初余额，然后就可以开单了。"),
+                          this);
+    lblEmpty->setObjectName(QStringLiteral("lblEmpty"));
+    lblEmpty->setWordWrap(true);
+    grid->addWidget(btnSample, 5, 1, 1, 2);
+    grid->addWidget(lblEmpty, 6, 0, 1, 3);
+    btnSample->hide();
+    lblEmpty->hide();
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
 
@@ -85,7 +106,74 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     edtCode->installEventFilter(this);
     connect(btnOk, &QPushButton::clicked, this, &TfrmLogin::confirm);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnSample, &QPushButton::clicked, this, &TfrmLogin::openSample);
+    showEmptyBooksHelp();
     edtCode->setFocus();
+}
+
+void TfrmLogin::showEmptyBooksHelp()
+{
+    bool empty = false;
+    try {
+        empty = !OnSampleBooks() && BooksAreEmpty();
+    } catch (const DbError&) {
+        // books that cannot be read say so at the lookup
+    }
+    btnSample->setVisible(empty);
+    lblEmpty->setVisible(empty);
+    const int wanted = empty ? m_picture.height() + 110 : m_picture.height();
+    if (height() != wanted) {
+        clearMask();
+        resize(m_picture.width(), wanted);
+    }
+}
+
+bool TfrmLogin::OnSampleBooks() { return QDir(DataDir()).dirName() == QStringLiteral("示例账套"); }
+
+bool TfrmLogin::OpenSampleBooks(QWidget* parent)
+{
+    const QString before = DataDir();
+    const QString folder = OnSampleBooks() ? before : SampleDataDir();
+    const QString books = QDir(folder).filePath(QStringLiteral("data/devari.mdb"));
+    Db::main().close();
+    if (!QFileInfo::exists(books)) {
+        QProgressDialog progress(QStringLiteral("正在建立示例账套……"), QString(), 0, 0, parent);
+        progress.setWindowTitle(QStringLiteral("打开示例账套"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(0);
+        progress.show();
+        QApplication::processEvents();
+        const QString failure = MakeSampleBooks(books, nullptr, [&progress](const QString& step) {
+            progress.setLabelText(QStringLiteral("正在建立示例账套：") + step);
+            QApplication::processEvents();
+        });
+        if (!failure.isEmpty()) {
+            Prompt::current().error(failure);
+            ConnectMainDb();
+            return false;
+        }
+    }
+    SetDataDir(folder);
+    if (const QString failure = ConnectMainDb(); !failure.isEmpty()) {
+        Prompt::current().error(failure);
+        SetDataDir(before);
+        ConnectMainDb();
+        return false;
+    }
+    return true;
+}
+
+void TfrmLogin::openSample()
+{
+    if (!OpenSampleBooks(this))
+        return;
+    showEmptyBooksHelp();
+    m_model = LoginModel();
+    edtName->clear();
+    edtPwd->clear();
+    edtCode->setText(QStringLiteral("001"));
+    edtPwd->setFocus();
+    lookup();
 }
 
 QPixmap TfrmLogin::builtInPicture()
@@ -134,7 +222,11 @@ QPixmap TfrmLogin::builtInPicture()
 void TfrmLogin::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.drawPixmap(rect(), m_picture);
+    // below the picture, when the window has grown for the word on empty books: its lightest blue
+    const QRect top(0, 0, width(), std::min(height(), m_picture.height()));
+    p.drawPixmap(top, m_picture);
+    if (height() > top.height())
+        p.fillRect(QRect(0, top.height(), width(), height() - top.height()), QColor(0xd9, 0xe8, 0xf7));
 }
 
 bool TfrmLogin::eventFilter(QObject* watched, QEvent* event)
@@ -183,7 +275,12 @@ void TfrmLogin::confirm()
 
 void TfrmLogin::keyPressEvent(QKeyEvent* event)
 {
-    // Enter moves on as Tab does; on a button it presses the button
+    // Enter in the password box logs in; elsewhere it moves on as Tab does, on a button it presses it
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focusWidget() == edtPwd) {
+        confirm();
+        return;
+    }
     if (!EnterMovesOn(this, event))
         QDialog::keyPressEvent(event);
 }

@@ -1,4 +1,5 @@
 #include "app/frmmain.h"
+#include "app/frmlogin.h"
 
 #include "app/frmhelp.h"
 #include "app/navigatorview.h"
@@ -50,7 +51,7 @@ const Shortcut kShortcuts[] = {
     {"入库单", RoleId::PurchaseReceipt, "采购管理", "TfrmDjCg", "入库单", 14},
     {"销售单", RoleId::SalesDocument, "销售管理", "TfrmDjXs", "销售单", 21},
     {"客户结算", RoleId::BuyerSettlement, "销售管理", "TfrmDjBuyerJs", "", 23},
-    {"零售单", RoleId::RetailDocument, "零售管理", "TfrmDjLs", "", 34},
+    {"零售单", RoleId::RetailDocument, "零售管理", "TfrmDjLs", "零售单", 34},
     {"收余款", RoleId::RetailBalances, "零售管理", "TfrmYkgl", "", 35},
     {"退出系统", 0, "", "", "", -1},
 };
@@ -116,9 +117,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 
     SetNavigatorPageLookup([this](const QString& caption) { return page(caption); });
     buildStatusBar();
-    setWindowTitle(Title());
+    // the sample books say so, so that nobody takes them for his own
+    const QString sample = TfrmLogin::OnSampleBooks() ? QStringLiteral(" — 示例账套") : QString();
+    setWindowTitle(Title() + sample);
     setWindowIcon(ProgramImage(QStringLiteral("tab10")));
-    m_title->setText(Title());
+    m_title->setText(Title() + sample);
 }
 
 TfrmMain::~TfrmMain() { SetNavigatorPageLookup({}); }

@@ -23,8 +23,11 @@ int main(int argc, char* argv[])
     // every room registers its windows by class name; the navigator opens them by that name
     zova::RegisterAllWindows();
 
-    const QString failure = zova::ConnectMainDb();
-    if (!failure.isEmpty()) {
+    // --demo: the sample books in their own folder, never the real ones
+    if (app.arguments().contains(QStringLiteral("--demo"))) {
+        if (!zova::TfrmLogin::OpenSampleBooks())
+            return 1;
+    } else if (const QString failure = zova::ConnectMainDb(); !failure.isEmpty()) {
         prompt.error(failure, QStringLiteral("提示"));
         return 1;
     }

@@ -3,10 +3,13 @@
 #include "base/prompt.h"
 #include "base/settings.h"
 #include "base/utils.h"
+#include "data/books.h"
 #include "data/db.h"
 #include "data/schema.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 
 namespace zova {
 
@@ -33,8 +36,26 @@ void WriteLog(const QString& text)
                      {QStringLiteral("mm"), text}});
 }
 
+QString MakeMissingUserBooks()
+{
+    const DbConfig c = DatabaseConfig();
+    if (c.engine != DbEngine::Sqlite || QFileInfo::exists(c.path) || QDir(DataDir()) == QDir(AppDir()))
+        return {};
+    return CreateSqliteBooks(c.path);
+}
+
+bool BooksAreEmpty()
+{
+    for (const char* table : {"goods", "djm", "djmfee"})
+        if (!Db::main().query(QStringLiteral("select 1 from %1 limit 1").arg(QLatin1String(table))).eof())
+            return false;
+    return true;
+}
+
 QString ConnectMainDb()
 {
+    if (const QString failure = MakeMissingUserBooks(); !failure.isEmpty())
+        return QStringLiteral("连接数据库库失败(") + failure + u')';
     try {
         Db::main().open(DatabaseConfig());
     } catch (const DbError& e) {

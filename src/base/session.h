@@ -41,8 +41,16 @@ void SetParam(int pid, const QString& value);
 void WriteLog(const QString& text);
 
 /// Opens the program's connection on the books of zova.ini; returns empty text, or the message
-/// "连接数据库库失败(" + the engine's message + ")".
+/// "连接数据库库失败(" + the engine's message + ")". A user's first start of an installed program
+/// (the data folder is not the program folder) finds no books there: new, empty ones are made.
 QString ConnectMainDb();
+
+/// The books of the data folder when it is not the program folder and they are missing: new,
+/// empty books are made there (empty text), or the message why not.
+QString MakeMissingUserBooks();
+
+/// The books hold no goods and no documents yet (the login window then offers the sample books).
+bool BooksAreEmpty();
 
 /// Loads SystemParams from params in the start-up order. A text that does not convert is shown
 /// through Prompt and stops the loading; that field and the later ones stay 0. False then.

@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace zova {
 
@@ -12,20 +15,88 @@ QString& appDirOverride()
     static QString dir;
     return dir;
 }
+
+QString& dataDirOverride()
+{
+    static QString dir;
+    return dir;
+}
+
+/// A folder the program may write into: it exists and a file can be made there.
+bool writable(const QString& dir)
+{
+    const QFileInfo info(dir);
+    if (!info.isDir())
+        return false;
+    QFile probe(QDir(dir).filePath(QStringLiteral(".zova-write-test")));
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.close();
+    probe.remove();
+    return true;
+}
+
+/// "~/…" is the user's home folder.
+QString expandHome(const QString& path)
+{
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + path.mid(1);
+    return path;
+}
+
+/// Where the data folder is when nothing points it elsewhere.
+QString defaultDataDir(const QString& app)
+{
+    const bool installed = app != QCoreApplication::applicationDirPath();
+    // the program folder's own zova.ini may send the books elsewhere
+    const QString named = expandHome(QSettings(QDir(app).filePath(QStringLiteral("zova.ini")), QSettings::IniFormat)
+                                         .value(QStringLiteral("Paths/DataFolder"))
+                                         .toString()
+                                         .trimmed());
+    if (!named.isEmpty())
+        return QDir::cleanPath(named);
+    if (!installed && writable(app))
+        return app;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("zova"));
+}
 } // namespace
 
 QString AppDir()
 {
     if (!appDirOverride().isEmpty())
         return appDirOverride();
-    return QCoreApplication::applicationDirPath();
+    const QString exe = QCoreApplication::applicationDirPath();
+    // installed as .../bin/zova: the program's files lie in .../share/zova
+    const QString shared = QDir(exe).filePath(QStringLiteral("../share/zova"));
+    if (QFileInfo(exe).fileName() == QLatin1String("bin") && !QFileInfo::exists(QDir(exe).filePath(QStringLiteral("rep")))
+        && QFileInfo(shared).isDir())
+        return QDir::cleanPath(shared);
+    return exe;
 }
 
 void SetAppDir(const QString& dir) { appDirOverride() = dir; }
 
 QString AppPath(const QString& relative) { return QDir(AppDir()).filePath(relative); }
 
-QString IniPath() { return AppPath(QStringLiteral("zova.ini")); }
+QString DataDir()
+{
+    if (!dataDirOverride().isEmpty())
+        return dataDirOverride();
+    const QString app = AppDir();
+    if (!appDirOverride().isEmpty())
+        return app;
+    // decided once per run: the probe below writes a file
+    static const QString decided = defaultDataDir(app);
+    return decided;
+}
+
+void SetDataDir(const QString& dir) { dataDirOverride() = dir; }
+
+QString DataPath(const QString& relative) { return QDir(DataDir()).filePath(relative); }
+
+QString IniPath() { return DataPath(QStringLiteral("zova.ini")); }
+
+QString SampleDataDir() { return DataPath(QStringLiteral("示例账套")); }
 
 QString ReadIniString(const QString& section, const QString& key, const QString& defaultValue)
 {
@@ -53,7 +124,7 @@ DbConfig DatabaseConfig()
         c.password = qEnvironmentVariable("PGPASSWORD");
     } else {
         c.engine = DbEngine::Sqlite;
-        c.path = AppPath(QStringLiteral("data/devari.mdb"));
+        c.path = DataPath(QStringLiteral("data/devari.mdb"));
     }
     return c;
 }

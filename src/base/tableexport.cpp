@@ -78,6 +78,29 @@ QString FormatCellText(const QVariant& v, const QString& format)
     return v.toString();
 }
 
+QString ExportTitle(const QString& title)
+{
+    auto wide = [](QChar c) { return c.unicode() >= 0x2E80; };
+    QString out;
+    out.reserve(title.size());
+    for (int i = 0; i < title.size(); ++i) {
+        if (title.at(i) != u' ') {
+            out += title.at(i);
+            continue;
+        }
+        int next = i;
+        while (next < title.size() && title.at(next) == u' ')
+            ++next;
+        // a run of spaces between two Chinese characters only spreads them
+        if (!out.isEmpty() && next < title.size() && wide(out.back()) && wide(title.at(next))) {
+            i = next - 1;
+            continue;
+        }
+        out += title.at(i);
+    }
+    return out;
+}
+
 QByteArray TableToCsv(const TableOut& t)
 {
     QString out;
@@ -89,7 +112,7 @@ QByteArray TableToCsv(const TableOut& t)
     };
     QStringList titles;
     for (const TableColumnOut& c : t.columns)
-        titles << c.title;
+        titles << ExportTitle(c.title);
     line(titles);
     for (const QList<QVariantList>* part : {&t.rows, &t.footers}) {
         for (const QVariantList& row : *part) {
@@ -112,8 +135,8 @@ SheetContent TableToSheet(const TableOut& t)
     // into "###" in a spreadsheet program
     QList<int> widest;
     for (const TableColumnOut& c : t.columns) {
-        titles << SheetCell::fromText(c.title);
-        widest << displayWidth(c.title) + 1; // the title is bold
+        titles << SheetCell::fromText(ExportTitle(c.title));
+        widest << displayWidth(ExportTitle(c.title)) + 1; // the title is bold
     }
     s.rows << titles;
     for (const QList<QVariantList>* part : {&t.rows, &t.footers}) {

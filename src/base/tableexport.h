@@ -22,6 +22,10 @@ struct TableOut {
     QList<QVariantList> footers;   ///< "合计：", a sum or null per column
 };
 
+/// A title as a file carries it: the spaces that only align Chinese characters in the grid are
+/// left out ("数        量|期初" → "数量|期初"); any other space stays.
+QString ExportTitle(const QString& title);
+
 /// A number as a column with that display format shows it: fixed decimals for "0.00", else the
 /// shortest text of the value rounded to 6 decimals.
 QString FormatNumberText(double value, const QString& format);

@@ -87,6 +87,7 @@ void RegisterAllCommands()
     RegisterReportCommands();
     RegisterCostCommands();
     RegisterDocImportCommands();
+    RegisterDemoCommands();
 }
 
 QStringList OptionsWithValues()

@@ -43,5 +43,7 @@ int ServerRestoreCommand(const Args& a, const QString& usage);
 void RegisterCostCommands();
 /// doc import, doc show and opening import.
 void RegisterDocImportCommands();
+/// demo (the sample business).
+void RegisterDemoCommands();
 
 } // namespace zova::cli

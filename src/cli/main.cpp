@@ -8,12 +8,14 @@
 using namespace zova::cli;
 
 namespace {
-void printUsage()
+/// The usage: on standard output when it was asked for, else on standard error.
+void printUsage(bool asked)
 {
-    Err(QStringLiteral("用法: zova-cli 命令 [选项]"));
-    Err(QStringLiteral("通用选项: --db 路径  --operator 编码  --yes"));
+    const auto say = asked ? Out : Err;
+    say(QStringLiteral("用法: zova-cli 命令 [选项]"));
+    say(QStringLiteral("通用选项: --db 路径  --operator 编码  --yes"));
     for (const Command& c : Commands())
-        Err(QStringLiteral("  zova-cli ") + c.usage);
+        say(QStringLiteral("  zova-cli ") + c.usage);
 }
 } // namespace
 
@@ -39,9 +41,12 @@ int main(int argc, char* argv[])
         Err(error);
         return Usage;
     }
-    if (args.words.isEmpty() || args.words.first() == QLatin1String("help")) {
-        printUsage();
-        return args.words.isEmpty() ? Usage : Done;
+    // "--help", "-h" and "help" ask for the usage; nothing at all is a usage error
+    const bool asked = (args.words.isEmpty() && args.flag(QStringLiteral("help")))
+        || (!args.words.isEmpty() && (args.words.first() == QLatin1String("help") || args.words.first() == QLatin1String("-h")));
+    if (args.words.isEmpty() || asked) {
+        printUsage(asked);
+        return asked ? Done : Usage;
     }
     // the longest matching command words win
     const Command* best = nullptr;
@@ -52,7 +57,7 @@ int main(int argc, char* argv[])
     }
     if (!best) {
         Err(QStringLiteral("未知命令: ") + args.words.join(u' '));
-        printUsage();
+        printUsage(false);
         return Usage;
     }
     Args rest = args;

@@ -151,6 +151,8 @@ const IndexDef kIndexes[] = {
     {"ix_bala_pc", "bala", "pccode", false},
     {"ix_djd_pc", "djd", "pccode", false},
     {"ix_goods_spno", "goods", "spno", false},
+    // a scanned bar code finds its goods item
+    {"ix_goods_barcode", "goods", "barcode", false},
     {"ix_xlog_dt", "xlog", "dt", false},
     {"ix_djm_hc", "djm", "hc_pid", false},
     // a customer's or supplier's balance sums his documents of each type

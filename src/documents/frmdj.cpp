@@ -282,12 +282,19 @@ void TfrmDj::buildToolbar()
         {QStringLiteral("保存"),
          [this] {
              m_grid->commitEdit();
-             if (m_doc->save())
+             if (readyToSave() && m_doc->save())
                  m_saved->saved(m_doc->savedText());
          }},
         {QStringLiteral("取消"), [this] { m_doc->cancel(); }},
-        {QStringLiteral("作废"), [this] { m_doc->voidDocument(); }},
-        {QStringLiteral("红冲"), [this] { m_doc->redReverse(); }},
+        // the word on the last save goes with the document it named
+        {QStringLiteral("作废"), [this] {
+             if (m_doc->voidDocument() == ActionOutcome::Done)
+                 m_saved->clear();
+         }},
+        {QStringLiteral("红冲"), [this] {
+             if (m_doc->redReverse() == ActionOutcome::Done)
+                 m_saved->clear();
+         }},
         {QStringLiteral("打印"), [this] { print(); }},
         {QStringLiteral("定制"), [this] { print::DesignDocument(m_doc->caption(), this); }},
         {QStringLiteral("开始"), [this] { m_doc->move(GoodsDocument::Move::First); }},
@@ -423,7 +430,15 @@ void TfrmDj::addTotal(const QString& label, const QString& column, bool typable)
     e->setAlignment(Qt::AlignRight);
     if (typable) {
         m_typableTotals << column;
-        connect(e, &QLineEdit::textEdited, this, [this, column](const QString& t) { m_doc->setField(column, StrToFloatSafe(t)); });
+        // the other totals follow what is typed here (what is left owing)
+        connect(e, &QLineEdit::textEdited, this, [this, column](const QString& t) {
+            try {
+                m_doc->setField(column, StrToFloatSafe(t));
+            } catch (const ConvertError&) {
+                return;
+            }
+            showTotals();
+        });
     } else {
         e->setFocusPolicy(Qt::NoFocus);
     }
@@ -495,14 +510,18 @@ void TfrmDj::hideTool(const QString& caption)
 bool TfrmDj::pickInColumn(int row, const QString& column, bool byEnter)
 {
     if (column == QLatin1String("_fptypename")) {
+        // Enter passes on when there is nothing to choose, or nothing was chosen
+        if (byEnter && Db::main().query(QStringLiteral("select 1 from fptype limit 1")).eof())
+            return false;
         QPointer<PickerDialog> p = CreatePicker(QStringLiteral("TfrmSelFpType"), this);
         if (!p)
             return false;
         RunModal(p);
-        if (p && p->result() == QDialog::Accepted)
+        const bool chosen = p && p->result() == QDialog::Accepted;
+        if (chosen)
             m_doc->chooseInvoiceType(row, p->code(), p->name());
         delete p.data();
-        return true;
+        return chosen || !byEnter;
     }
     // batches are chosen only when they are kept
     if (column != QLatin1String("pccode") || SystemParams.CostMethod != CostBatch)
@@ -616,6 +635,11 @@ void TfrmDj::showMaster()
     for (const QString& column : m_personColumns + QStringList{QStringLiteral("psn1")})
         if (auto* e = qobject_cast<QLineEdit*>(m_boxes.value(column)); e && e->text() != m_doc->text(column))
             e->setText(m_doc->text(column));
+    showTotals();
+}
+
+void TfrmDj::showTotals()
+{
     // the totals follow the line being typed; the document keeps them until the line is posted
     m_doc->withShownTotals([this] {
         for (int i = 0; i < m_totals->count(); ++i)
@@ -729,8 +753,24 @@ void TfrmDj::goodsEnter(int row)
         return;
     }
     GoodsChoice c;
-    if (PickGoodsForLine(this, text, &c))
+    bool scanned = false;
+    bool unknown = false;
+    if (PickGoodsForLine(this, text, &c, &scanned, &unknown)) {
         takeGoods(row, c);
+        // a scanned item counts one unless the quantity was typed already
+        if (scanned && m_doc->lines().num(row, QStringLiteral("sl")) == 0)
+            m_doc->setLineValue(row, QStringLiteral("sl"), 1.0);
+    } else if (unknown) {
+        // the cell is emptied and stays for the next try
+        m_doc->setLineValue(row, QStringLiteral("spno"), QString());
+        const int column = m_model->columnOf(QStringLiteral("spno"));
+        QTimer::singleShot(0, this, [this, row, column] {
+            if (row < m_model->rowCount() && column >= 0) {
+                m_grid->setCurrentIndex(m_model->index(row, column));
+                m_grid->edit(m_grid->currentIndex());
+            }
+        });
+    }
     refresh();
 }
 

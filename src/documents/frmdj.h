@@ -105,6 +105,9 @@ protected:
     void addDeliveryFields();
     /// What a total shows: the document's amount with two decimals.
     virtual QString totalText(const QString& column);
+    /// Before "保存": what is missing and can only be made in another window is offered there
+    /// (the retail window's settlement methods); false stops the save.
+    virtual bool readyToSave() { return true; }
     /// Line buttons run from their function keys (the transfer and stocktake windows have none).
     void setLineKeys(bool on);
     /// Hides a toolbar button the window does not offer ("定位" of the stocktake window).
@@ -119,6 +122,8 @@ private:
     void buildToolbar();
     void act(const std::function<void()>& action);
     void showMaster();
+    /// The boxes of the totals, as the document stands (the line being typed included).
+    void showTotals();
     void showState();
     void showGoodsBox();
     void syncGrid();

@@ -1,8 +1,11 @@
 #include "documents/frmdjls.h"
 
+#include "base/prompt.h"
 #include "base/utils.h"
+#include "data/db.h"
 #include "masterdata/masterdatawindows.h"
 #include "ui/docopeners.h"
+#include "ui/windowregistry.h"
 
 namespace zova {
 
@@ -48,9 +51,36 @@ TfrmDjLs::TfrmDjLs(QWidget* parent) : TfrmDj(std::make_unique<RetailDocument>(),
 
 QString TfrmDjLs::totalText(const QString& column)
 {
+    // while typing, what is left owing follows the total and the amount received
     if (column == kOutstanding)
-        return FloatToText(retail().outstanding());
+        return QString::number(document().editing() ? RoundAmount(document().amount(QStringLiteral("hjje")) - document().amount(QStringLiteral("skje"))
+                                                                   - document().amount(QStringLiteral("skje2")))
+                                                    : retail().outstanding(),
+                               'f', 2);
     return TfrmDj::totalText(column);
+}
+
+bool TfrmDjLs::readyToSave()
+{
+    // the amount received as it will be once the line being typed is posted
+    double received = 0;
+    document().withShownTotals([&] { received = document().amount(QStringLiteral("skje")); });
+    if (!document().editing() || received <= 0.001)
+        return true;
+    auto none = [](const char* table) { return Db::main().query(QStringLiteral("select 1 from %1 limit 1").arg(QLatin1String(table))).eof(); };
+    if (document().text(QStringLiteral("jstype")).isEmpty() && none("jstype")) {
+        // one message: the refusal and the way out
+        if (Prompt::current().question(QStringLiteral("请选择结算方式。还没有建立任何结算方式，现在打开“结算方式设置”吗？")))
+            OpenModal(QStringLiteral("TfrmJsType"), this);
+        return false;
+    }
+    if (document().text(QStringLiteral("accno")).isEmpty() && none("account")) {
+        if (Prompt::current().question(QStringLiteral("还没有建立收款账户，现在打开“收付款帐户设置”吗？"))) {
+            OpenModal(QStringLiteral("TfrmAccount"), this);
+            return false;
+        }
+    }
+    return true;
 }
 
 void RegisterRetailWindow()

@@ -14,8 +14,11 @@ public:
     RetailDocument& retail() { return static_cast<RetailDocument&>(document()); }
 
 protected:
-    /// "欠款金额" is no column: the document's outstanding amount in its shortest form.
+    /// "欠款金额" is no column: what is left owing, as typed while editing, as stored after.
     QString totalText(const QString& column) override;
+    /// Money received without any settlement method or receipt account in the books: the window
+    /// that makes them is offered.
+    bool readyToSave() override;
 };
 
 /// Registers the retail window's opener.

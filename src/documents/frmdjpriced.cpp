@@ -121,7 +121,7 @@ void TfrmDjPriced::refreshExtras()
     m_advance->setText(p.found ? QString::number(p.advance, 'f', 2) : QStringLiteral("0"));
     m_rebate->setText(p.found ? QString::number(p.rebate, 'f', 2) : QStringLiteral("0"));
     if (m_credit)
-        m_credit->setText(p.found ? FloatToText(p.creditLimit) : QStringLiteral("0"));
+        m_credit->setText(p.found ? QString::number(p.creditLimit, 'f', 2) : QStringLiteral("0"));
 }
 
 void TfrmDjPriced::changeDiscount()

@@ -137,8 +137,10 @@ TfrmDjRows::TfrmDjRows(RowDocumentList& list, const QString& djtype, const QStri
          }},
         {QStringLiteral("作废"),
          [this] {
-             if (m_list.voidRow(currentRow()) == ActionOutcome::Done)
+             if (m_list.voidRow(currentRow()) == ActionOutcome::Done) {
+                 m_saved->clear();
                  rowsReloaded();
+             }
          }},
         {QStringLiteral("打印"), [this] { print(); }},
         {QStringLiteral("定制"), [this] { print::DesignDocument(m_list.caption(), this); }},

@@ -444,7 +444,7 @@ bool GoodsDocument::stockShort(int row, bool strict)
     if (strict || SystemParams.CostMethod == CostBatch)
         return refused(text);
     // the save goes on: a warning, not an error
-    prompt().warning(text, QStringLiteral("错误"));
+    prompt().warning(text, QStringLiteral("提示"));
     return true;
 }
 
@@ -467,6 +467,7 @@ bool GoodsDocument::issuesAccepted(bool strict)
 bool GoodsDocument::refused(const QString& text, const QString& caption)
 {
     m_refusal = text;
+    m_refusalShown = true;
     prompt().error(text, caption);
     return false;
 }
@@ -474,6 +475,7 @@ bool GoodsDocument::refused(const QString& text, const QString& caption)
 bool GoodsDocument::declined(const QString& text)
 {
     m_refusal = text;
+    m_refusalShown = false;
     return false;
 }
 
@@ -539,6 +541,7 @@ bool GoodsDocument::save()
 
     const bool appending = m_state == State::Append;
     m_refusal.clear();
+    m_refusalShown = false;
     try {
         // a save that waited too long for another clerk's lock runs again from the start: its
         // rows keep their states until the commit, and the id and number are taken anew
@@ -594,6 +597,9 @@ bool GoodsDocument::save()
         });
     } catch (const std::exception& e) {
         m_internal = false;
+        // a refusal that was said is one message; anything else is named as the save's failure
+        if (dynamic_cast<const SaveRefused*>(&e) && m_refusalShown)
+            return false;
         const auto* dbe = dynamic_cast<const DbError*>(&e);
         const QString why = dbe ? dbe->message() : QString::fromUtf8(e.what());
         prompt().error(QStringLiteral("单据保存失败(") + why + u')', QStringLiteral("提示"));

@@ -278,6 +278,7 @@ private:
     QStringList m_changes;
     bool m_internal = false;
     QString m_refusal;
+    bool m_refusalShown = false; ///< the refusal was said already (a declined question was not)
 
     void loadMaster(qint64 pid);
     void loadLines(qint64 pid);

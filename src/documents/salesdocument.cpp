@@ -82,12 +82,12 @@ bool SalesDocument::masterAccepted()
     if (WholeUnits(rebateUsed - customer().rebate) > 0) {
         if (strict)
             return refused(QStringLiteral("返利不足"));
-        prompt().warning(QStringLiteral("返利不足"), QStringLiteral("错误")); // the save goes on
+        prompt().warning(QStringLiteral("返利不足"), QStringLiteral("提示")); // the save goes on
     }
     if (WholeUnits(advanceUsed - customer().advance - customer().creditLimit) > 0) {
         if (strict)
             return refused(QStringLiteral("预收不足"));
-        prompt().warning(QStringLiteral("预收不足"), QStringLiteral("错误")); // the save goes on
+        prompt().warning(QStringLiteral("预收不足"), QStringLiteral("提示")); // the save goes on
     } else if (WholeUnits(advanceUsed - customer().advance) > 0) {
         if (!prompt().question(QStringLiteral("预收不足，需考虑信用额度，继续吗？"), QStringLiteral("询问")))
             return declined(QStringLiteral("预收不足"));

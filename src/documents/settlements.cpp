@@ -108,7 +108,7 @@ QPair<QString, QString> SettlementList::balances() const
     r += paidBefore.second - chargedBefore.second;
     const auto paid = sums(m_side.djtype, "skje", "flje", true);
     const auto charged = sums(m_side.chargeType, "czje", "cflje", true);
-    auto n = [](double v) { return FloatToText(RoundAmount(v)); };
+    auto n = [](double v) { return QString::number(RoundAmount(v), 'f', 2); };
     const QString gap = QStringLiteral("      ");
     return {QStringLiteral("期初：") + n(a) + gap + QStringLiteral("结算：") + n(paid.first) + gap + QStringLiteral("冲预收：")
                 + n(charged.first) + gap + QStringLiteral("结存：") + n(a + paid.first - charged.first),

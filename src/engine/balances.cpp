@@ -139,8 +139,14 @@ bool IsValidCategoryCode(const QString& code)
 bool CategoryHasGoods(const QString& code)
 {
     const int n = int(code.size());
-    return !Db::main().query(QStringLiteral("select spno from goods where length(spno)>:n and substr(spno,1,:n)=:c limit 1"),
-                       {{QStringLiteral("n"), n}, {QStringLiteral("c"), code}})
+    if (n == 0)
+        return !Db::main().query(QStringLiteral("select spno from goods limit 1")).eof();
+    // the codes below it lie between it and the code with its last character raised: a range the
+    // index on spno answers at once (the prefix test keeps the meaning exact)
+    QString above = code;
+    above[n - 1] = QChar(char16_t(above.at(n - 1).unicode() + 1));
+    return !Db::main().query(QStringLiteral("select spno from goods where spno>:c and spno<:a and substr(spno,1,:n)=:c limit 1"),
+                       {{QStringLiteral("n"), n}, {QStringLiteral("c"), code}, {QStringLiteral("a"), above}})
                 .eof();
 }
 

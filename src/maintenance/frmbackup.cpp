@@ -23,7 +23,7 @@ TfrmBackup::TfrmBackup(QWidget* parent)
     setObjectName(QStringLiteral("TfrmBackup"));
     edtDir = new QLineEdit(this);
     edtDir->setObjectName(QStringLiteral("edtDir"));
-    edtDir->setText(Backup::SavedFolder());
+    edtDir->setText(BackupFolder());
     QAction* browse = edtDir->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
     connect(browse, &QAction::triggered, this, &TfrmBackup::chooseFolder);
     auto* row = new QHBoxLayout;
@@ -48,6 +48,9 @@ void TfrmBackup::chooseFolder()
 void TfrmBackup::act()
 {
     progress()->setValue(0);
+    // a folder typed into the box is remembered as one chosen in the browser is
+    if (const QString typed = edtDir->text().trimmed(); !typed.isEmpty() && typed != Backup::SavedFolder())
+        Backup::SaveFolder(typed);
     Backup::Run(edtDir->text(), progressFn());
 }
 

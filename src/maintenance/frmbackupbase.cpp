@@ -1,6 +1,11 @@
 #include "maintenance/frmbackupbase.h"
 
+#include "base/settings.h"
+#include "maintenance/backup.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +15,18 @@
 #include <QVBoxLayout>
 
 namespace zova {
+
+QString TfrmBackupBase::BackupFolder()
+{
+    const QString saved = Backup::SavedFolder();
+    if (!saved.trimmed().isEmpty() && QFileInfo(saved).isDir())
+        return saved;
+    const DbConfig books = Db::main().isOpen() ? Db::main().config() : DatabaseConfig();
+    const QString beside = books.engine == DbEngine::Sqlite ? QFileInfo(books.path).absolutePath() : DataDir();
+    const QString folder = QDir(beside).filePath(QStringLiteral("备份"));
+    QDir().mkpath(folder);
+    return Backup::WithFinalSeparator(QDir::toNativeSeparators(folder));
+}
 
 TfrmBackupBase::TfrmBackupBase(QWidget* parent, const QString& title, const QStringList& hints, const QString& progressLabel,
                                const QString& actionText)

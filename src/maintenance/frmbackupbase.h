@@ -17,6 +17,10 @@ class TfrmBackupBase : public QDialog {
 public:
     QProgressBar* progress() const { return pbProgress; }
 
+    /// The backup folder the windows start from: the one chosen or typed last, while it exists on
+    /// this system; otherwise the folder "备份" beside the books, made when missing.
+    static QString BackupFolder();
+
 protected:
     TfrmBackupBase(QWidget* parent, const QString& title, const QStringList& hints, const QString& progressLabel,
                    const QString& actionText);

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,6 +26,7 @@ TfrmInit::TfrmInit(QWidget* parent) : QDialog(parent)
         if (i == 0) {
             box->setChecked(true);
             box->setEnabled(false);
+            box->setText(parts[i].caption + QStringLiteral("（含期初余额）"));
         }
         grid->addWidget(box, i / 2, i % 2);
         m_boxes << box;
@@ -37,10 +39,18 @@ TfrmInit::TfrmInit(QWidget* parent) : QDialog(parent)
     buttons->addStretch(1);
     buttons->addWidget(btnDelete);
     buttons->addWidget(btnClose);
+    // said before anything is asked: the documents take the opening balances with them
+    auto* note = new QLabel(QStringLiteral("删除所有单据的同时，期初余额也将清空：各仓库的期初库存（数量和金额），"
+                                           "客户、厂商的期初预收预付和期初返利。"),
+                            this);
+    note->setObjectName(QStringLiteral("lblNote"));
+    note->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(note);
     layout->addWidget(group);
     layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
+    setFixedWidth(std::max(320, group->sizeHint().width() + 24));
+    setFixedHeight(heightForWidth(width()) > 0 ? heightForWidth(width()) : sizeHint().height());
 }
 
 void TfrmInit::run()

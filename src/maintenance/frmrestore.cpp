@@ -21,7 +21,7 @@ void TfrmRestore::act()
 {
     FileQuestion q;
     q.caption = QStringLiteral("数据恢复");
-    q.folder = Backup::SavedFolder();
+    q.folder = BackupFolder();
     q.filters = QStringLiteral("backup files(*.bak)");
     const QString file = Prompt::current().chooseFile(q);
     if (file.isEmpty())

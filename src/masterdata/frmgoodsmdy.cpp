@@ -1,5 +1,6 @@
 #include "masterdata/frmgoodsmdy.h"
 
+#include "base/pinyin.h"
 #include "base/prompt.h"
 #include "ui/pickerdialog.h"
 #include "ui/windowregistry.h"
@@ -162,6 +163,7 @@ void TfrmGoodsMdy::fill(const Goods::Entry& e, const QString& brandname, const Q
     edtLprice2->setText(priceText(e.lprice2));
     edtLprice3->setText(priceText(e.lprice3));
     edtMm->setText(e.mm);
+    StartHelpCode(edtName, edtHlp);
 }
 
 Goods::Entry TfrmGoodsMdy::entry() const
@@ -209,9 +211,13 @@ bool TfrmGoodsMdy::save()
     m_saved = e.spno;
     Prompt::current().information(QStringLiteral("保存成功"), QStringLiteral("提示"));
     if (isNew) {
-        // ready for the next item: the next code, no model, everything else as it was
+        // ready for the next item: the next code, no model, bar code nor help code of its own,
+        // everything else as it was
         edtNo->setText(Goods::NextCode(e.spno));
         edtModal->clear();
+        edtBarcode->clear();
+        edtHlp->setText(PinyinInitials(edtName->text()));
+        StartHelpCode(edtName, edtHlp);
         edtNo->setFocus();
     } else {
         m_oldCode = e.spno;

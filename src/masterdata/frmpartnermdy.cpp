@@ -122,6 +122,7 @@ void TfrmPartnerMdy::load()
         else
             it.value()->setText(v.isNull() ? QString() : v.toString());
     }
+    StartHelpCode(m_boxes.value(m_list.side().nameColumn), m_boxes.value(QStringLiteral("hlpcode")));
     m_loading = false;
 }
 

@@ -19,7 +19,7 @@ namespace {
 enum Role { CodeRole = Qt::UserRole, NameRole };
 } // namespace
 
-QString TfrmSelGood::CachePath() { return AppPath(QStringLiteral("goods.tree")); }
+QString TfrmSelGood::CachePath() { return DataPath(QStringLiteral("goods.tree")); }
 
 TfrmSelGood::TfrmSelGood(QWidget* parent) : PickerDialog(parent)
 {
@@ -40,8 +40,15 @@ TfrmSelGood::TfrmSelGood(QWidget* parent) : PickerDialog(parent)
     connect(refreshButton, &QPushButton::clicked, this, &TfrmSelGood::refresh);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { choose(); });
 
+    // the cache serves while the catalogue is as it was: goods added since show at once
     GoodsTree t;
-    if (QFileInfo::exists(CachePath()) && t.load(CachePath()))
+    bool current = false;
+    try {
+        current = QFileInfo::exists(CachePath()) && t.load(CachePath()) && t.stamp() == GoodsTree::CatalogueStamp();
+    } catch (const DbError& e) {
+        Prompt::current().error(e.message());
+    }
+    if (current)
         fill(t);
     else
         build(false);

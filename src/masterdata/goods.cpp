@@ -247,6 +247,25 @@ QList<QVariantMap> FindForLine(const QString& text)
                       {QStringLiteral("m"), u'%' + LikePrefixPattern(text)}});
 }
 
+QList<QVariantMap> FindByBarcode(const QString& text)
+{
+    return goodsRows(QStringLiteral("barcode=:b"), {{QStringLiteral("b"), text}});
+}
+
+LineMatch MatchForLine(const QString& text)
+{
+    if (!Db::main().query(QStringLiteral("select 1 from goods where spno=:t"), {{QStringLiteral("t"), text}}).eof())
+        return {LineMatch::Kind::Code, FindForLine(text)};
+    if (QList<QVariantMap> rows = FindByBarcode(text); !rows.isEmpty())
+        return {LineMatch::Kind::Barcode, rows};
+    if (QList<QVariantMap> rows = FindForLine(text); !rows.isEmpty())
+        return {LineMatch::Kind::Found, rows};
+    const bool scanned = text.size() >= 8 && IsAllDigits(text);
+    return {scanned ? LineMatch::Kind::UnknownBarcode : LineMatch::Kind::Nothing, {}};
+}
+
+QString UnknownBarcodeText(const QString& text) { return QStringLiteral("条码 %1 不存在，请重新扫描或输入").arg(text); }
+
 ModelAndUnit ModelAndUnitOf(const QString& spno)
 {
     Query q = Db::main().query(QStringLiteral("select spmodal,spdw from goods where spno=:s"), {{QStringLiteral("s"), spno}});

@@ -73,6 +73,21 @@ QList<QVariantMap> FindByHelpCode(const QString& text);
 /// The goods a text typed into a document line may mean: the code itself, a help code beginning
 /// with it, or a model containing it (any letter case); the same columns, in code order.
 QList<QVariantMap> FindForLine(const QString& text);
+/// The goods whose bar code is text (found through the index on barcode); the same columns.
+QList<QVariantMap> FindByBarcode(const QString& text);
+
+/// What a text typed (or scanned) into the goods cell of a document line means, in this order:
+/// a goods or category code (with what FindForLine finds beside it), a bar code of goods, what
+/// FindForLine finds, an unknown bar code (digits only, at least eight: what a scanner types),
+/// or nothing.
+struct LineMatch {
+    enum class Kind { Code, Barcode, Found, UnknownBarcode, Nothing };
+    Kind kind = Kind::Nothing;
+    QList<QVariantMap> rows;
+};
+LineMatch MatchForLine(const QString& text);
+/// "条码 X 不存在，请重新扫描或输入": an unknown bar code at a document line.
+QString UnknownBarcodeText(const QString& text);
 
 
 /// The model and unit of a goods item; empty texts for a code without a row.

@@ -72,9 +72,16 @@ bool PickGoodsByHelpCode(QWidget* parent, const QString& text, GoodsChoice* out)
     return pickFrom(parent, Goods::FindByHelpCode(text), out);
 }
 
-bool PickGoodsForLine(QWidget* parent, const QString& text, GoodsChoice* out)
+bool PickGoodsForLine(QWidget* parent, const QString& text, GoodsChoice* out, bool* scanned, bool* unknownBarcode)
 {
-    return pickFrom(parent, Goods::FindForLine(text), out);
+    const Goods::LineMatch m = Goods::MatchForLine(text);
+    if (scanned)
+        *scanned = m.kind == Goods::LineMatch::Kind::Barcode;
+    if (unknownBarcode)
+        *unknownBarcode = m.kind == Goods::LineMatch::Kind::UnknownBarcode;
+    if (m.kind == Goods::LineMatch::Kind::UnknownBarcode)
+        Prompt::current().warning(Goods::UnknownBarcodeText(text), QStringLiteral("提示"));
+    return pickFrom(parent, m.rows, out);
 }
 
 GoodsBox::GoodsBox(QWidget* parent) : QWidget(parent)

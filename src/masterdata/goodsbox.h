@@ -21,8 +21,11 @@ bool PickGoods(QWidget* parent, GoodsChoice* out);
 /// Looks a goods item up by the beginning of its help code: one match is taken at once, several
 /// are offered in TfrmSelGood2. False when nothing matches or the choice was cancelled.
 bool PickGoodsByHelpCode(QWidget* parent, const QString& text, GoodsChoice* out);
-/// The same for a text typed into a document line: code, help code or part of the model.
-bool PickGoodsForLine(QWidget* parent, const QString& text, GoodsChoice* out);
+/// The same for a text typed into a document line: code, bar code, help code or part of the model
+/// (Goods::MatchForLine). *scanned tells that a bar code was taken; an unknown bar code is said
+/// ("条码 X 不存在，请重新扫描或输入") and *unknownBarcode set.
+bool PickGoodsForLine(QWidget* parent, const QString& text, GoodsChoice* out, bool* scanned = nullptr,
+                      bool* unknownBarcode = nullptr);
 
 /// The goods field of the catalogue and the stock window: an edit box with a picker button that
 /// shows the chosen item as "[" + code + "]" + name. Enter on an empty box opens the tree picker,

@@ -11,7 +11,7 @@
 namespace zova {
 
 namespace {
-const char* const kMagic = "ZOVA-GOODS-TREE 1";
+const char* const kMagic = "ZOVA-GOODS-TREE 2";
 
 QString escape(QString s)
 {
@@ -50,12 +50,21 @@ QString GoodsTree::ParentCode(const QString& code)
     return {};
 }
 
+QString GoodsTree::CatalogueStamp()
+{
+    Query q = Db::main().query(QStringLiteral("select count(*),coalesce(max(spno),''),coalesce(sum(length(spname)),0),"
+                                              "coalesce(sum(length(spmodal)),0),coalesce(sum(length(spno)),0) from goods"));
+    return QStringLiteral("%1|%2|%3|%4|%5").arg(q.str(0), q.str(1), q.str(2), q.str(3), q.str(4));
+}
+
 void GoodsTree::build()
 {
+    const QString stamp = CatalogueStamp();
     QList<QStringList> rows;
     for (Query q = Db::main().query(QStringLiteral("select spno,spname,spmodal from goods order by spno")); !q.eof(); q.next())
         rows << QStringList{q.str(0), q.str(1), q.str(2)};
     build(rows);
+    m_stamp = stamp;
 }
 
 void GoodsTree::build(const QList<QStringList>& rows)
@@ -101,7 +110,7 @@ bool GoodsTree::save(const QString& path, QString* error) const
     }
     QTextStream out(&f);
     out.setEncoding(QStringConverter::Utf8);
-    out << kMagic << '\n';
+    out << kMagic << '\n' << escape(m_stamp) << '\n';
     for (const GoodsNode& n : m_nodes)
         out << n.parent << '\t' << escape(n.code) << '\t' << escape(n.name) << '\t' << escape(n.caption) << '\n';
     out.flush();
@@ -122,6 +131,7 @@ bool GoodsTree::load(const QString& path)
     in.setEncoding(QStringConverter::Utf8);
     if (in.readLine() != QLatin1String(kMagic))
         return false;
+    const QString stamp = unescape(in.readLine());
     QList<GoodsNode> nodes;
     while (!in.atEnd()) {
         const QString line = in.readLine();
@@ -140,6 +150,7 @@ bool GoodsTree::load(const QString& path)
         nodes << n;
     }
     m_nodes = std::move(nodes);
+    m_stamp = stamp;
     return true;
 }
 

@@ -28,6 +28,11 @@ public:
     bool load(const QString& path);
 
     const QList<GoodsNode>& nodes() const { return m_nodes; }
+    /// What the catalogue was when the tree was built (CatalogueStamp()); kept in the cache file.
+    const QString& stamp() const { return m_stamp; }
+    /// One cheap reading of the catalogue that changes when goods are added, removed, renamed or
+    /// given another model: their count, the largest code and the lengths of names and models.
+    static QString CatalogueStamp();
     QList<int> topLevel() const;
 
     /// The parent code of a code under the level lengths, or empty when it has none.
@@ -35,6 +40,7 @@ public:
 
 private:
     QList<GoodsNode> m_nodes;
+    QString m_stamp;
 };
 
 } // namespace zova

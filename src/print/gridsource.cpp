@@ -17,6 +17,12 @@ GridPrintSource PrintSourceOf(const DataGrid* g, const QString& title)
         GridPrintColumn col;
         col.title = m->headerData(c, Qt::Horizontal).toString();
         col.width = g->columnWidth(c);
+        // numbers stand right, as on the screen; the footer's "合计：" too
+        const GridColumn gc = g->column(c);
+        if (!gc.format.isEmpty())
+            col.align = Qt::AlignRight | Qt::AlignVCenter;
+        if (gc.footerCaption)
+            col.footerAlign = Qt::AlignRight | Qt::AlignVCenter;
         s.columns << col;
     }
     for (int r = 0; r < m->rowCount(); ++r) {

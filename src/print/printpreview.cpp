@@ -53,7 +53,7 @@ void ShowPrintPreview(const RenderedReport& r, QWidget* parent)
         QObject::connect(pdf, &QAction::triggered, &dlg, [&r] {
             const QString name = r.title.isEmpty() ? QStringLiteral("打印") : r.title;
             QString path = Prompt::current().chooseFile({.caption = QStringLiteral("导出PDF"),
-                                                         .folder = AppPath(name + QStringLiteral(".pdf")),
+                                                         .folder = DataPath(name + QStringLiteral(".pdf")),
                                                          .filters = QStringLiteral("PDF 文件(*.pdf)"),
                                                          .save = true});
             if (path.isEmpty())

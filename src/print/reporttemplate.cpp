@@ -509,9 +509,18 @@ bool SaveTemplate(const QString& path, const ReportTemplate& t, QString* error)
 
 QString TemplatePath(const QString& caption)
 {
+    const QString own = DesignedTemplatePath(caption);
+    if (own.isEmpty() || QFileInfo::exists(own))
+        return own;
+    // the shipped template until one is designed (the same file when the program folder is the data folder)
+    return AppPath(QStringLiteral("rep/") + caption + QStringLiteral(".fr3"));
+}
+
+QString DesignedTemplatePath(const QString& caption)
+{
     if (caption.isEmpty() || caption.contains(u'/') || caption.contains(u'\\') || caption.startsWith(u'.'))
         return {};
-    return AppPath(QStringLiteral("rep/") + caption + QStringLiteral(".fr3"));
+    return DataPath(QStringLiteral("rep/") + caption + QStringLiteral(".fr3"));
 }
 
 } // namespace zova::print

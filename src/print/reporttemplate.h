@@ -114,7 +114,11 @@ QByteArray TemplateToXml(const ReportTemplate& t);
 /// Writes the template in one step (the old file stays whole until the new one is complete).
 bool SaveTemplate(const QString& path, const ReportTemplate& t, QString* error);
 
-/// rep/<caption>.fr3 beside the executable; empty when the caption cannot be a file name.
+/// The template of a window caption: rep/<caption>.fr3 of the data folder when one was designed
+/// there, else the shipped one among the program's files; empty when the caption cannot be a
+/// file name.
 QString TemplatePath(const QString& caption);
+/// Where the designer saves the template of a caption: rep/<caption>.fr3 of the data folder.
+QString DesignedTemplatePath(const QString& caption);
 
 } // namespace zova::print

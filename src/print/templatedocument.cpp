@@ -2,6 +2,7 @@
 
 #include "print/doctemplates.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cmath>
 
@@ -17,7 +18,11 @@ bool TemplateDocument::openCaption(const QString& caption, QString* error)
         return false;
     }
     m_caption = caption;
-    return open(path, error);
+    if (!open(path, error))
+        return false;
+    // a shipped template read from a folder the program may not write is saved as the user's own
+    m_path = DesignedTemplatePath(caption);
+    return true;
 }
 
 bool TemplateDocument::open(const QString& path, QString* error)
@@ -45,6 +50,7 @@ bool TemplateDocument::save(QString* error)
         out.dataset = LinesDataset();
         out.fields = DocumentFields(m_caption);
     }
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
     if (!SaveTemplate(m_path, out, error))
         return false;
     m_t.variables = out.variables;

@@ -5,6 +5,8 @@
 #include "ui/datagrid.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
 
 namespace zova {
 
@@ -21,6 +23,15 @@ TfrmKcfb::TfrmKcfb(QWidget* parent) : TfrmReport(QStringLiteral("TfrmKcfb"), par
     m_ckGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_ckGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_ckGrid->setModel(m_ckModel);
+    // the panel is as wide as its three columns, so that the quantity shows whole
+    const int widths[] = {64, 120, 84};
+    int total = 0;
+    for (int c = 0; c < 3; ++c) {
+        m_ckGrid->setColumnWidth(c, widths[c]);
+        total += widths[c];
+    }
+    m_ckGrid->setMinimumWidth(total + m_ckGrid->verticalHeader()->sizeHint().width() + m_ckGrid->verticalScrollBar()->sizeHint().width()
+                              + 2 * m_ckGrid->frameWidth() + 4);
     resultLayout()->addWidget(m_ckGrid);
     connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmKcfb::showWarehouses);
 }

@@ -51,6 +51,7 @@ protected:
         const int bar = title.indexOf(u'|');
         if (bar < 0) {
             paintCell(painter, rect, title);
+            paintSortArrow(painter, rect, logical);
             return;
         }
         const QString top = title.left(bar);
@@ -76,7 +77,9 @@ protected:
         painter->setClipRect(rect);
         paintCell(painter, QRect(left, rect.top(), right - left + 1, half), top);
         painter->restore();
-        paintCell(painter, QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half), title.mid(bar + 1));
+        const QRect own(rect.left(), rect.top() + half, rect.width(), rect.height() - half);
+        paintCell(painter, own, title.mid(bar + 1));
+        paintSortArrow(painter, own, logical);
     }
 
 private:
@@ -94,6 +97,25 @@ private:
             if (model()->headerData(i, Qt::Horizontal).toString().contains(u'|'))
                 return true;
         return false;
+    }
+    /// The column the rows are sorted by shows a small triangle at its right: up ascending, down
+    /// descending (the style sheet's sections draw none of their own).
+    void paintSortArrow(QPainter* painter, const QRect& r, int logical) const
+    {
+        if (!isSortIndicatorShown() || sortIndicatorSection() != logical)
+            return;
+        const int h = 4;
+        const QPointF c(r.right() - 8, r.center().y() + 0.5);
+        const bool up = sortIndicatorOrder() == Qt::AscendingOrder;
+        QPolygonF t;
+        t << QPointF(c.x() - h, up ? c.y() + h / 2.0 : c.y() - h / 2.0) << QPointF(c.x() + h, up ? c.y() + h / 2.0 : c.y() - h / 2.0)
+          << QPointF(c.x(), up ? c.y() - h / 2.0 : c.y() + h / 2.0);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0x1c, 0x2e, 0x45));
+        painter->drawPolygon(t);
+        painter->restore();
     }
     void paintCell(QPainter* painter, const QRect& r, const QString& text) const
     {

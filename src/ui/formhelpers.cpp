@@ -82,20 +82,30 @@ QValidator* NumberValidator(QObject* parent)
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), parent);
 }
 
+namespace {
+const char* const kTyped = "helpCodeTyped";
+} // namespace
+
 void ProposeHelpCode(QLineEdit* name, QLineEdit* helpCode, std::function<void(const QString&)> store)
 {
+    // what the clerk types in the help code box is his; emptying it gives it back to the name
+    QObject::connect(helpCode, &QLineEdit::textEdited, helpCode, [helpCode](const QString& text) { helpCode->setProperty(kTyped, !text.isEmpty()); });
     QObject::connect(name, &QLineEdit::textEdited, helpCode, [helpCode, store = std::move(store)](const QString& text) {
-        const QString now = helpCode->text();
-        if (!now.isEmpty() && now != helpCode->property("proposedHelpCode").toString())
+        if (helpCode->property(kTyped).toBool())
             return;
         const QString proposal = PinyinInitials(text);
-        helpCode->setProperty("proposedHelpCode", proposal);
-        if (proposal == now)
+        if (proposal == helpCode->text())
             return;
         helpCode->setText(proposal);
         if (store)
             store(proposal);
     });
+}
+
+void StartHelpCode(QLineEdit* name, QLineEdit* helpCode)
+{
+    const QString code = helpCode->text();
+    helpCode->setProperty(kTyped, !code.isEmpty() && code != PinyinInitials(name->text()));
 }
 
 void FitToScreen(QWidget* window, QSize preferred)

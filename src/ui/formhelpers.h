@@ -42,10 +42,14 @@ struct FormButtons {
 FormButtons LayOutFormDialog(QDialog* dialog, QLayout* form, const FormButton& first, const FormButton& second,
                              int minWidth = 0, int spacing = 0);
 
-/// While the help code box is empty, or still holds what was proposed, typing the name proposes
-/// the initials of its pinyin there (PinyinInitials); what the operator types himself stays.
-/// store takes each proposal into the window's model.
+/// The help code follows the name: each edit of the name proposes the initials of its pinyin
+/// (PinyinInitials) in the help code box, as long as the operator has not typed there himself
+/// (emptying the box gives it back to the name). store takes each proposal into the window's model.
 void ProposeHelpCode(QLineEdit* name, QLineEdit* helpCode, std::function<void(const QString&)> store = {});
+/// A form shows another item in the boxes: its help code follows the name unless it is one of
+/// its own (neither empty nor what the name proposes), so a code typed for one item never stays
+/// with the next.
+void StartHelpCode(QLineEdit* name, QLineEdit* helpCode);
 
 /// Lets a box take only what can become a number: an optional minus, digits and one point
 /// (letters and other signs are refused as they are typed).

@@ -69,7 +69,7 @@ bool ExportGridToExcel(DataGrid* grid, QWidget* parent)
         path = chooserHook()(&xlsx);
     } else {
         QString filter = kXlsFilter;
-        path = QFileDialog::getSaveFileName(parent ? parent : grid, QStringLiteral("导出到 Excel"), AppDir(),
+        path = QFileDialog::getSaveFileName(parent ? parent : grid, QStringLiteral("导出到 Excel"), DataDir(),
                                             kXlsFilter + QStringLiteral(";;") + kXlsxFilter, &filter);
         xlsx = filter == kXlsxFilter;
     }

@@ -85,8 +85,9 @@ void TreePicker::addNodes(QTreeWidgetItem* parent, const QList<PickerNode>& node
 
 QTreeWidgetItem* TakeTreeNode(QTreeWidget* tree)
 {
+    // the row shown as current, selected or not
     QTreeWidgetItem* item = tree->currentItem();
-    if (!item || !item->isSelected())
+    if (!item)
         return nullptr;
     if (item->childCount() > 0) {
         item->setExpanded(true);

@@ -84,8 +84,7 @@ private slots:
         enterCode(QStringLiteral("001"));
         QCOMPARE(box("edtName")->text(), QStringLiteral("总店/chief"));
         QVERIFY(box("edtPwd")->hasFocus());
-        QTest::keyClick(box("edtPwd"), Qt::Key_Return); // on to the OK button
-        QTest::keyClick(button("btnOk"), Qt::Key_Return);
+        QTest::keyClick(box("edtPwd"), Qt::Key_Return); // Enter in the password box logs in
         QCOMPARE(win->result(), int(QDialog::Accepted));
         QVERIFY(prompt->entries().isEmpty());
         QCOMPARE(LoginState.OperCode, QStringLiteral("001"));
@@ -93,6 +92,18 @@ private slots:
         QCOMPARE(LoginState.OperLevel, QStringLiteral("管理员"));
         QCOMPARE(LoginState.SiteNo, QStringLiteral("001"));
         QCOMPARE(logLines(QStringLiteral("进入系统")), 1LL);
+    }
+
+    // empty books offer the sample business and say how to begin; books with goods do not
+    void sampleOfferedOnEmptyBooks()
+    {
+        QVERIFY(button("btnSample")->isVisible());
+        QCOMPARE(button("btnSample")->text(), QStringLiteral("打开示例账套"));
+        QVERIFY(win->findChild<QLabel*>(QStringLiteral("lblEmpty"))->text().contains(QStringLiteral("期初余额")));
+        db().exec(QStringLiteral("insert into goods(spno,spname) values('01','冰箱')"));
+        TfrmLogin other;
+        other.show();
+        QVERIFY(!other.findChild<QPushButton*>(QStringLiteral("btnSample"))->isVisible());
     }
 
     void byNameWithWrongThenRightPassword()

@@ -185,6 +185,30 @@ private slots:
         QCOMPARE(w.tabs()->tabText(w.tabs()->currentIndex()), QStringLiteral("销售管理"));
     }
 
+    // every document shortcut opens its document, not only its tab
+    void documentShortcuts_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("purchase") << "btnShortcut1101" << "TfrmDjCg" << "入库单";
+        QTest::newRow("sales") << "btnShortcut1201" << "TfrmDjXs" << "销售单";
+        QTest::newRow("retail") << "btnShortcut1301" << "TfrmDjLs" << "零售单";
+    }
+    void documentShortcuts()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, what);
+        QFETCH(QString, title);
+        test::LogInAs(QStringLiteral("Chief"), QStringLiteral("管理员"));
+        TfrmMain w;
+        w.findChild<QToolButton*>(button)->click();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].what, what);
+        QCOMPARE(opened[0].title, title);
+        QCOMPARE(opened[0].mode, 1);
+    }
+
     void embeddedShortcutAndExit()
     {
         TfrmMain w;

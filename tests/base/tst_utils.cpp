@@ -87,6 +87,15 @@ private slots:
         QTest::newRow("full-width letters") << "ＬＧ电视" << "LGDS";
         QTest::newRow("lower case and signs") << "a-b c/1." << "ABC1";
         QTest::newRow("a place the phrase reads") << "重庆商场" << "CQSC";
+        // the words of the shop's list read as words, wherever they stand
+        QTest::newRow("air conditioner") << "格力空调" << "GLKT";
+        QTest::newRow("air conditioner first") << "空调铜管" << "KTTG";
+        QTest::newRow("trading house") << "城西家电商行" << "CXJDSH";
+        QTest::newRow("bank") << "工商银行" << "GSYH";
+        QTest::newRow("weight") << "重量" << "ZL";
+        QTest::newRow("brand word") << "长虹电视" << "CHDS";
+        QTest::newRow("two words") << "长虹空调" << "CHKT";
+        QTest::newRow("word beside Latin") << "美的KFR-35空调" << "MDKFR35KT";
         QTest::newRow("empty") << "" << "";
         QTest::newRow("only signs") << "（）-" << "";
     }
@@ -95,6 +104,25 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, initials);
         QCOMPARE(PinyinInitials(name), initials);
+    }
+
+    // exported titles lose the spaces that spread Chinese titles in the grid, and only those
+    void exportTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("exported");
+        QTest::newRow("two levels") << "数        量|期初" << "数量|期初";
+        QTest::newRow("upper level") << "期  末|金额" << "期末|金额";
+        QTest::newRow("plain") << "合 计" << "合计";
+        QTest::newRow("Latin beside Chinese") << "TCL 电视" << "TCL 电视";
+        QTest::newRow("Latin words") << "Model No" << "Model No";
+        QTest::newRow("nothing to take") << "商品编码" << "商品编码";
+    }
+    void exportTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, exported);
+        QCOMPARE(ExportTitle(title), exported);
     }
 
     void roundAmount_data()

@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(doc.amount(QStringLiteral("hjje")), 400.0);
         QVERIFY(!doc.save());
         // the stock is checked before the master
-        QCOMPARE(prompt.texts(), (QStringList{"商品：[0101001]冰箱 库存不足！", "调入调出仓库不能相同", "单据保存失败(调入调出仓库不能相同)"}));
+        QCOMPARE(prompt.texts(), (QStringList{"商品：[0101001]冰箱 库存不足！", "调入调出仓库不能相同"}));
         prompt.clear();
         QVERIFY(doc.setField(QStringLiteral("ckno2"), QStringLiteral("02")));
         QVERIFY(doc.save());
@@ -88,7 +88,7 @@ private slots:
         enter(doc, QStringLiteral("02"), QStringLiteral("01"), {{"0101002", 1}});
         QVERIFY(doc.chooseBatch(0, QStringLiteral("X"), 0, 0));
         QVERIFY(!doc.save());
-        QCOMPARE(prompt.last(), QStringLiteral("单据保存失败(商品：[0101002]冰箱 库存不足！)"));
+        QCOMPARE(prompt.last(), QStringLiteral("商品：[0101002]冰箱 库存不足！"));
     }
 
     // Transfers under batches draw on the issuing batch, and a transferred line cannot go below

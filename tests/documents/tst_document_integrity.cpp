@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(text(check), expected);
         if (whileEditing) {
             QCOMPARE(prompt.texts().mid(prompt.texts().size() - 2),
-                     (QStringList{ChangedMeanwhileText(), QStringLiteral("单据保存失败(") + ChangedMeanwhileText() + u')'}));
+                     (QStringList{ChangedMeanwhileText()}));
             QCOMPARE(stock(), 8.0);
             QCOMPARE(text(QStringLiteral("select coalesce(mm,'') from djm")), QString());
             QVERIFY(doc.editing());
@@ -190,7 +190,7 @@ private slots:
         QVERIFY(first.save());
         QVERIFY(second.setLineValue(0, QStringLiteral("sl"), 4));
         QVERIFY(!second.save());
-        QCOMPARE(prompt.last(), QStringLiteral("单据保存失败(") + ChangedMeanwhileText() + u')');
+        QCOMPARE(prompt.last(), ChangedMeanwhileText());
         QCOMPARE(stock(), 7.0);
 
         // the window that saved corrects again, after printing the document itself
@@ -208,7 +208,7 @@ private slots:
         prompt.answer(true);
         QCOMPARE(first.voidDocument(), ActionOutcome::Done);
         QVERIFY(!second.save());
-        QCOMPARE(prompt.last(), QStringLiteral("单据保存失败(") + GoneMeanwhileText() + u')');
+        QCOMPARE(prompt.last(), GoneMeanwhileText());
         QCOMPARE(stock(), 10.0);
         QCOMPARE(test::Count(QStringLiteral("select count(*) from djd")), 0);
     }

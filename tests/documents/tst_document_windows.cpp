@@ -142,7 +142,7 @@ private slots:
         test::TypeInto(codeEdit(w, "buyerno"), QStringLiteral("01001"));
         QTest::keyClick(codeEdit(w, "buyerno"), Qt::Key_Return);
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblAdvance"))->text(), QStringLiteral("10000.00"));
-        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblCredit"))->text(), QStringLiteral("2000"));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblCredit"))->text(), QStringLiteral("2000.00"));
         test::TypeInto(codeEdit(w, "ckno1"), QStringLiteral("01"));
         QTest::keyClick(codeEdit(w, "ckno1"), Qt::Key_Return);
 
@@ -242,6 +242,64 @@ private slots:
         QCOMPARE(shown("ysje"), QStringLiteral("117000.00"));
     }
 
+    // A hand scanner types a bar code and Enter into the goods cell: the item whose bar code it
+    // is comes in (one unit where no quantity was typed); a goods or category code still means
+    // its goods; an unknown bar code is said and the cell waits for the next try. Over a small
+    // catalogue, in the purchase, sales and transfer windows.
+    void scannedBarcode_data()
+    {
+        QTest::addColumn<QString>("djtype");
+        QTest::addColumn<QString>("quantityFirst");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("spno");
+        QTest::addColumn<double>("sl");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sales: bar code") << "201" << "" << "6901234567892" << "0101001" << 1.0 << "";
+        QTest::newRow("purchase: bar code") << "101" << "" << "6902222222226" << "0101002" << 1.0 << "";
+        QTest::newRow("transfer: bar code") << "301" << "" << "6901234567892" << "0101001" << 1.0 << "";
+        QTest::newRow("typed quantity stays") << "201" << "3" << "6902222222226" << "0101002" << 3.0 << "";
+        QTest::newRow("a goods code before a bar code") << "201" << "" << "0101002" << "0101002" << -1.0 << "";
+        QTest::newRow("a help code before a bar code") << "201" << "" << "mdbx" << "0101002" << -1.0 << "";
+        QTest::newRow("unknown bar code") << "201" << "" << "6909999999990" << "" << -1.0 << "条码 6909999999990 不存在，请重新扫描或输入";
+        QTest::newRow("unknown, purchase") << "101" << "" << "12345678" << "" << -1.0 << "条码 12345678 不存在，请重新扫描或输入";
+    }
+    void scannedBarcode()
+    {
+        QFETCH(QString, djtype);
+        QFETCH(QString, quantityFirst);
+        QFETCH(QString, typed);
+        QFETCH(QString, spno);
+        QFETCH(double, sl);
+        QFETCH(QString, message);
+        db().exec(QStringLiteral("insert into goods(spno,spname) values('01','冰箱')"));
+        db().exec(QStringLiteral("update goods set barcode='6901234567892' where spno='0101001'"));
+        // a bar code that is also another item's goods code: the code wins
+        db().exec(QStringLiteral("update goods set barcode='6902222222226' where spno='0101002'"));
+        db().exec(QStringLiteral("insert into goods(spno,spname,barcode) values('0101003','海尔冰柜','0101002')"));
+        QWidget page;
+        page.resize(1200, 700);
+        page.show();
+        auto* w = qobject_cast<TfrmDj*>(OpenDocument(&page, djtype));
+        QVERIFY(w);
+        DataGrid* g = w->grid();
+        if (!quantityFirst.isEmpty())
+            typeInCell(g, 0, QStringLiteral("数量"), quantityFirst);
+        typeInCell(g, 0, QStringLiteral("商品编码"), typed);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->document().lines().str(0, QStringLiteral("spno")), spno);
+        if (sl >= 0)
+            QCOMPARE(w->document().lines().num(0, QStringLiteral("sl")), sl);
+        QCOMPARE(prompt->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty()) {
+            // the goods cell waits with its editor open for the next scan
+            QCOMPARE(g->currentIndex().column(), columnOf(g, QStringLiteral("商品编码")));
+            bool editing = false;
+            for (QLineEdit* e : g->viewport()->findChildren<QLineEdit*>())
+                editing = editing || e->isVisible();
+            QVERIFY(editing);
+        }
+    }
+
     // A message after which the save goes on wears the warning icon (caption and text as they
     // were); one that stops the save stays an error. A save that went through says so at the
     // foot of the window, without a click.
@@ -262,7 +320,7 @@ private slots:
                                            << QStringList{"商品：[0101002]美的冰箱 库存不足！"} << true;
         QTest::newRow("advance short, no credit limit") << 0 << 0 << "01002" << "0101001" << warning << QStringList{"预收不足"} << true;
         QTest::newRow("advance short, strict") << 0 << 1 << "01002" << "0101001" << error
-                                               << QStringList{"预收不足", "单据保存失败(预收不足)"} << false;
+                                               << QStringList{"预收不足"} << false;
     }
     void saveMessagesAndConfirmation()
     {
@@ -288,7 +346,7 @@ private slots:
         QCOMPARE(prompt->texts(), texts);
         const ScriptedPrompt::Entry& first = prompt->entries().first();
         QCOMPARE(int(first.kind), kind);
-        QCOMPARE(first.caption, QStringLiteral("错误"));
+        QCOMPARE(first.caption, kind == int(Prompt::Kind::Warning) ? QStringLiteral("提示") : QStringLiteral("错误"));
         QCOMPARE(w.document().state() == GoodsDocument::State::Browse, saved);
         QCOMPARE(test::Count(QStringLiteral("select count(*) from djm")), saved ? 1LL : 0LL);
         const QString notice = w.saveNotice()->text();
@@ -477,10 +535,68 @@ private slots:
         auto* received = static_cast<QLineEdit*>(w->box(QStringLiteral("skje")));
         QCOMPARE(received->text(), QStringLiteral("199.00"));
         test::TypeInto(received, QStringLiteral("100"));
+        // what is left owing follows as it is typed, not only once saved
+        QCOMPARE(static_cast<QLineEdit*>(w->box(QStringLiteral("qkje")))->text(), QStringLiteral("99.00"));
         click(*w, QStringLiteral("保存"));
         QCOMPARE(w->document().state(), GoodsDocument::State::Browse);
-        QCOMPARE(static_cast<QLineEdit*>(w->box(QStringLiteral("qkje")))->text(), QStringLiteral("99"));
+        QCOMPARE(static_cast<QLineEdit*>(w->box(QStringLiteral("qkje")))->text(), QStringLiteral("99.00"));
         QVERIFY(received->isReadOnly());
+    }
+
+    // Money received while the books have no settlement method (or no account): one question
+    // that names the refusal and offers the window that makes one; nothing is saved meanwhile.
+    void retailOffersMissingLists()
+    {
+        db().exec(QStringLiteral("update goods set lsprice=99.5 where spno='0101001'"));
+        db().exec(QStringLiteral("update operator set buyerno='01001' where operno='001'"));
+        LoginState.OperCode = QStringLiteral("001");
+        QStringList opened;
+        SetModalRunner([&](QWidget* d) { opened << d->objectName(); });
+        QWidget page;
+        page.resize(1200, 700);
+        page.show();
+        auto* w = qobject_cast<TfrmDj*>(OpenDocument(&page, QStringLiteral("601")));
+        QVERIFY(w);
+        test::TypeInto(codeEdit(*w, "ckno1"), QStringLiteral("01"));
+        QTest::keyClick(codeEdit(*w, "ckno1"), Qt::Key_Return);
+        typeInCell(w->grid(), 0, QStringLiteral("商品编码"), QStringLiteral("0101001"));
+        prompt->answer(true);
+        click(*w, QStringLiteral("保存"));
+        QCOMPARE(prompt->texts(), QStringList{"请选择结算方式。还没有建立任何结算方式，现在打开“结算方式设置”吗？"});
+        QCOMPARE(opened, QStringList{"TfrmJsType"});
+        QVERIFY(w->document().editing());
+        // a method but no account: asked once; No saves all the same
+        db().exec(QStringLiteral("insert into jstype(jstype,typename) values('01','现金')"));
+        test::TypeInto(codeEdit(*w, "jstype"), QStringLiteral("01"));
+        QTest::keyClick(codeEdit(*w, "jstype"), Qt::Key_Return);
+        prompt->clear();
+        prompt->answer(false);
+        click(*w, QStringLiteral("保存"));
+        QCOMPARE(prompt->texts(), QStringList{"还没有建立收款账户，现在打开“收付款帐户设置”吗？"});
+        QCOMPARE(w->document().state(), GoodsDocument::State::Browse);
+        SetModalRunner({});
+    }
+
+    // Enter on the invoice type cell of a purchase line opens no empty picker: it moves on.
+    void invoiceTypeEnterMovesOn()
+    {
+        QStringList opened;
+        SetModalRunner([&](QWidget* d) { opened << d->objectName(); });
+        QWidget page;
+        page.resize(1200, 700);
+        page.show();
+        auto* w = qobject_cast<TfrmDj*>(OpenDocument(&page, QStringLiteral("101")));
+        QVERIFY(w);
+        DataGrid* g = w->grid();
+        typeInCell(g, 0, QStringLiteral("商品编码"), QStringLiteral("0101001"));
+        const int fp = columnOf(g, QStringLiteral("票据类型"));
+        QVERIFY(fp >= 0);
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, fp));
+        QTest::keyClick(g, Qt::Key_Return);
+        QVERIFY(opened.isEmpty());
+        QVERIFY(g->currentIndex().column() != fp || g->currentIndex().row() != 0);
+        SetModalRunner({});
     }
 
     // The customer settlement window: nothing until a customer is chosen, a row added and saved
@@ -511,7 +627,7 @@ private slots:
         QCOMPARE(test::Count(QStringLiteral("select count(*) from djm where djtype='401' and skje=500 and jstype='01'")), 1);
         QCOMPARE(w->grid()->footerText(columnOf(w->grid(), QStringLiteral("结算金额"))), QStringLiteral("500.00"));
         w->findChild<QPushButton*>(QStringLiteral("btnBalance"))->click();
-        QCOMPARE(w->advanceText()->text(), QStringLiteral("期初：10000      结算：500      冲预收：0      结存：10500"));
+        QCOMPARE(w->advanceText()->text(), QStringLiteral("期初：10000.00      结算：500.00      冲预收：0.00      结存：10500.00"));
     }
 
     // The cash document window: its kind from the navigator entry, rows from the pickers, the

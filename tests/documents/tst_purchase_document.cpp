@@ -79,7 +79,7 @@ private slots:
         QVERIFY(doc.chooseBatch(0, QStringLiteral("1011202"), source, 2));
         QVERIFY(!doc.save());
         QCOMPARE(prompt.texts().mid(prompt.texts().size() - 2),
-                 (QStringList{"批次库存量不足！", "单据保存失败(批次库存量不足！)"}));
+                 (QStringList{"批次库存量不足！"}));
         QVERIFY(doc.setLineValue(0, QStringLiteral("sl"), -2));
         QVERIFY(doc.save());
         QCOMPARE(BatchRemaining(QStringLiteral("1011202"), source, 2), 0.0);

@@ -140,9 +140,9 @@ private slots:
         QTest::newRow("category as goods") << "category" << QStringList{"请选择末级商品"};
         QTest::newRow("goods the catalogue does not know") << "unknown" << QStringList{"编号不存在"};
         QTest::newRow("discount above the largest") << "discount" << QStringList{"折扣不能大于50%"};
-        QTest::newRow("no customer") << "no customer" << QStringList{"请选择客户", "单据保存失败(请选择客户)"};
-        QTest::newRow("closed period") << "closed" << QStringList{"2026-01-31以前的单据已结帐，不允许修改", "单据保存失败(2026-01-31以前的单据已结帐，不允许修改)"};
-        QTest::newRow("batch short") << "batch" << QStringList{"批次库存量不足！", "单据保存失败(批次库存量不足！)"};
+        QTest::newRow("no customer") << "no customer" << QStringList{"请选择客户"};
+        QTest::newRow("closed period") << "closed" << QStringList{"2026-01-31以前的单据已结帐，不允许修改"};
+        QTest::newRow("batch short") << "batch" << QStringList{"批次库存量不足！"};
     }
     void refusals()
     {
@@ -376,7 +376,7 @@ private slots:
         QTest::newRow("within the credit limit, stop") << 1100.0 << 1 << false << false
                                                        << QStringList{"预收不足，需考虑信用额度，继续吗？", "单据保存失败(预收不足)"};
         QTest::newRow("beyond, not strict") << 1300.0 << 0 << false << true << QStringList{"预收不足"};
-        QTest::newRow("beyond, strict") << 1300.0 << 1 << false << false << QStringList{"预收不足", "单据保存失败(预收不足)"};
+        QTest::newRow("beyond, strict") << 1300.0 << 1 << false << false << QStringList{"预收不足"};
     }
     void prepayment()
     {

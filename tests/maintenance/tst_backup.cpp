@@ -380,11 +380,26 @@ private slots:
 
     void windows()
     {
+        // the first folder is one that exists: "备份" beside the books
+        const QString beside = QDir(QFileInfo(booksPath()).absolutePath()).filePath(QStringLiteral("备份"));
+        {
+            TfrmBackup w;
+            QCOMPARE(w.folderBox()->text(), QDir::toNativeSeparators(beside) + QDir::separator());
+            QVERIFY(QFileInfo(beside).isDir());
+        }
+        // a folder typed into the box is remembered as a chosen one is
+        const QString typed = newFolder();
+        {
+            TfrmBackup w;
+            w.folderBox()->setText(typed);
+            w.findChild<QPushButton*>(QStringLiteral("btnYes"))->click();
+            QCOMPARE(filesIn(typed).size(), 1);
+        }
+        QCOMPARE(TfrmBackup().folderBox()->text(), typed);
         // the folder chosen with the browser gets its separator and is remembered
         const QString folder = newFolder();
         {
             TfrmBackup w;
-            QCOMPARE(w.folderBox()->text(), QStringLiteral("d:\\"));
             w.setFolderChooser([&] { return folder; });
             w.chooseFolder();
             QCOMPARE(w.folderBox()->text(), QDir::toNativeSeparators(folder) + QDir::separator());
@@ -408,6 +423,8 @@ private slots:
         prompt.answerFile(archive);
         prompt.answer(true);
         r.findChild<QPushButton*>(QStringLiteral("btnYes"))->click();
+        // the file dialog opens in the backup folder
+        QCOMPARE(prompt.fileQuestions().last().folder, QDir::toNativeSeparators(folder) + QDir::separator());
         QCOMPARE(prompt.last(), QStringLiteral("恢复完毕"));
         QCOMPARE(r.progress()->value(), 100);
         QCOMPARE(Count(QStringLiteral("select count(*) from brand where brandno='M'")), 0);

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -167,6 +168,9 @@ private slots:
         TfrmInit w;
         QCOMPARE(w.boxes().size(), 11);
         QVERIFY(w.boxes()[0]->isChecked() && !w.boxes()[0]->isEnabled());
+        // the window says before asking that the opening balances go with the documents
+        QCOMPARE(w.boxes()[0]->text(), QStringLiteral("所有单据（含期初余额）"));
+        QVERIFY(w.findChild<QLabel*>(QStringLiteral("lblNote"))->text().contains(QStringLiteral("期初余额也将清空")));
         w.boxes()[2]->setChecked(true);
         prompt.answer(true);
         w.findChild<QPushButton*>(QStringLiteral("btnDelete"))->click();

@@ -264,7 +264,7 @@ private slots:
             QCOMPARE(back.nodes()[i].children, n[i].children);
         }
         // a file that is not ours is not a tree
-        for (const QByteArray& junk : {QByteArray("hello"), QByteArray("ZOVA-GOODS-TREE 1\n5\ta\tb\tc\n")}) {
+        for (const QByteArray& junk : {QByteArray("hello"), QByteArray("ZOVA-GOODS-TREE 2\n\n5\ta\tb\tc\n")}) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(junk);

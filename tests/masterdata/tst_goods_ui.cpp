@@ -171,6 +171,53 @@ private slots:
         QCOMPARE(prompt->texts(), QStringList{QStringLiteral("保存成功")});
     }
 
+    // The help code follows the name until the clerk types one of his own; a typed code never
+    // stays with the next item. Steps: "name:X" types the name, "code:X" the help code ("code:"
+    // empties it), "save" saves in add mode, "stored:NAME|CODE" opens a stored item to modify.
+    void helpCodeFollowsName_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("helpCode");
+        QTest::newRow("each edit of the name proposes") << QStringList{"name:格力空调", "name:格力空调挂机"} << "GLKTGJ";
+        QTest::newRow("a typed code stays") << QStringList{"name:海尔冰箱", "code:HE1", "name:海尔冰箱大"} << "HE1";
+        QTest::newRow("an emptied code follows again") << QStringList{"name:海尔冰箱", "code:HE1", "code:", "name:海尔冰柜"} << "HEBG";
+        QTest::newRow("not carried into the next item") << QStringList{"name:美的空调", "code:MD9", "save"} << "MDKT";
+        QTest::newRow("the next item follows its name") << QStringList{"name:美的空调", "code:MD9", "save", "name:美的空调扇"} << "MDKTS";
+        QTest::newRow("a stored code of its name follows") << QStringList{"stored:海尔冰箱|HEBX", "name:海尔冰箱二代"} << "HEBXED";
+        QTest::newRow("a stored code of its own stays") << QStringList{"stored:海尔冰箱|BX01", "name:海尔冰箱二代"} << "BX01";
+    }
+    void helpCodeFollowsName()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, helpCode);
+        const bool modify = steps.first().startsWith(QLatin1String("stored:"));
+        TfrmGoodsMdy dlg(modify ? TfrmGoodsMdy::Mode::Modify : TfrmGoodsMdy::Mode::Add);
+        dlg.setProposedCode(QStringLiteral("0101003"));
+        dlg.show();
+        for (const QString& step : steps) {
+            const QString arg = step.section(u':', 1);
+            if (step.startsWith(QLatin1String("name:"))) {
+                test::TypeInto(box(&dlg, "edtName"), arg);
+            } else if (step == QLatin1String("code:")) {
+                box(&dlg, "edtHlp")->setFocus();
+                box(&dlg, "edtHlp")->selectAll();
+                QTest::keyClick(box(&dlg, "edtHlp"), Qt::Key_Backspace);
+            } else if (step.startsWith(QLatin1String("code:"))) {
+                test::TypeInto(box(&dlg, "edtHlp"), arg);
+            } else if (step == QLatin1String("save")) {
+                click(&dlg, "btnSave");
+                QCOMPARE(prompt->last(), QStringLiteral("保存成功"));
+            } else {
+                Goods::Entry e;
+                e.spno = QStringLiteral("0101001");
+                e.spname = arg.section(u'|', 0, 0);
+                e.hlpcode = arg.section(u'|', 1);
+                dlg.fill(e, QString(), QString());
+            }
+        }
+        QCOMPARE(box(&dlg, "edtHlp")->text(), helpCode);
+    }
+
     // The catalogue: the list, add with the proposed code, modify filled from the row, delete.
     void catalogueWindow()
     {
@@ -345,7 +392,7 @@ private slots:
     {
         QVERIFY(!QFile::exists(TfrmSelGood::CachePath()));
         auto p = std::make_unique<TfrmSelGood>();
-        QCOMPARE(TfrmSelGood::CachePath(), AppPath(QStringLiteral("goods.tree")));
+        QCOMPARE(TfrmSelGood::CachePath(), DataPath(QStringLiteral("goods.tree")));
         QVERIFY(QFile::exists(TfrmSelGood::CachePath()));
         QTreeWidget* t = p->tree();
         p->show();
@@ -368,23 +415,26 @@ private slots:
         QCOMPARE((QStringList{p->code(), p->name(), p->model(), p->unit()}),
                  (QStringList{"0101001", "海尔冰箱", "BCD-216", "台"}));
 
-        // the next picker reads the cache: a new item shows after "刷新"; a deleted one still gives its code
+        // the next picker shows the goods added and removed since, without "刷新"
         exec("insert into goods(spno,spname) values('02','电视'),('0201','液晶'),('0201001','TCL 电视')");
         exec("delete from goods where spno='0101002'");
         p = std::make_unique<TfrmSelGood>();
         p->show();
-        QVERIFY(!node(p->tree(), QStringLiteral("[02]电视")));
-        QTreeWidgetItem* gone = node(p->tree(), QStringLiteral("[0101002]海尔冰柜(BC-100)"));
-        QVERIFY(gone);
-        p->tree()->setCurrentItem(gone);
-        p->choose();
-        QCOMPARE((QStringList{p->code(), p->name(), p->model()}), (QStringList{"0101002", "海尔冰柜", ""}));
-        p = std::make_unique<TfrmSelGood>();
-        click(p.get(), "btnRefresh");
         QVERIFY(node(p->tree(), QStringLiteral("[0201001]TCL 电视")));
         QVERIFY(!node(p->tree(), QStringLiteral("[0101002]海尔冰柜(BC-100)")));
-        p = std::make_unique<TfrmSelGood>(); // the refreshed file
         QCOMPARE(p->tree()->topLevelItemCount(), 3);
+        // "选中" takes the row shown as current, selected or not
+        QTreeWidgetItem* tv = node(p->tree(), QStringLiteral("[0201001]TCL 电视"));
+        p->tree()->clearSelection();
+        p->tree()->setCurrentItem(tv, 0, QItemSelectionModel::NoUpdate);
+        QVERIFY(!tv->isSelected());
+        click(p.get(), "btnOk");
+        QCOMPARE(p->result(), int(QDialog::Accepted));
+        QCOMPARE(p->code(), QStringLiteral("0201001"));
+        // a renamed item too
+        exec("update goods set spname='TCL 液晶电视' where spno='0201001'");
+        p = std::make_unique<TfrmSelGood>();
+        QVERIFY(node(p->tree(), QStringLiteral("[0201001]TCL 液晶电视")));
 
         // a damaged cache file is built again from the books
         QFile f(TfrmSelGood::CachePath());

@@ -53,7 +53,7 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1 + 3 + 1);
-        QVERIFY(lines[0].startsWith(QStringLiteral("商品编码,商品名称,商品型号,商品单位,数        量|期初")));
+        QVERIFY(lines[0].startsWith(QStringLiteral("商品编码,商品名称,商品型号,商品单位,数量|期初")));
         QCOMPARE(lines[1], QStringLiteral("0101001,冰箱,BCD-200,台,10,5,0,2,0,3,0,0,2,12"));
         QCOMPARE(lines[4], QStringLiteral(",,,合计：,15,5,0,2,0,3,0,,2,17"));
     }

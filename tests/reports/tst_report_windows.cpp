@@ -115,8 +115,9 @@ private slots:
             QVERIFY2(ReadSheetFile(dir.filePath(c.written), &t, &error), qPrintable(c.written + error));
             QCOMPARE(t.rowCount(), 1 + 3 + 1);
             QCOMPARE(t.cell(0, 0), QStringLiteral("商品编码"));
-            QVERIFY(!t.row(0).contains(QStringLiteral("期  初|金额")));
-            QVERIFY(t.row(0).contains(QStringLiteral("期  末|金额")));
+            // the spaces that spread the titles in the grid stay out of the file
+            QVERIFY(!t.row(0).contains(QStringLiteral("期初|金额")));
+            QVERIFY(t.row(0).contains(QStringLiteral("期末|金额")));
             QCOMPARE(t.row(1).mid(0, 5), (QStringList{"0101001", "冰箱", "BCD-200", "台", "10"}));
             QVERIFY(t.row(1).contains(QStringLiteral("1320")));
             QCOMPARE(t.cell(4, 3), QStringLiteral("合计："));
@@ -257,8 +258,15 @@ private slots:
         const int qmsl = 13;
         QCOMPARE(w->grid()->model()->headerData(qmsl, Qt::Horizontal).toString(), QStringLiteral("数        量|期末"));
         auto firstCode = [&] { return w->grid()->model()->index(0, 0).data().toString(); };
+        // the sorted title shows its arrow: the header looks different once sorted
+        w->resize(1200, 600);
+        w->show();
+        QHeaderView* header = w->grid()->horizontalHeader();
+        const QRect title(header->sectionViewportPosition(qmsl), 0, header->sectionSize(qmsl), header->height());
+        const QImage unsorted = header->grab(title).toImage();
         emit w->grid()->horizontalHeader()->sectionClicked(qmsl);
         QCOMPARE(firstCode(), QStringLiteral("0101003"));
+        QVERIFY(header->grab(title).toImage() != unsorted);
         emit w->grid()->horizontalHeader()->sectionClicked(qmsl);
         QCOMPARE(firstCode(), QStringLiteral("0101001"));
         delete win;
@@ -272,6 +280,11 @@ private slots:
         QCOMPARE(w.warehouseGrid()->model()->rowCount(), 2);
         w.grid()->setCurrentIndex(w.grid()->model()->index(1, 0));
         QCOMPARE(w.warehouseGrid()->model()->index(0, 1).data().toString(), QStringLiteral("一号库"));
+        // the warehouse panel shows its quantity column whole
+        w.resize(1000, 600);
+        w.show();
+        QTableView* ck = w.warehouseGrid();
+        QVERIFY(ck->columnViewportPosition(2) + ck->columnWidth(2) <= ck->viewport()->width());
         QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("btnPrint")));
     }
 };
