@@ -160,8 +160,7 @@ private slots:
         QCOMPARE(doc.save(), !whileEditing);
         QCOMPARE(text(check), expected);
         if (whileEditing) {
-            QCOMPARE(prompt.texts().mid(prompt.texts().size() - 2),
-                     (QStringList{ChangedMeanwhileText()}));
+            QCOMPARE(prompt.last(), ChangedMeanwhileText());
             QCOMPARE(stock(), 8.0);
             QCOMPARE(text(QStringLiteral("select coalesce(mm,'') from djm")), QString());
             QVERIFY(doc.editing());

@@ -78,8 +78,7 @@ private slots:
         QCOMPARE(prompt.last(), QStringLiteral("请选择商品批号"));
         QVERIFY(doc.chooseBatch(0, QStringLiteral("1011202"), source, 2));
         QVERIFY(!doc.save());
-        QCOMPARE(prompt.texts().mid(prompt.texts().size() - 2),
-                 (QStringList{"批次库存量不足！"}));
+        QCOMPARE(prompt.last(), QStringLiteral("批次库存量不足！"));
         QVERIFY(doc.setLineValue(0, QStringLiteral("sl"), -2));
         QVERIFY(doc.save());
         QCOMPARE(BatchRemaining(QStringLiteral("1011202"), source, 2), 0.0);

@@ -110,7 +110,8 @@ private slots:
         doc.setField(QStringLiteral("skje2"), later);
         doc.setField(QStringLiteral("skje"), received);
         QCOMPARE(doc.save(), refusal.isEmpty());
-        QCOMPARE(prompt.texts().value(0), refusal);
+        // one refusal, one message
+        QCOMPARE(prompt.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
         QCOMPARE(test::Count(QStringLiteral("select count(*) from skmx")), refusal.isEmpty() ? 1 : 0);
     }
 
