@@ -30,8 +30,8 @@ TfrmKcfb::TfrmKcfb(QWidget* parent) : TfrmReport(QStringLiteral("TfrmKcfb"), par
         m_ckGrid->setColumnWidth(c, widths[c]);
         total += widths[c];
     }
-    m_ckGrid->setMinimumWidth(total + m_ckGrid->verticalHeader()->sizeHint().width() + m_ckGrid->verticalScrollBar()->sizeHint().width()
-                              + 2 * m_ckGrid->frameWidth() + 4);
+    m_ckGrid->horizontalHeader()->setStretchLastSection(true);
+    m_ckGrid->setMinimumWidth(total + 40 + m_ckGrid->verticalScrollBar()->sizeHint().width() + 2 * m_ckGrid->frameWidth());
     resultLayout()->addWidget(m_ckGrid);
     connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmKcfb::showWarehouses);
 }

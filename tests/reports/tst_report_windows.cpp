@@ -262,6 +262,8 @@ private slots:
         w->resize(1200, 600);
         w->show();
         QHeaderView* header = w->grid()->horizontalHeader();
+        w->grid()->scrollTo(w->grid()->model()->index(0, qmsl));
+        QCoreApplication::processEvents();
         const QRect title(header->sectionViewportPosition(qmsl), 0, header->sectionSize(qmsl), header->height());
         const QImage unsorted = header->grab(title).toImage();
         emit w->grid()->horizontalHeader()->sectionClicked(qmsl);
