@@ -18,15 +18,17 @@ class TestSampleBooks : public QObject {
 
     QString m_path;
 
-    /// The stock balances as they stand: warehouse, goods and every movement column.
+    /// The stock balances as they stand: warehouse, goods and every movement column as a number.
     QStringList balances()
     {
         QStringList out;
         for (Query q = db().query(QStringLiteral("select ckno,spno,qcsl,qcje,grsl,fgsl,zrsl,zcsl,pdsl,xssl,fxsl,lssl from bala order by ckno,spno"));
              !q.eof(); q.next()) {
             QStringList row;
-            for (int c = 0; c < 12; ++c)
-                row << q.str(c);
+            row << q.str(0) << q.str(1);
+            // a movement never made reads as 0, stored empty or not
+            for (int c = 2; c < 12; ++c)
+                row << QString::number(q.num(c));
             out << row.join(u'|');
         }
         return out;
