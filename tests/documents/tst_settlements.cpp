@@ -69,8 +69,8 @@ private slots:
         db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,buyerno,czje,cflje) values"
                                  "(100,'201','1','2026-02-25','01001',300,20),(101,'201','2','2026-03-10','01001',50,5)"));
         const auto [advance, rebate] = list.balances();
-        QCOMPARE(advance, QStringLiteral("期初：1200      结算：200      冲预收：50      结存：1350"));
-        QCOMPARE(rebate, QStringLiteral("期初：80      结算：30      冲返利：5      结存：105"));
+        QCOMPARE(advance, QStringLiteral("期初：1200.00      结算：200.00      冲预收：50.00      结存：1350.00"));
+        QCOMPARE(rebate, QStringLiteral("期初：80.00      结算：30.00      冲返利：5.00      结存：105.00"));
         list.reload();
         QCOMPARE(list.rows().rowCount(), 1); // only the range
         const print::ReportData data = list.printData(0);
@@ -143,7 +143,7 @@ private slots:
         SettlementList suppliers(SupplierSettlement());
         suppliers.load(QStringLiteral("010001"), kFrom, kTo);
         QCOMPARE(suppliers.rows().rowCount(), 1);
-        QCOMPARE(suppliers.balances().first, QStringLiteral("期初：0      结算：10      冲预收：0      结存：10"));
+        QCOMPARE(suppliers.balances().first, QStringLiteral("期初：0.00      结算：10.00      冲预收：0.00      结存：10.00"));
     }
 };
 
