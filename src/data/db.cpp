@@ -209,12 +209,22 @@ Db::~Db()
         QSqlDatabase::removeDatabase(m_name);
 }
 
+namespace {
+thread_local Db* t_scoped = nullptr;  ///< the connection of the thread's MainDbScope
+}
+
 Db& Db::main()
 {
+    if (t_scoped)
+        return *t_scoped;
     // lives to the end of the process: Qt's connection registry is gone before static destructors run
     static Db* db = new Db;
     return *db;
 }
+
+MainDbScope::MainDbScope(Db& db) : m_previous(t_scoped) { t_scoped = &db; }
+
+MainDbScope::~MainDbScope() { t_scoped = m_previous; }
 
 QSqlDatabase Db::connection(const QString& driver)
 {
@@ -514,6 +524,18 @@ bool Db::lockRow(const QString& table, const QString& column, const QVariant& ke
 {
     // touching the row takes its write lock on both engines; a row deleted meanwhile is not found
     return exec(QStringLiteral("update %1 set %2=%2 where %2=:k").arg(table, column), {{QStringLiteral("k"), key}}) > 0;
+}
+
+void Db::holdTables(const QString& tables, TableHold how)
+{
+    if (m_engine != DbEngine::Postgres)
+        return;
+    exec(QStringLiteral("lock table %1 in %2 mode").arg(tables, how == TableHold::Shared ? QLatin1String("share") : QLatin1String("share row exclusive")));
+}
+
+void Db::truncate(const QString& table)
+{
+    exec((m_engine == DbEngine::Postgres ? QStringLiteral("truncate %1") : QStringLiteral("delete from %1")).arg(table));
 }
 
 void Db::lockNumbering()

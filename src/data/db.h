@@ -138,6 +138,21 @@ public:
     /// key, and holds it until the transaction ends. False when there is no such row (any more).
     bool lockRow(const QString& table, const QString& column, const QVariant& key);
 
+    /// How holdTables holds its tables.
+    enum class TableHold {
+        Shared,    ///< lets other Shared holders in; keeps out writers and Exclusive holders
+        Exclusive  ///< keeps out writers and every other holder; plain reads go on
+    };
+    /// Inside a transaction on PostgreSQL: waits for the tables (names fixed in the code, "djm, djd")
+    /// as held and holds them so until the transaction ends (a table lock in share or share row
+    /// exclusive mode). SQLite lets one writer in at a time anyway: there it does nothing.
+    void holdTables(const QString& tables, TableHold how);
+
+    /// Empties a table inside the transaction: truncate on PostgreSQL, where rows deleted in a
+    /// transaction stay in the table until it ends for every later statement to step over;
+    /// delete on SQLite.
+    void truncate(const QString& table);
+
     /// Serialises the handing out of document ids and numbers between programs: inside a
     /// transaction on PostgreSQL, waits for and holds a lock of the books until that transaction
     /// ends. SQLite lets one writer in at a time anyway, so there it does nothing.
@@ -163,7 +178,8 @@ public:
     void rollback();
     bool inTransaction() const { return m_txDepth > 0; }
 
-    /// The connection of the program (the data module's one connection).
+    /// The connection of the program (the data module's one connection); on a thread that made a
+    /// MainDbScope, the connection of that scope.
     static Db& main();
 
 private:
@@ -192,6 +208,19 @@ private:
     QHash<QString, std::shared_ptr<CachedStatement>> m_statements;
     QHash<QString, bool> m_sequences;  ///< PostgreSQL: whether the books have the sequence
     friend class Transaction;
+};
+
+/// While it lives, Db::main() on the thread that made it is the given connection. A QSqlDatabase
+/// belongs to the thread that opened it: work moved to a thread of its own opens a connection of
+/// its own to the same books there, and the routines it calls find it as the program's. Scopes nest.
+class MainDbScope {
+public:
+    explicit MainDbScope(Db& db);
+    ~MainDbScope();
+    MainDbScope(const MainDbScope&) = delete;
+    MainDbScope& operator=(const MainDbScope&) = delete;
+private:
+    Db* m_previous;
 };
 
 /// A column that may hold a code: table and column names fixed in the code, never typed.

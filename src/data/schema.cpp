@@ -668,8 +668,7 @@ void HoldDocuments(Db& db)
     // change a line after this transaction read them (a line before a stored opening its trigger
     // could not see in what this transaction stores, a movement the balances written from the
     // lines read would undo)
-    if (db.engine() == DbEngine::Postgres)
-        db.exec(QStringLiteral("lock table djm, djd in share mode"));
+    db.holdTables(QStringLiteral("djm, djd"), Db::TableHold::Shared);
 }
 
 } // namespace zova

@@ -12,7 +12,29 @@ namespace {
 
 QString fail(const DbError& e) { return e.message(); }
 
+QString yearMonth(const CostMonthRow& row) { return QStringLiteral("%1年%2月").arg(row.xyear).arg(row.xmonth); }
+
+/// The month of the question is no longer the one the action would take.
+QString changedText(const CostMonthRow& row, const QString& action)
+{
+    return yearMonth(row) + QStringLiteral("已被其他用户改动，没有") + action;
+}
+
+/// A month is closed once its last day is over.
+QString notEndedText(const CostMonthRow& row)
+{
+    const QDate end = TextToDate(row.edate);
+    if (!end.isValid() || end <= QDate::currentDate())
+        return {};
+    return yearMonth(row) + QStringLiteral("尚未结束（%1月%2日），不能结账").arg(end.month()).arg(end.day());
+}
+
 } // namespace
+
+void HoldCostMonths(Db& db, CostMonthsHold how)
+{
+    db.holdTables(QStringLiteral("cbcalc"), how == CostMonthsHold::Check ? Db::TableHold::Shared : Db::TableHold::Exclusive);
+}
 
 QList<CostMonthRow> CostMonths()
 {
@@ -55,23 +77,33 @@ ActionOutcome CalcNextMonthAsked(const StepReporter& report, CostPeriod* period)
     const QString e = DateText(p.E);
     if (!prompt.question(QStringLiteral("要计算") + s + QStringLiteral("至") + e + QStringLiteral("的成本吗？")))
         return ActionOutcome::Declined;
+    bool costedMeanwhile = false;
     try {
         Transaction tx(Db::main());
-        // read now, not from the values loaded at start: the parameter window may have changed them
-        const int Z = StrToIntSafe(GetParam(ParamId::CostAtDiscount));
-        const QString method = GetParam(ParamId::CostMethod);
-        CalcCost(method == QLatin1String("1") ? CostFifo : method == QLatin1String("2") ? CostBatch : CostAverage, Z, p.S, p.E, report);
-        Db::main().exec(QStringLiteral("insert into cbcalc(xyear,xmonth,sdate,edate,cbflag,endflag) values(:y,:m,:s,:e,:f,'')"),
-                  {{QStringLiteral("y"), p.S.year()}, {QStringLiteral("m"), p.S.month()}, {QStringLiteral("s"), p.S},
-                   {QStringLiteral("e"), p.E}, {QStringLiteral("f"), kCalculatedFlag}});
-        WriteLog(QStringLiteral("计算成本:") + s + QStringLiteral("至") + e);
-        tx.commit();
+        HoldCostMonths(Db::main(), CostMonthsHold::Change);
+        // another program may have costed the month since it was read for the question
+        costedMeanwhile = NextCostPeriod().S != p.S;
+        if (!costedMeanwhile) {
+            // read now, not from the values loaded at start: the parameter window may have changed them
+            const int Z = StrToIntSafe(GetParam(ParamId::CostAtDiscount));
+            const QString method = GetParam(ParamId::CostMethod);
+            CalcCost(method == QLatin1String("1") ? CostFifo : method == QLatin1String("2") ? CostBatch : CostAverage, Z, p.S, p.E, report);
+            Db::main().exec(QStringLiteral("insert into cbcalc(xyear,xmonth,sdate,edate,cbflag,endflag) values(:y,:m,:s,:e,:f,'')"),
+                            {{QStringLiteral("y"), p.S.year()}, {QStringLiteral("m"), p.S.month()}, {QStringLiteral("s"), p.S},
+                             {QStringLiteral("e"), p.E}, {QStringLiteral("f"), kCalculatedFlag}});
+            WriteLog(QStringLiteral("计算成本:") + s + QStringLiteral("至") + e);
+            tx.commit();
+        }
     } catch (const DbError& ex) {
         prompt.error(QStringLiteral("计算成本失败(") + fail(ex) + u')', QStringLiteral("提示"));
         return ActionOutcome::Failed;
     } catch (const ConvertError& ex) {
         prompt.error(QStringLiteral("计算成本失败(") + ex.message() + u')', QStringLiteral("提示"));
         return ActionOutcome::Failed;
+    }
+    if (costedMeanwhile) {
+        prompt.information(s + QStringLiteral("至") + e + QStringLiteral("的成本已由其他用户计算，没有再次计算"), QStringLiteral("提示"));
+        return ActionOutcome::Refused;
     }
     prompt.information(QStringLiteral("成本计算成功！"), QStringLiteral("提示"));
     return ActionOutcome::Done;
@@ -80,30 +112,37 @@ ActionOutcome CalcNextMonthAsked(const StepReporter& report, CostPeriod* period)
 ActionOutcome DeleteLastCostMonthAsked()
 {
     Prompt& prompt = Prompt::current();
-    Query last = Db::main().query(QStringLiteral("select pid,endflag from cbcalc order by pid desc limit 1"));
-    if (last.eof())
+    const QList<CostMonthRow> rows = CostMonths();
+    if (rows.isEmpty())
         return ActionOutcome::Refused;
-    if (last.str(1) == kClosedFlag) {
-        prompt.information(QStringLiteral("本月份已结账，不能删除！"), QStringLiteral("提示"));
+    const CostMonthRow last = rows.last();
+    const QString closed = QStringLiteral("本月份已结账，不能删除！");
+    if (last.endflag == kClosedFlag) {
+        prompt.information(closed, QStringLiteral("提示"));
         return ActionOutcome::Refused;
     }
-    const qint64 pid = last.integer(0);
     if (!prompt.question(QStringLiteral("确认要删除最近一次计算吗？")))
         return ActionOutcome::Declined;
+    QString refusal;
     try {
         Transaction tx(Db::main());
-        // closed meanwhile by another program: still refused
-        if (Db::main().exec(QStringLiteral("delete from cbcalc where pid=:pid and coalesce(endflag,'')<>:f"),
-                      {{QStringLiteral("pid"), pid}, {QStringLiteral("f"), kClosedFlag}})
-            == 0) {
+        HoldCostMonths(Db::main(), CostMonthsHold::Change);
+        // another program may have costed a later month or closed this one since the question
+        const QList<CostMonthRow> now = CostMonths();
+        refusal = now.isEmpty() || now.last().pid != last.pid ? changedText(last, QStringLiteral("删除"))
+                  : now.last().endflag == kClosedFlag       ? closed
+                                                            : QString();
+        if (refusal.isEmpty()) {
+            Db::main().exec(QStringLiteral("delete from cbcalc where pid=:pid"), {{QStringLiteral("pid"), last.pid}});
             tx.commit();
-            prompt.information(QStringLiteral("本月份已结账，不能删除！"), QStringLiteral("提示"));
-            return ActionOutcome::Refused;
         }
-        tx.commit();
     } catch (const DbError& e) {
         prompt.error(e.message());
         return ActionOutcome::Failed;
+    }
+    if (!refusal.isEmpty()) {
+        prompt.information(refusal, QStringLiteral("提示"));
+        return ActionOutcome::Refused;
     }
     return ActionOutcome::Done;
 }
@@ -148,19 +187,44 @@ ActionOutcome MonthEndAsked(MonthEndMode mode)
                            QStringLiteral("提示"));
         return ActionOutcome::Refused;
     }
+    const CostMonthRow row = rows[i];
+    if (mode == MonthEndMode::Close) {
+        if (const QString early = notEndedText(row); !early.isEmpty()) {
+            prompt.information(early, QStringLiteral("提示"));
+            return ActionOutcome::Refused;
+        }
+    }
     if (!prompt.question(QStringLiteral("确认操作吗？")))
         return ActionOutcome::Declined;
-    const CostMonthRow& row = rows[i];
+    QString refusal;
     try {
-        Transaction tx(Db::main());
-        Db::main().exec(QStringLiteral("update cbcalc set endflag=:f where pid=:pid"),
-                  {{QStringLiteral("f"), mode == MonthEndMode::Close ? kClosedFlag : QStringLiteral("")}, {QStringLiteral("pid"), row.pid}});
-        WriteLog((mode == MonthEndMode::Close ? QStringLiteral("月末结账：") : QStringLiteral("月末反结账："))
-                 + QString::number(row.xyear) + QStringLiteral("年") + QString::number(row.xmonth) + QStringLiteral("月"));
-        tx.commit();
+        Db& db = Db::main();
+        Transaction tx(db);
+        HoldCostMonths(db, CostMonthsHold::Change);
+        // the row is chosen again under the hold: another program may have removed, closed or
+        // reopened a month since the question; then nothing changes and no line is logged
+        const QList<CostMonthRow> now = CostMonths();
+        const int j = MonthEndRow(now, mode);
+        const bool same = j >= 0 && now[j].pid == row.pid
+            && db.exec(QStringLiteral("update cbcalc set endflag=:f where pid=:pid and coalesce(endflag,'')=:was"),
+                       {{QStringLiteral("f"), mode == MonthEndMode::Close ? kClosedFlag : QStringLiteral("")},
+                        {QStringLiteral("pid"), row.pid},
+                        {QStringLiteral("was"), now[j].endflag}})
+                == 1;
+        if (!same) {
+            refusal = changedText(row, MonthEndButton(mode));
+        } else {
+            WriteLog((mode == MonthEndMode::Close ? QStringLiteral("月末结账：") : QStringLiteral("月末反结账：")) + yearMonth(row));
+            tx.commit();
+        }
     } catch (const DbError& e) {
         prompt.error(e.message());
         return ActionOutcome::Failed;
+    }
+    // shown once the transaction is over, so that nobody waits for the hold meanwhile
+    if (!refusal.isEmpty()) {
+        prompt.information(refusal, QStringLiteral("提示"));
+        return ActionOutcome::Refused;
     }
     return ActionOutcome::Done;
 }

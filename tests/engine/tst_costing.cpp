@@ -184,6 +184,38 @@ CliResult runCli(const QStringList& args)
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QString::fromUtf8(p.readAllStandardError()).trimmed()};
 }
 
+/// Answers Yes, and before it lets another program do something to the books: what happens
+/// between an operator's question and his answer.
+class MeanwhilePrompt : public ScriptedPrompt {
+public:
+    explicit MeanwhilePrompt(std::function<void()> meanwhile) : m_meanwhile(std::move(meanwhile)) {}
+    bool question(const QString& text, const QString& caption) override
+    {
+        ScriptedPrompt::question(text, caption);
+        if (m_meanwhile)
+            m_meanwhile();
+        return true;
+    }
+private:
+    std::function<void()> m_meanwhile;
+};
+
+/// The month of cbcalc for a first day, open ("") or closed ("已结账").
+void addCostMonth(const QDate& S, const QString& endflag, Db& on = db())
+{
+    on.exec(QStringLiteral("insert into cbcalc(xyear,xmonth,sdate,edate,cbflag,endflag) values(:y,:m,:s,:e,'已计算',:f)"),
+            {{"y", S.year()}, {"m", S.month()}, {"s", S}, {"e", S.addMonths(1).addDays(-1)}, {"f", endflag}});
+}
+
+/// The months of cbcalc as "month endflag", in stored order.
+QStringList costMonths()
+{
+    QStringList out;
+    for (Query q = db().query(QStringLiteral("select xmonth,coalesce(endflag,'') from cbcalc order by pid")); !q.eof(); q.next())
+        out << (q.str(0) + u' ' + q.str(1)).trimmed();
+    return out;
+}
+
 QString booksArg()
 {
     const DbConfig& c = db().config();
@@ -423,6 +455,160 @@ private slots:
             other.exec(QStringLiteral("insert into djd(pid,xh,spno,sl) values(1,:x,'G1',1)"), line);
         }
         QCOMPARE(test::Count(QStringLiteral("select count(*) from djd")), 2LL);
+    }
+
+    void monthsChangedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QStringList>("months");
+        QTest::addColumn<int>("engine");
+        const struct {
+            const char* name;
+            const char* action;
+            const char* meanwhile;
+            const char* said;
+            QStringList months;
+        } rows[] = {
+            {"close after the month was deleted", "close", "delete from cbcalc where xmonth=4", "2013年4月已被其他用户改动，没有结账", {"3 已结账"}},
+            {"close after the month was closed", "close", "update cbcalc set endflag='已结账' where xmonth=4", "2013年4月已被其他用户改动，没有结账",
+             {"3 已结账", "4 已结账"}},
+            {"reopen after the month was reopened", "reopen", "update cbcalc set endflag='' where xmonth=3", "2013年3月已被其他用户改动，没有反结账",
+             {"3", "4"}},
+            {"calculation after the month was costed", "calc",
+             "insert into cbcalc(xyear,xmonth,sdate,edate,cbflag,endflag) values(2013,5,'2013-05-01','2013-05-31','已计算','')",
+             "2013-05-01至2013-05-31的成本已由其他用户计算，没有再次计算", {"3 已结账", "4", "5"}},
+            {"deletion after a later month was costed", "delete",
+             "insert into cbcalc(xyear,xmonth,sdate,edate,cbflag,endflag) values(2013,5,'2013-05-01','2013-05-31','已计算','')",
+             "2013年4月已被其他用户改动，没有删除", {"3 已结账", "4", "5"}},
+            {"deletion after the month was closed", "delete", "update cbcalc set endflag='已结账' where xmonth=4", "本月份已结账，不能删除！",
+             {"3 已结账", "4 已结账"}},
+        };
+        for (DbEngine e : test::Engines())
+            for (const auto& r : rows)
+                QTest::addRow("%s@%s", r.name, e == DbEngine::Sqlite ? "sqlite" : "postgres")
+                    << QString::fromLatin1(r.action) << QString::fromUtf8(r.meanwhile) << QString::fromUtf8(r.said) << r.months << int(e);
+    }
+    /// Another program changes the months between the operator's question and his answer: the
+    /// action takes its month again under the hold of the months and, when it is no longer the
+    /// one asked about, changes nothing, writes no log line and says so.
+    void monthsChangedMeanwhile()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, said);
+        QFETCH(QStringList, months);
+        ZOVA_OPEN_BOOKS();
+        test::LogInAs(QStringLiteral("张三"));
+        db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate) values(1,'201','000001','2013-03-15')"));
+        addCostMonth(QDate(2013, 3, 1), QStringLiteral("已结账"));
+        addCostMonth(QDate(2013, 4, 1), QString());
+        const qint64 logLines = test::Count(QStringLiteral("select count(*) from xlog"));
+        Db other;
+        other.open(db().config());
+        MeanwhilePrompt prompt([&] { other.exec(meanwhile); });
+        PromptScope scope(&prompt);
+        const ActionOutcome r = action == QLatin1String("close")    ? MonthEndAsked(MonthEndMode::Close)
+                                : action == QLatin1String("reopen") ? MonthEndAsked(MonthEndMode::Reopen)
+                                : action == QLatin1String("calc")   ? CalcNextMonthAsked()
+                                                                    : DeleteLastCostMonthAsked();
+        QCOMPARE(r, ActionOutcome::Refused);
+        QCOMPARE(prompt.last(), said);
+        QCOMPARE(costMonths(), months);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from xlog")), logLines);
+    }
+
+    void holdOfTheMonths_data()
+    {
+        QTest::addColumn<bool>("changeHeld");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("waits");
+        QTest::addColumn<int>("engine");
+        for (DbEngine e : test::Engines()) {
+            const char* on = e == DbEngine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("calculation beside a calculation@%s", on) << true << "calc" << true << int(e);
+            QTest::addRow("month close beside a save@%s", on) << false << "close" << true << int(e);
+            QTest::addRow("calculation beside a save@%s", on) << false << "calc" << true << int(e);
+            if (e == DbEngine::Postgres)  // SQLite lets one transaction write at a time anyway
+                QTest::addRow("save beside a save@%s", on) << false << "check" << false << int(e);
+        }
+    }
+    /// Another program holds the months, as a calculation (Change: it has costed March and added
+    /// its row, not yet committed) or a document's save (Check). A calculation or a month close
+    /// waits for it (here until its lock wait runs out) and changes nothing; another save does not.
+    /// Once the holder is gone the calculation costs the month after the holder's.
+    void holdOfTheMonths()
+    {
+        QFETCH(bool, changeHeld);
+        QFETCH(QString, action);
+        QFETCH(bool, waits);
+        ZOVA_OPEN_BOOKS();
+        test::LogInAs(QStringLiteral("张三"));
+        db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate) values(1,'201','000001','2013-03-15')"));
+        db().exec(QStringLiteral("insert into djd(pid,xh,spno,sl) values(1,1,'G1',1)"));
+        addCostMonth(QDate(2013, 2, 1), QString());
+        Db other;
+        other.open(db().config());
+        other.begin();
+        HoldCostMonths(other, changeHeld ? CostMonthsHold::Change : CostMonthsHold::Check);
+        if (changeHeld) {
+            MainDbScope scope(other);
+            CalcCost(CostAverage, 0, QDate(2013, 3, 1), QDate(2013, 3, 31));
+            addCostMonth(QDate(2013, 3, 1), QString(), other);
+        }
+        db().setLockTimeout(300);
+        ScriptedPrompt prompt;
+        PromptScope scope(&prompt);
+        prompt.answer(true);
+        ActionOutcome r = ActionOutcome::Done;
+        if (action == QLatin1String("calc")) {
+            r = CalcNextMonthAsked();
+        } else if (action == QLatin1String("close")) {
+            r = MonthEndAsked(MonthEndMode::Close);
+        } else {
+            r = test::InTransaction([] {
+                HoldCostMonths(db(), CostMonthsHold::Check);
+                db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate) values(2,'201','000002','2013-03-16')"));
+            });
+        }
+        db().setLockTimeout(10000);
+        QCOMPARE(r, waits ? ActionOutcome::Failed : ActionOutcome::Done);
+        QCOMPARE(costMonths(), QStringList{"2"});
+        if (changeHeld) {
+            other.commit();
+            prompt.answer(true);
+            QCOMPARE(CalcNextMonthAsked(), ActionOutcome::Done);
+            QCOMPARE(costMonths(), (QStringList{"2", "3", "4"}));
+        } else {
+            other.rollback();
+        }
+    }
+
+    void closeBeforeMonthEnds_data() { test::AddEngineRows(); }
+    /// A month is costed before it ends, but closed only after its last day, in the window's
+    /// routine and in zova-cli alike.
+    void closeBeforeMonthEnds()
+    {
+        ZOVA_OPEN_BOOKS();
+        test::LogInAs(QStringLiteral("张三"));
+        const QDate today = QDate::currentDate();
+        const QDate next(today.addMonths(1).year(), today.addMonths(1).month(), 1);
+        db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate) values(1,'201','000001',:d)"), {{"d", next}});
+        ScriptedPrompt prompt;
+        PromptScope scope(&prompt);
+        prompt.answer(true);
+        QCOMPARE(CalcNextMonthAsked(), ActionOutcome::Done);
+        const QDate end = next.addMonths(1).addDays(-1);
+        const QString said = QStringLiteral("%1年%2月尚未结束（%2月%3日），不能结账").arg(next.year()).arg(next.month()).arg(end.day());
+        prompt.clear();
+        prompt.answer(true);
+        QCOMPARE(MonthEndAsked(MonthEndMode::Close), ActionOutcome::Refused);
+        QCOMPARE(prompt.texts(), QStringList{said});
+        const CliResult r = runCli({"month", "close", "--yes", "--db", booksArg(), "--operator", "001"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, said);
+        QCOMPARE(costMonths(), QStringList{QString::number(next.month())});
     }
 
     void cli_data() { test::AddEngineRows(); }
