@@ -377,7 +377,7 @@ bool writeLines(const QList<Line>& lines, bool outsl)
         return false;
     // on PostgreSQL emptied at once: rows deleted by this transaction stay in the table until it
     // ends, and the trigger of every line written next would step over all of them
-    Db::main().exec(Db::main().engine() == DbEngine::Postgres ? QStringLiteral("truncate cbqc") : QStringLiteral("delete from cbqc"));
+    Db::main().truncate(QStringLiteral("cbqc"));
     QStringList values{QStringLiteral("cbje double precision")};
     if (outsl)
         values << QStringLiteral("outsl double precision");
@@ -495,6 +495,10 @@ double receiptPrice(int Z, const Line& l) { return Z == 1 ? (1 - l.zkd / 100) * 
 
 } // namespace
 
+bool NoQuantity(double quantity) { return std::abs(quantity) < 0.0005; }
+
+bool NoValue(double value) { return std::abs(value) < 0.005; }
+
 double UnitCost(double value, double quantity)
 {
     return RoundAmount(RoundAmount(value, 6) / quantity, 2);
@@ -582,10 +586,11 @@ void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& rep
             continue;
         const bool hasGoods = goods.contains(l.code);
         Pair* lay = hasGoods ? &layer[l.code] : nullptr;
-        const double A = lay ? lay->sl : 0.0;
-        const double V = lay ? lay->je : 0.0;
+        // what rounding left of a layer used up is no stock
+        const double A = lay && !NoQuantity(lay->sl) ? lay->sl : 0.0;
+        const double V = lay && !NoValue(lay->je) ? lay->je : 0.0;
         const double q = l.sl;
-        if (A >= q) {
+        if (A >= q || (A > 0 && NoQuantity(q - A))) {
             const double u = V / A;
             l.newCbje = q * u;
             lay->sl -= q;
@@ -622,6 +627,10 @@ void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& rep
             r.newOutsl += R;
             P += R * W;
             Q -= R;
+            if (NoQuantity(Q)) {
+                covered = true;
+                break;
+            }
         }
         if (covered)
             l.newCbje = P;

@@ -10,6 +10,12 @@ namespace zova {
 /// so that a window or zova-cli can show where a long operation is. May be empty.
 using StepReporter = std::function<void(const QString& step)>;
 
+/// A quantity or value that only rounding left over (below half a thousandth, below half a cent),
+/// which the methods take as none wherever they divide by it or compare it: 0.7 used up by seven
+/// issues of 0.1 leaves a few 1e-17 that are no stock.
+bool NoQuantity(double quantity);
+bool NoValue(double value);
+
 /// A value over a quantity as a unit cost: rounded to 2 decimals (RoundAmount), the value first
 /// taken to the millionth, so that the order in which its amounts were added (which differs from
 /// engine to engine and from run to run) cannot move the cent; amounts hold 2 decimals and line
@@ -30,7 +36,8 @@ void CalcCostAverage(int Z, const QDate& S, const QDate& E, const StepReporter& 
 /// lines (djd.outsl), customer returns come back at the latest receipt price of the month. An issue
 /// that the month's receipts cannot cover (stock went negative) carries what was consumed plus the
 /// rest at the last receipt price walked (the opening layer's unit value when no receipt was walked).
-/// Transfers keep cost 0. Same conditions as CalcCostAverage.
+/// Transfers keep cost 0. What rounding leaves of a layer or of an issue still to cost is none
+/// (NoQuantity, NoValue). Same conditions as CalcCostAverage.
 void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& report = {});
 
 /// The month's costs by batch: every line that takes stock out of a batch costs its quantity times

@@ -123,9 +123,10 @@ void ReferenceCostFifo(int Z, const QDate& S, const QDate& E)
         const QVariant spno = line[2];
         const double q = n(line[3]);
         Query g = db().query(QStringLiteral("select qcsl,qcje from goods where spno=:spno"), {{"spno", spno}});
-        const double A = g.eof() ? 0 : g.num(0);
-        const double V = g.eof() ? 0 : g.num(1);
-        if (A >= q) {
+        // below half a thousandth and half a cent: what rounding left over, no stock
+        const double A = g.eof() || std::abs(g.num(0)) < 0.0005 ? 0 : g.num(0);
+        const double V = g.eof() || std::abs(g.num(1)) < 0.005 ? 0 : g.num(1);
+        if (A >= q || (A > 0 && std::abs(q - A) < 0.0005)) {
             const double unit = V / A;
             db().exec(QStringLiteral("update djd set cbje=:cbje where pid=:pid and xh=:xh"), {{"cbje", q * unit}, {"pid", line[0]}, {"xh", line[1]}});
             db().exec(QStringLiteral("update goods set qcsl=qcsl-:sl, qcje=qcje-:je where spno=:spno"), {{"sl", q}, {"je", q * unit}, {"spno", spno}});
@@ -154,6 +155,11 @@ void ReferenceCostFifo(int Z, const QDate& S, const QDate& E)
             db().exec(QStringLiteral("update djd set outsl=outsl+:sl where pid=:pid and xh=:xh"), {{"sl", R}, {"pid", r[0]}, {"xh", r[1]}});
             P += R * W;
             Q -= R;
+            if (std::abs(Q) < 0.0005) {
+                db().exec(QStringLiteral("update djd set cbje=:cbje where pid=:pid and xh=:xh"), {{"cbje", P}, {"pid", line[0]}, {"xh", line[1]}});
+                covered = true;
+                break;
+            }
         }
         if (!covered)
             db().exec(QStringLiteral("update djd set cbje=:cbje where pid=:pid and xh=:xh"),
