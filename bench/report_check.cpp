@@ -181,7 +181,7 @@ bool compareDistribution(const QString& books, int cliPairs)
     }
     int cliDiffers = 0;
     for (const auto& p : asked) {
-        const CliRun r = runCli({QStringLiteral("stock"), p.first, p.second, QStringLiteral("--db"), books});
+        const CliRun r = runCli({QStringLiteral("stock"), p.first, p.second, QStringLiteral("--db"), books, QStringLiteral("--operator"), QStringLiteral("001")});
         const double stock = r.out.trimmed().toDouble();
         if (r.code != 0 || std::abs(stock - shown.value(p, 0.0)) > 1e-6) {
             if (++cliDiffers <= 20)

@@ -14,10 +14,6 @@ namespace {
 
 int init(const Args& a)
 {
-    if (a.words.size() != 1) {
-        Err(QStringLiteral("用法: zova-cli init 路径|postgresql://用户@主机:端口/数据库"));
-        return Usage;
-    }
     const QString path = a.words.first();
     const DbConfig target = DbConfigFromArg(path);
     if (target.engine == DbEngine::Postgres) {
@@ -47,10 +43,6 @@ int init(const Args& a)
 
 int check(const Args& a)
 {
-    if (!a.words.isEmpty()) {
-        Err(QStringLiteral("用法: zova-cli check [--db 路径]"));
-        return Usage;
-    }
     // the books as they are: opening them elsewhere would add what is missing first
     if (!OpenBooks(a, false))
         return Refused;
@@ -72,8 +64,16 @@ int check(const Args& a)
 
 void RegisterDatabaseCommands()
 {
-    Commands() << Command{{QStringLiteral("init")}, QStringLiteral("init 路径|postgresql://用户@主机:端口/数据库"), init};
-    Commands() << Command{{QStringLiteral("check")}, QStringLiteral("check [--db 路径]"), check};
+    Commands() << Command{.words = {QStringLiteral("init")},
+                          .summary = QStringLiteral("建立新的空账套（不覆盖已有的文件或数据表）"),
+                          .operands = {{QStringLiteral("路径|postgresql://用户@主机:端口/数据库"), Form::File}},
+                          .login = Login::None,
+                          .books = false,
+                          .run = init};
+    Commands() << Command{.words = {QStringLiteral("check")},
+                          .summary = QStringLiteral("比较账套的结构与应有的结构，列出不同之处（不升级账套）"),
+                          .login = Login::None,
+                          .run = check};
 }
 
 void RegisterAllCommands()
@@ -88,15 +88,10 @@ void RegisterAllCommands()
     RegisterCostCommands();
     RegisterDocImportCommands();
     RegisterDemoCommands();
-}
-
-QStringList OptionsWithValues()
-{
-    QStringList options{QStringLiteral("level"), QStringLiteral("site"), QStringLiteral("vars"), QStringLiteral("data"), QStringLiteral("pdf"), QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("until")};
-    for (const QString& o : ReportValueOptions())
-        if (!options.contains(o))
-            options << o;
-    return options;
+    // a command that acts as an operator names the window whose right it asks
+    for (const Command& c : Commands())
+        if (c.login == Login::Operator && !c.roleid && !c.entryOf)
+            qFatal("zova-cli %s: no entry to ask the right of", qPrintable(c.words.join(u' ')));
 }
 
 } // namespace zova::cli

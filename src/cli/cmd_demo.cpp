@@ -11,10 +11,6 @@ namespace {
 
 int demo(const Args& a)
 {
-    if (a.words.size() != 1 || !a.options.isEmpty() || !a.db.isEmpty()) {
-        Err(QStringLiteral("用法: zova-cli demo 路径"));
-        return Usage;
-    }
     const QString path = a.words.first();
     SampleReport report;
     if (const QString failure = MakeSampleBooks(path, &report); !failure.isEmpty()) {
@@ -33,7 +29,13 @@ int demo(const Args& a)
 
 void RegisterDemoCommands()
 {
-    Commands() << Command{{QStringLiteral("demo")}, QStringLiteral("demo 路径   (建立示例账套：一家家电商店三个月的业务)"), demo};
+    // new books of their own: nobody to log in as, no books to name
+    Commands() << Command{.words = {QStringLiteral("demo")},
+                          .summary = QStringLiteral("建立示例账套：一家家电商店三个月的业务"),
+                          .operands = {{QStringLiteral("路径"), Form::File}},
+                          .login = Login::None,
+                          .books = false,
+                          .run = demo};
 }
 
 } // namespace zova::cli

@@ -1,12 +1,11 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 
-#include "base/loginmodel.h"
-#include "base/prompt.h"
+#include "base/navigator.h"
 #include "base/rights.h"
-#include "base/session.h"
 #include "base/utils.h"
 #include "engine/balances.h"
+#include "engine/docops.h"
 #include "engine/docrules.h"
 #include "engine/stock.h"
 
@@ -14,80 +13,104 @@ namespace zova::cli {
 
 namespace {
 
-bool parsePid(const QString& text, qint64* pid)
-{
-    bool ok = false;
-    *pid = text.toLongLong(&ok);
-    return ok;
-}
+const Operand kPid{QStringLiteral("单据ID"), Form::Id};
+const Option kCash{QStringLiteral("cash"), Form::Flag, QStringLiteral("单据ID 是现金单据（其它收入单、费用支出单、资金转帐单）的")};
 
-/// Runs a document action on the document named by the only operand.
-int docAction(const Args& a, const QString& usage, const std::function<ActionOutcome(qint64)>& action)
-{
-    qint64 pid = 0;
-    const bool wellFormed = a.words.size() == 1 && parsePid(a.words.first(), &pid);
-    return RunCommand(a, wellFormed, usage, true, [&] { return action(pid) == ActionOutcome::Done ? int(Done) : int(Refused); });
-}
+qint64 pidOf(const Args& a) { return a.words.first().toLongLong(); }
 
-/// Prints the answer to a question of the books.
-int lookup(const Args& a, bool wellFormed, const QString& usage, const std::function<QString(const QStringList&)>& answer)
+/// The same, but of a document that is not there nothing is read: its outstanding rest is 0.
+Result<int> entryUnlessMissing(const Args& a)
 {
-    return RunCommand(a, wellFormed, usage, false, [&] {
-        Out(answer(a.words));
-        return int(Done);
-    });
+    if (!ReadDocHeader(QStringLiteral("djm"), pidOf(a)).found)
+        return kNothingToAsk;
+    return DocumentEntry(a);
 }
-
-const QString kVoidUsage = QStringLiteral("doc void 单据ID [--cash] --yes --operator 编码");
-const QString kReverseUsage = QStringLiteral("doc reverse 单据ID --yes --operator 编码");
-const QString kVerifyUsage = QStringLiteral("doc verify 单据ID --operator 编码");
-const QString kUnverifyUsage = QStringLiteral("doc unverify 单据ID --operator 编码");
-const QString kStockUsage = QStringLiteral("stock 仓库编码 商品编码");
-const QString kBuyerUsage = QStringLiteral("balance buyer 客户编码");
-const QString kSellerUsage = QStringLiteral("balance seller 厂商编码");
-const QString kOutstandingUsage = QStringLiteral("outstanding 单据ID");
 
 QString balanceText(const PartyBalance& b) { return FloatToText(b.advance) + u' ' + FloatToText(b.rebate); }
 
 } // namespace
 
+Result<int> DocumentEntry(const Args& a)
+{
+    const DocHeader h = ReadDocHeader(a.flag(QStringLiteral("cash")) ? QStringLiteral("djmfee") : QStringLiteral("djm"), pidOf(a));
+    if (!h.found)
+        return Refuse(QStringLiteral("单据不存在"));
+    if (const int roleid = DocTypeEntry(h.djtype))
+        return roleid;
+    return NoRight(); // a type no window shows
+}
+
 void RegisterDocCommands()
 {
-    Commands() << Command{{QStringLiteral("doc"), QStringLiteral("void")}, kVoidUsage, [](const Args& a) {
-        return docAction(a, kVoidUsage, [&](qint64 pid) {
-            return a.flag(QStringLiteral("cash")) ? VoidCashDocumentAsked(pid) : VoidDocumentAsked(pid);
-        });
-    }};
-    Commands() << Command{{QStringLiteral("doc"), QStringLiteral("reverse")}, kReverseUsage, [](const Args& a) {
-        return docAction(a, kReverseUsage, [](qint64 pid) {
-            qint64 newPid = 0;
-            QString newNo;
-            const ActionOutcome r = RedReverseAsked(pid, &newPid, &newNo);
-            if (r == ActionOutcome::Done)
-                Out(QString::number(newPid) + u' ' + newNo);
-            return r;
-        });
-    }};
-    Commands() << Command{{QStringLiteral("doc"), QStringLiteral("verify")}, kVerifyUsage, [](const Args& a) {
-        return docAction(a, kVerifyUsage, [](qint64 pid) { return SetVerifiedAsked(pid, Verification::Verified, RoleId::PurchaseReceipt); });
-    }};
-    Commands() << Command{{QStringLiteral("doc"), QStringLiteral("unverify")}, kUnverifyUsage, [](const Args& a) {
-        return docAction(a, kUnverifyUsage, [](qint64 pid) { return SetVerifiedAsked(pid, Verification::Unverified, RoleId::PurchaseReceipt); });
-    }};
-    Commands() << Command{{QStringLiteral("stock")}, kStockUsage, [](const Args& a) {
-        return lookup(a, a.words.size() == 2, kStockUsage, [](const QStringList& w) { return FloatToText(StockQty(w[0], w[1])); });
-    }};
-    Commands() << Command{{QStringLiteral("balance"), QStringLiteral("buyer")}, kBuyerUsage, [](const Args& a) {
-        return lookup(a, a.words.size() == 1, kBuyerUsage, [](const QStringList& w) { return balanceText(BuyerBalance(w[0])); });
-    }};
-    Commands() << Command{{QStringLiteral("balance"), QStringLiteral("seller")}, kSellerUsage, [](const Args& a) {
-        return lookup(a, a.words.size() == 1, kSellerUsage, [](const QStringList& w) { return balanceText(SellerBalance(w[0])); });
-    }};
-    Commands() << Command{{QStringLiteral("outstanding")}, kOutstandingUsage, [](const Args& a) {
-        qint64 pid = 0;
-        return lookup(a, a.words.size() == 1 && parsePid(a.words.first(), &pid), kOutstandingUsage,
-                      [&](const QStringList&) { return FloatToText(DocOutstanding(pid)); });
-    }};
+    Commands() << Command{.words = {QStringLiteral("doc"), QStringLiteral("void")},
+                          .summary = QStringLiteral("作废一张货物、结算或现金单据，如单据窗口的“作废”"),
+                          .operands = {kPid},
+                          .options = {kCash},
+                          .asks = true,
+                          .entryOf = DocumentEntry,
+                          .run = [](const Args& a) {
+                              return ExitOf(a.flag(QStringLiteral("cash")) ? VoidCashDocumentAsked(pidOf(a)) : VoidDocumentAsked(pidOf(a)));
+                          }};
+    Commands() << Command{.words = {QStringLiteral("doc"), QStringLiteral("reverse")},
+                          .summary = QStringLiteral("红冲一张销售或入库单据，输出新单据的 ID 和单号"),
+                          .operands = {kPid},
+                          .asks = true,
+                          .entryOf = DocumentEntry,
+                          .run = [](const Args& a) {
+                              qint64 newPid = 0;
+                              QString newNo;
+                              const ActionOutcome r = RedReverseAsked(pidOf(a), &newPid, &newNo);
+                              if (r == ActionOutcome::Done)
+                                  Out(QString::number(newPid) + u' ' + newNo);
+                              return ExitOf(r);
+                          }};
+    // the sub-right of verifying is that of the entry 入库单, whichever receipt it is
+    Commands() << Command{.words = {QStringLiteral("doc"), QStringLiteral("verify")},
+                          .summary = QStringLiteral("审核一张入库单"),
+                          .operands = {kPid},
+                          .entryOf = DocumentEntry,
+                          .run = [](const Args& a) {
+                              return ExitOf(SetVerifiedAsked(pidOf(a), Verification::Verified, RoleId::PurchaseReceipt));
+                          }};
+    Commands() << Command{.words = {QStringLiteral("doc"), QStringLiteral("unverify")},
+                          .summary = QStringLiteral("弃审一张入库单"),
+                          .operands = {kPid},
+                          .entryOf = DocumentEntry,
+                          .run = [](const Args& a) {
+                              return ExitOf(SetVerifiedAsked(pidOf(a), Verification::Unverified, RoleId::PurchaseReceipt));
+                          }};
+    Commands() << Command{.words = {QStringLiteral("stock")},
+                          .summary = QStringLiteral("一个仓库中一种商品的库存数量（商品库存分布表的权限）"),
+                          .operands = {{QStringLiteral("仓库编码"), Form::Code}, {QStringLiteral("商品编码"), Form::Code}},
+                          .roleid = RoleId::StockDistribution,
+                          .run = [](const Args& a) {
+                              Out(FloatToText(StockQty(a.words[0], a.words[1])));
+                              return int(Done);
+                          }};
+    Commands() << Command{.words = {QStringLiteral("balance"), QStringLiteral("buyer")},
+                          .summary = QStringLiteral("客户的预收余额和返利余额（客户余额的权限）"),
+                          .operands = {{QStringLiteral("客户编码"), Form::Code}},
+                          .roleid = RoleId::BuyerBalance,
+                          .run = [](const Args& a) {
+                              Out(balanceText(BuyerBalance(a.words[0])));
+                              return int(Done);
+                          }};
+    Commands() << Command{.words = {QStringLiteral("balance"), QStringLiteral("seller")},
+                          .summary = QStringLiteral("厂商的预付余额和返利余额（厂商余额的权限）"),
+                          .operands = {{QStringLiteral("厂商编码"), Form::Code}},
+                          .roleid = RoleId::SellerBalance,
+                          .run = [](const Args& a) {
+                              Out(balanceText(SellerBalance(a.words[0])));
+                              return int(Done);
+                          }};
+    Commands() << Command{.words = {QStringLiteral("outstanding")},
+                          .summary = QStringLiteral("一张单据未收的余款（单据所属窗口的权限）"),
+                          .operands = {kPid},
+                          .entryOf = entryUnlessMissing,
+                          .run = [](const Args& a) {
+                              Out(FloatToText(DocOutstanding(pidOf(a))));
+                              return int(Done);
+                          }};
 }
 
 } // namespace zova::cli

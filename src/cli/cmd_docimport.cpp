@@ -1,19 +1,18 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 
+#include "base/navigator.h"
+#include "base/rights.h"
 #include "documents/docimport.h"
 #include "masterdata/openingbalances.h"
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QSet>
 
 namespace zova::cli {
 
 namespace {
-
-const QString kImportUsage = QStringLiteral("doc import 文件.json [--yes] --operator 编码");
-const QString kShowUsage = QStringLiteral("doc show 单据ID [--cash]");
-const QString kOpeningUsage = QStringLiteral("opening import 文件.json --operator 编码");
 
 /// Reads the array of documents; a file that cannot be read or is not well formed is a usage
 /// error that names the document and the key, before anything is saved.
@@ -42,26 +41,42 @@ bool readDocuments(const QString& path, QJsonArray* docs)
     return true;
 }
 
-/// Saves the documents one by one, each in its own transaction; the first refusal stops.
+/// The windows of the documents' types: an operator without the right of one of them is refused
+/// before anything is saved.
+Result<> requireDocumentRights(const QJsonArray& docs)
+{
+    QSet<QString> asked;
+    for (int i = 0; i < docs.size(); ++i) {
+        const QString djtype = docs[i].toObject().value(QStringLiteral("djtype")).toString();
+        if (asked.contains(djtype))
+            continue;
+        asked.insert(djtype);
+        if (const Result<> right = RequireRight(DocTypeEntry(djtype)); !right)
+            return Refuse(QStringLiteral("第%1张单据: ").arg(i + 1) + right.refusal());
+    }
+    return {};
+}
+
+/// Saves the documents one by one, each in its own transaction, and prints each one's line as
+/// soon as it is committed; the first refusal stops.
 int import(const Args& a)
 {
-    if (a.words.size() != 1) {
-        Err(QStringLiteral("用法: zova-cli ") + kImportUsage);
-        return Usage;
-    }
     QJsonArray docs;
     if (!readDocuments(a.words.first(), &docs))
         return Usage;
-    return RunCommand(a, true, kImportUsage, true, [&] {
+    return RunAsOperator(a, [](const Args&) { return Result<int>(kNothingToAsk); }, [&] {
+        if (Said(requireDocumentRights(docs)) != Done)
+            return int(Refused);
         for (int i = 0; i < docs.size(); ++i) {
-            const ImportOutcome r = ImportDocument(docs[i].toObject());
+            const ImportOutcome r = ImportDocument(docs[i].toObject(), [](qint64 pid, const QString& djno) {
+                Out(QString::number(pid) + u' ' + djno);
+            });
             for (const QString& w : r.warnings)
                 Err(w);
             if (!r.saved) {
                 Err(QStringLiteral("第%1张单据: ").arg(i + 1) + r.refusal);
                 return int(Refused);
             }
-            Out(QString::number(r.pid) + u' ' + r.djno);
         }
         return int(Done);
     });
@@ -69,17 +84,13 @@ int import(const Args& a)
 
 int show(const Args& a)
 {
-    bool ok = a.words.size() == 1;
-    const qint64 pid = ok ? a.words.first().toLongLong(&ok) : 0;
-    return RunCommand(a, ok, kShowUsage, false, [&] {
-        const QJsonObject doc = ShowDocument(pid, a.flag(QStringLiteral("cash")));
-        if (doc.isEmpty()) {
-            Err(QStringLiteral("单据不存在"));
-            return int(Refused);
-        }
-        Out(QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Indented)).trimmed());
-        return int(Done);
-    });
+    const QJsonObject doc = ShowDocument(a.words.first().toLongLong(), a.flag(QStringLiteral("cash")));
+    if (doc.isEmpty()) {
+        Err(QStringLiteral("单据不存在"));
+        return int(Refused);
+    }
+    Out(QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Indented)).trimmed());
+    return int(Done);
 }
 
 /// Reads the opening rows: an array of {"ckno","spno","qcsl","qcje"}.
@@ -126,14 +137,10 @@ bool readOpening(const QString& path, QList<OpeningBalances::Entry>* entries)
 /// Enters the opening rows as the opening-balance window would: all of them, or none.
 int openingImport(const Args& a)
 {
-    if (a.words.size() != 1) {
-        Err(QStringLiteral("用法: zova-cli ") + kOpeningUsage);
-        return Usage;
-    }
     QList<OpeningBalances::Entry> entries;
     if (!readOpening(a.words.first(), &entries))
         return Usage;
-    return RunCommand(a, true, kOpeningUsage, true, [&] {
+    return RunAsOperator(a, [](const Args&) { return Result<int>(RoleId::OpeningBalances); }, [&] {
         int failedAt = -1;
         QString refusal;
         if (!OpeningBalances::Import(entries, &failedAt, &refusal)) {
@@ -149,9 +156,24 @@ int openingImport(const Args& a)
 
 void RegisterDocImportCommands()
 {
-    Commands() << Command{{QStringLiteral("doc"), QStringLiteral("import")}, kImportUsage, import};
-    Commands() << Command{{QStringLiteral("doc"), QStringLiteral("show")}, kShowUsage, show};
-    Commands() << Command{{QStringLiteral("opening"), QStringLiteral("import")}, kOpeningUsage, openingImport};
+    const Operand file{QStringLiteral("文件.json"), Form::File};
+    Commands() << Command{.words = {QStringLiteral("doc"), QStringLiteral("import")},
+                          .summary = QStringLiteral("按单据窗口的规则逐张保存文件中的单据（各单据类型窗口的权限），每张提交后立即输出“ID 单号”"),
+                          .operands = {file},
+                          .login = Login::Own,
+                          .asks = true,
+                          .run = import};
+    Commands() << Command{.words = {QStringLiteral("doc"), QStringLiteral("show")},
+                          .summary = QStringLiteral("以 doc import 的格式输出一张单据（单据所属窗口的权限）"),
+                          .operands = {{QStringLiteral("单据ID"), Form::Id}},
+                          .options = {{QStringLiteral("cash"), Form::Flag, QStringLiteral("单据ID 是现金单据的")}},
+                          .entryOf = DocumentEntry,
+                          .run = show};
+    Commands() << Command{.words = {QStringLiteral("opening"), QStringLiteral("import")},
+                          .summary = QStringLiteral("按“期初余额”窗口的规则录入期初余额，全部或全不"),
+                          .operands = {file},
+                          .login = Login::Own,
+                          .run = openingImport};
 }
 
 } // namespace zova::cli

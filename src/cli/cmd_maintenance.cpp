@@ -15,62 +15,41 @@ namespace zova::cli {
 
 namespace {
 
-const QString kBackupUsage = QStringLiteral("backup 目录 --operator 编码");
-const QString kRestoreUsage = QStringLiteral("restore 文件.bak --yes --operator 编码  |  restore --server 文件 --yes");
-const QString kMigrateUsage = QStringLiteral("migrate --from 文件.mdb --to postgresql://用户@主机:端口/数据库");
-const QString kInitUsage = QStringLiteral(
-    "init-data [--goods] [--brands] [--buyers] [--sellers] [--persons] [--fptypes] [--jstypes] [--stores] "
-    "[--operators] [--sites] --yes --operator 编码");
-
-/// Runs body when the operator may use the entry; else says so as the main window does.
-int withRight(int entry, const std::function<int()>& body)
-{
-    if (const Result<> right = RequireRight(entry); !right) {
-        Err(right.refusal());
-        return Refused;
-    }
-    return body();
-}
-
 int backup(const Args& a)
 {
-    return RunCommand(a, a.words.size() == 1, kBackupUsage, true, [&] {
-        return withRight(RoleId::Backup, [&] {
-            if (Db::main().engine() == DbEngine::Postgres)
-                return ServerBackupCommand(a.words.first());
-            const QString name = Backup::Run(a.words.first());
-            if (name.isEmpty())
-                return int(Refused);
-            Out(QDir(a.words.first()).filePath(name));
-            return int(Done);
-        });
-    });
+    if (Db::main().engine() == DbEngine::Postgres)
+        return ServerBackupCommand(a.words.first());
+    const QString name = Backup::Run(a.words.first());
+    if (name.isEmpty())
+        return int(Refused);
+    Out(QDir(a.words.first()).filePath(name));
+    return int(Done);
 }
 
 int restore(const Args& a)
 {
     if (a.flag(QStringLiteral("server")))
-        return ServerRestoreCommand(a, kRestoreUsage);
-    return RunCommand(a, a.words.size() == 1, kRestoreUsage, true, [&] {
-        return withRight(RoleId::Restore, [&] { return Backup::Restore(a.words.first()) ? int(Done) : int(Refused); });
-    });
+        return ServerRestoreCommand(a);
+    return RunAsOperator(a, [](const Args&) { return Result<int>(RoleId::Restore); },
+                         [&] { return Backup::Restore(a.words.first()) ? int(Done) : int(Refused); });
+}
+
+/// The options of init-data: one per box of the window but the first ("所有单据", always ticked).
+QList<Option> initDataOptions()
+{
+    QList<Option> options;
+    for (int i = 1; i < DataInit::Parts().size(); ++i)
+        options << Option{DataInit::Parts()[i].option, Form::Flag, QStringLiteral("同时删除“%1”").arg(DataInit::Parts()[i].caption)};
+    return options;
 }
 
 int initData(const Args& a)
 {
     QList<int> parts;
-    bool wellFormed = a.words.isEmpty();
-    QStringList known;
-    for (int i = 1; i < DataInit::Parts().size(); ++i) {
-        known << DataInit::Parts()[i].option;
+    for (int i = 1; i < DataInit::Parts().size(); ++i)
         if (a.flag(DataInit::Parts()[i].option))
             parts << i;
-    }
-    for (auto it = a.options.cbegin(); it != a.options.cend(); ++it)
-        wellFormed = wellFormed && known.contains(it.key());
-    return RunCommand(a, wellFormed, kInitUsage, true, [&] {
-        return withRight(RoleId::DataInit, [&] { return DataInit::Run(parts) ? int(Done) : int(Refused); });
-    });
+    return DataInit::Run(parts) ? int(Done) : int(Refused);
 }
 
 /// Copies a set of SQLite books into an empty server database and compares them table by table.
@@ -78,10 +57,6 @@ int migrate(const Args& a)
 {
     const QString fromArg = a.option(QStringLiteral("from"));
     const QString toArg = a.option(QStringLiteral("to"));
-    if (!a.words.isEmpty() || fromArg.isEmpty() || toArg.isEmpty()) {
-        Err(QStringLiteral("用法: zova-cli ") + kMigrateUsage);
-        return Usage;
-    }
     Db from;
     Db to;
     try {
@@ -128,12 +103,8 @@ int ServerBackupCommand(const QString& folder)
     return Done;
 }
 
-int ServerRestoreCommand(const Args& a, const QString& usage)
+int ServerRestoreCommand(const Args& a)
 {
-    if (a.words.size() != 1) {
-        Err(QStringLiteral("用法: zova-cli ") + usage);
-        return Usage;
-    }
     // the database is empty: nobody to log in as, and nothing to lose
     const DbConfig target = a.db.isEmpty() ? DatabaseConfig() : DbConfigFromArg(a.db);
     StderrPrompt answers(a.yes);
@@ -152,10 +123,31 @@ int ServerRestoreCommand(const Args& a, const QString& usage)
 
 void RegisterMaintenanceCommands()
 {
-    Commands() << Command{{QStringLiteral("backup")}, kBackupUsage, backup};
-    Commands() << Command{{QStringLiteral("restore")}, kRestoreUsage, restore};
-    Commands() << Command{{QStringLiteral("init-data")}, kInitUsage, initData};
-    Commands() << Command{{QStringLiteral("migrate")}, kMigrateUsage, migrate};
+    Commands() << Command{.words = {QStringLiteral("backup")},
+                          .summary = QStringLiteral("备份账套到目录，如“数据备份”；服务器上的账套写 pg_dump 文件；输出备份文件名"),
+                          .operands = {{QStringLiteral("目录"), Form::File}},
+                          .roleid = RoleId::Backup,
+                          .run = backup};
+    Commands() << Command{.words = {QStringLiteral("restore")},
+                          .summary = QStringLiteral("从备份文件恢复账套，如“数据恢复”（须 --operator）；--server 把 pg_dump 文件恢复到空的服务器数据库"),
+                          .operands = {{QStringLiteral("文件"), Form::File}},
+                          .options = {{QStringLiteral("server"), Form::Flag, QStringLiteral("文件是 pg_dump 文件，恢复到 --db 指定的空数据库（无须登录）")}},
+                          .login = Login::Own,
+                          .asks = true,
+                          .run = restore};
+    Commands() << Command{.words = {QStringLiteral("init-data")},
+                          .summary = QStringLiteral("数据初始化：删除所有单据，以及各选项指定的基础资料，在一个事务中"),
+                          .options = initDataOptions(),
+                          .asks = true,
+                          .roleid = RoleId::DataInit,
+                          .run = initData};
+    Commands() << Command{.words = {QStringLiteral("migrate")},
+                          .summary = QStringLiteral("把 SQLite 账套复制到空的服务器数据库，并逐表比较行数与合计"),
+                          .options = {{QStringLiteral("from"), Form::File, QStringLiteral("原账套文件"), true},
+                                      {QStringLiteral("to"), Form::Text, QStringLiteral("postgresql://用户@主机:端口/数据库"), true}},
+                          .login = Login::None,
+                          .books = false,
+                          .run = migrate};
 }
 
 } // namespace zova::cli

@@ -162,10 +162,6 @@ bool renderToPdf(const ReportTemplate& t, const ReportData& data, const QString&
 
 int print(const Args& a)
 {
-    if (a.words.size() != 1 || a.option(QStringLiteral("pdf")).isEmpty()) {
-        Err(QStringLiteral("用法: zova-cli print 模板 [--vars 变量.json] [--data 明细.csv] [--sample] --pdf 输出.pdf"));
-        return Usage;
-    }
     // a file, or the caption of a window (rep/<caption>.fr3 beside the program)
     QString path = a.words.first();
     if (!QFileInfo::exists(path) && !path.contains(u'/') && !path.endsWith(QLatin1String(".fr3")))
@@ -204,17 +200,7 @@ int print(const Args& a)
 /// the print.
 int printDocument(const Args& a)
 {
-    qint64 pid = 0;
-    bool ok = a.words.size() == 1;
-    if (ok)
-        pid = a.words.first().toLongLong(&ok);
-    if (!ok || a.option(QStringLiteral("pdf")).isEmpty()) {
-        Err(QStringLiteral("用法: zova-cli print doc 单据ID [--db 路径] --pdf 输出.pdf"));
-        return Usage;
-    }
-    if (!OpenBooks(a))
-        return Refused;
-    std::unique_ptr<GoodsDocument> doc = OpenGoodsDocument(pid);
+    std::unique_ptr<GoodsDocument> doc = OpenGoodsDocument(a.words.first().toLongLong());
     if (!doc) {
         Err(QStringLiteral("单据不存在"));
         return Refused;
@@ -238,10 +224,6 @@ int printDocument(const Args& a)
 /// Writes the shipped layout of every document's template into a folder (for the source tree's rep/).
 int makeTemplates(const Args& a)
 {
-    if (a.words.size() != 1) {
-        Err(QStringLiteral("用法: zova-cli print make-templates 文件夹"));
-        return Usage;
-    }
     const QDir dir(a.words.first());
     if (!QDir().mkpath(dir.absolutePath())) {
         Err(QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(dir.absolutePath())));
@@ -260,16 +242,33 @@ int makeTemplates(const Args& a)
 
 } // namespace
 
-bool CommandNeedsGui(const QStringList& words) { return words.value(0) == QLatin1String("print"); }
-
 void RegisterPrintCommands()
 {
-    Commands() << Command{{QStringLiteral("print")},
-                          QStringLiteral("print 模板 [--vars 变量.json] [--data 明细.csv] [--sample] [--db 路径] --pdf 输出.pdf"), print};
-    Commands() << Command{{QStringLiteral("print"), QStringLiteral("doc")},
-                          QStringLiteral("print doc 单据ID [--db 路径] --pdf 输出.pdf"), printDocument};
-    Commands() << Command{{QStringLiteral("print"), QStringLiteral("make-templates")},
-                          QStringLiteral("print make-templates 文件夹"), makeTemplates};
+    const Option pdf{QStringLiteral("pdf"), Form::File, QStringLiteral("输出的 PDF 文件"), true};
+    Commands() << Command{.words = {QStringLiteral("print")},
+                          .summary = QStringLiteral("填写打印模板（文件，或窗口标题如“销售单”）并写成 PDF，无须屏幕"),
+                          .operands = {{QStringLiteral("模板"), Form::File}},
+                          .options = {{QStringLiteral("vars"), Form::File, QStringLiteral("变量：JSON 对象")},
+                                      {QStringLiteral("data"), Form::File, QStringLiteral("明细：UTF-8 CSV 文件，第一行为列名")},
+                                      {QStringLiteral("sample"), Form::Flag, QStringLiteral("用模板窗口的示例单据填写")},
+                                      pdf},
+                          .login = Login::None,
+                          .draws = true,
+                          .run = print};
+    Commands() << Command{.words = {QStringLiteral("print"), QStringLiteral("doc")},
+                          .summary = QStringLiteral("用单据窗口的模板把一张已保存的货物单据打印成 PDF，如“打印”，并计打印次数"),
+                          .operands = {{QStringLiteral("单据ID"), Form::Id}},
+                          .options = {pdf},
+                          .draws = true,
+                          .entryOf = DocumentEntry,
+                          .run = printDocument};
+    Commands() << Command{.words = {QStringLiteral("print"), QStringLiteral("make-templates")},
+                          .summary = QStringLiteral("把各单据模板的出厂版式写到文件夹（源码的 rep/）"),
+                          .operands = {{QStringLiteral("文件夹"), Form::File}},
+                          .login = Login::None,
+                          .books = false,
+                          .draws = true,
+                          .run = makeTemplates};
 }
 
 } // namespace zova::cli

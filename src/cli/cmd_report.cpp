@@ -1,13 +1,11 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 
+#include "base/navigator.h"
 #include "base/session.h"
-#include "base/rights.h"
 #include "reports/allreports.h"
 #include "reports/reportmodel.h"
-#include "data/codelookup.h"
 
-#include <QSet>
 #include <cstdio>
 
 namespace zova::cli {
@@ -16,52 +14,64 @@ namespace {
 
 using namespace reports;
 
-const QString kReportUsage = QStringLiteral(
-    "report 报表类名 [--from yyyy-MM-dd] [--to yyyy-MM-dd] [条件] [--csv | --xls 文件 | --xlsx 文件] --operator 编码"
-    " | report --list");
+const QStringList kOutputs{QStringLiteral("csv"), QStringLiteral("xls"), QStringLiteral("xlsx")};
 
-const QStringList kConditionOptions{"buyer", "seller", "bm", "brand", "ck", "acc", "jstype", "spno", "spname", "spmodal", "psn", "detail"};
-
-bool parseDate(const Args& a, const QString& name, QDate* out)
+/// The form of the value a condition box takes.
+Form formOf(CondKind kind)
 {
-    if (!a.options.contains(name))
-        return true;
-    const QDate d = QDate::fromString(a.option(name), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid()) {
-        Err(QStringLiteral("选项 --%1 的日期应为 yyyy-MM-dd: %2").arg(name, a.option(name)));
-        return false;
+    switch (kind) {
+    case CondKind::Picker: return Form::Code;
+    case CondKind::MultiPicker: return Form::Codes;
+    case CondKind::Text: return Form::Text;
+    case CondKind::Check: return Form::Flag;
     }
-    *out = d;
-    return true;
+    return Form::Text;
+}
+
+/// The options of a report: its dates, one per condition box (its name, in the form its box
+/// takes), and the output. Declared from the member, never listed a second time.
+Result<QList<Option>> reportOptions(const QString& className)
+{
+    if (className.isEmpty())
+        return QList<Option>{};
+    RegisterAllReports();
+    const ReportDef* def = FindReport(className);
+    if (!def)
+        return Refuse(QStringLiteral("未知报表: ") + className);
+    QList<Option> options;
+    if (def->hasDates())
+        options << Option{QStringLiteral("from"), Form::Date, QStringLiteral("开始日期（缺省如窗口所设）")}
+                << Option{QStringLiteral("to"), Form::Date, QStringLiteral("结束日期（缺省为今天）")};
+    for (const ConditionDef& c : def->conditions) {
+        QString help = QString(c.label).remove(u' ').remove(u'：');
+        if (!c.required.isEmpty())
+            help += QStringLiteral("（必填）");
+        options << Option{c.name, formOf(c.kind), help};
+    }
+    options << Option{QStringLiteral("csv"), Form::Flag, QStringLiteral("CSV 写到标准输出（缺省）")}
+            << Option{QStringLiteral("xls"), Form::File, QStringLiteral("写成 .xls 文件")}
+            << Option{QStringLiteral("xlsx"), Form::File, QStringLiteral("写成 .xlsx 文件")};
+    return options;
 }
 
 /// The value of a condition as its box would hold it: the codes with their names, the typed text,
-/// or the check. False (and the reason said) for a code the books do not have.
-bool conditionValue(const ConditionDef& c, const QString& given, ConditionValue* out)
+/// or the check. A code the books do not have is refused.
+Result<ConditionValue> conditionValue(const ConditionDef& c, const QString& given)
 {
-    if (c.kind == CondKind::Check) {
-        *out = {QStringLiteral("1"), c.label};
-        return true;
-    }
-    if (c.kind == CondKind::Text) {
-        *out = {QString(), given};
-        return true;
-    }
-    const ConditionSource* src = ConditionSourceOf(c.name);
+    if (c.kind == CondKind::Check)
+        return ConditionValue{QStringLiteral("1"), c.label};
+    if (c.kind == CondKind::Text)
+        return ConditionValue{QString(), given};
     QStringList codes = c.kind == CondKind::MultiPicker ? given.split(u',', Qt::SkipEmptyParts) : QStringList{given};
     QStringList names;
     for (QString& code : codes) {
         code = code.trimmed();
-        Query q = Db::main().query(QStringLiteral("select %1 from %2 where %3=:c").arg(src->nameColumn, src->table, src->codeColumn),
-                                   {{QStringLiteral("c"), code}});
-        if (q.eof() || code.isEmpty()) {
-            Err(QStringLiteral("编号不存在: --%1 %2").arg(c.name, code));
-            return false;
-        }
-        names << q.str(0);
+        const Result<QString> name = ConditionCodeName(c.name, code);
+        if (!name)
+            return Refuse(QStringLiteral("%1: --%2 %3").arg(name.refusal(), c.name, code));
+        names << *name;
     }
-    *out = {codes.join(u','), names.join(u',')};
-    return true;
+    return ConditionValue{codes.join(u','), names.join(u',')};
 }
 
 int list()
@@ -72,103 +82,84 @@ int list()
     return Done;
 }
 
+int run(const ReportDef& def, const Args& a)
+{
+    // made once the books are open: a member's columns may follow them (one pair per warehouse)
+    ReportModel model(def);
+    if (a.options.contains(QStringLiteral("from")))
+        model.request().from = QDate::fromString(a.option(QStringLiteral("from")), QStringLiteral("yyyy-MM-dd"));
+    if (a.options.contains(QStringLiteral("to")))
+        model.request().to = QDate::fromString(a.option(QStringLiteral("to")), QStringLiteral("yyyy-MM-dd"));
+    for (const ConditionDef& c : def.conditions) {
+        if (!a.options.contains(c.name))
+            continue;
+        const Result<ConditionValue> v = conditionValue(c, a.option(c.name));
+        if (!v) {
+            Err(v.refusal());
+            return int(Refused);
+        }
+        model.request().values.insert(c.name, *v);
+    }
+    const QString missing = model.missingCondition();
+    if (!missing.isEmpty()) {
+        Err(missing);
+        return int(Refused);
+    }
+    model.run();
+    QList<int> shown;
+    for (int i = 0; i < model.columns().size(); ++i)
+        if (model.columns()[i].fixed || ColumnShownInIni(def.windowKey, i))
+            shown << i;
+    const TableOut table = model.table(shown);
+    for (const QString& kind : {QStringLiteral("xls"), QStringLiteral("xlsx")}) {
+        if (!a.options.contains(kind))
+            continue;
+        QString error;
+        if (!WriteTableFile(a.option(kind), table, kind == QLatin1String("xlsx") ? SheetFileType::Xlsx : SheetFileType::Xls, &error)) {
+            Err(QStringLiteral("导出失败(") + error + u')');
+            return int(Refused);
+        }
+        return int(Done);
+    }
+    const QByteArray csv = TableToCsv(table);
+    std::fwrite(csv.constData(), 1, size_t(csv.size()), stdout);
+    std::fflush(stdout);
+    return int(Done);
+}
+
 int report(const Args& a)
 {
-    if (a.flag(QStringLiteral("list")))
-        return a.words.isEmpty() ? list() : (Err(QStringLiteral("用法: zova-cli ") + kReportUsage), int(Usage));
-    RegisterAllReports();
-    const ReportDef* def = a.words.size() == 1 ? FindReport(a.words.first()) : nullptr;
-    if (!def) {
-        Err(a.words.size() == 1 ? QStringLiteral("未知报表: ") + a.words.first() : QStringLiteral("用法: zova-cli ") + kReportUsage);
+    const bool listing = a.flag(QStringLiteral("list"));
+    if (listing != a.words.isEmpty()) {
+        Err(listing ? QStringLiteral("--list 不带报表类名") : QStringLiteral("缺少参数 报表类名"));
         return Usage;
     }
-    // every option must be one this report knows
+    if (listing)
+        return list();
     int outputs = 0;
-    for (auto it = a.options.constBegin(); it != a.options.constEnd(); ++it) {
-        const QString& name = it.key();
-        if (name == QLatin1String("csv") || name == QLatin1String("xls") || name == QLatin1String("xlsx")) {
-            ++outputs;
-            continue;
-        }
-        if ((name == QLatin1String("from") || name == QLatin1String("to")) && def->hasDates())
-            continue;
-        if (!def->condition(name)) {
-            Err(QStringLiteral("报表 %1 没有选项 --%2").arg(def->className, name));
-            return Usage;
-        }
-    }
+    for (const QString& o : kOutputs)
+        outputs += a.options.contains(o) ? 1 : 0;
     if (outputs > 1) {
         Err(QStringLiteral("--csv、--xls、--xlsx 只能选一个"));
         return Usage;
     }
-    QDate from, to; // not given: the member's own preset
-    if (!parseDate(a, QStringLiteral("from"), &from) || !parseDate(a, QStringLiteral("to"), &to))
-        return Usage;
-
-    return RunCommand(a, true, kReportUsage, true, [&] {
-        // made once the books are open: a member's columns may follow them (one pair per warehouse)
-        ReportModel model(*def);
-        if (from.isValid())
-            model.request().from = from;
-        if (to.isValid())
-            model.request().to = to;
-        // the same right as the navigator entry of the window
-        Query role = Db::main().query(QStringLiteral("select roleid from roles where frmname=:f"), {{QStringLiteral("f"), def->className}});
-        if (!role.eof()) {
-            if (const Result<> right = RequireRight(int(role.integer(0))); !right) {
-                Err(right.refusal());
-                return int(Refused);
-            }
-        }
-        for (const ConditionDef& c : def->conditions) {
-            if (!a.options.contains(c.name))
-                continue;
-            ConditionValue v;
-            if (!conditionValue(c, a.option(c.name), &v))
-                return int(Refused);
-            model.request().values.insert(c.name, v);
-        }
-        const QString missing = model.missingCondition();
-        if (!missing.isEmpty()) {
-            Err(missing);
-            return int(Refused);
-        }
-        model.run();
-        QList<int> shown;
-        for (int i = 0; i < model.columns().size(); ++i)
-            if (model.columns()[i].fixed || ColumnShownInIni(def->windowKey, i))
-                shown << i;
-        const TableOut table = model.table(shown);
-        for (const char* kind : {"xls", "xlsx"}) {
-            const QString name = QString::fromLatin1(kind);
-            if (!a.options.contains(name))
-                continue;
-            QString error;
-            if (!WriteTableFile(a.option(name), table, name == QLatin1String("xlsx") ? SheetFileType::Xlsx : SheetFileType::Xls, &error)) {
-                Err(QStringLiteral("导出失败(") + error + u')');
-                return int(Refused);
-            }
-            return int(Done);
-        }
-        const QByteArray csv = TableToCsv(table);
-        std::fwrite(csv.constData(), 1, size_t(csv.size()), stdout);
-        std::fflush(stdout);
-        return int(Done);
-    });
+    const ReportDef& def = *FindReport(a.words.first()); // known: its options were found
+    // the right of the report's window in the navigator
+    return RunAsOperator(a, [&](const Args&) { return Result<int>(NavigatorEntryOf(def.className)); }, [&] { return run(def, a); });
 }
 
 } // namespace
 
-QStringList ReportValueOptions()
-{
-    return {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("buyer"),
-            QStringLiteral("seller"), QStringLiteral("bm"), QStringLiteral("brand"), QStringLiteral("ck"), QStringLiteral("acc"),
-            QStringLiteral("jstype"), QStringLiteral("spno"), QStringLiteral("spname"), QStringLiteral("spmodal"), QStringLiteral("psn")};
-}
-
 void RegisterReportCommands()
 {
-    Commands() << Command{{QStringLiteral("report")}, kReportUsage, report};
+    Commands() << Command{.words = {QStringLiteral("report")},
+                          .summary = QStringLiteral("运行一个报表窗口的查询，写出 CSV、.xls 或 .xlsx（该窗口的权限）；"
+                                                    "条件选项随报表而定：zova-cli report 报表类名 --help；--list 列出报表"),
+                          .operands = {{QStringLiteral("报表类名"), Form::Text, true}},
+                          .options = {{QStringLiteral("list"), Form::Flag, QStringLiteral("列出所有报表的类名和标题（无须登录）")}},
+                          .login = Login::Own,
+                          .optionsOf = reportOptions,
+                          .run = report};
 }
 
 } // namespace zova::cli

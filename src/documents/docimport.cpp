@@ -338,7 +338,7 @@ bool enterLine(GoodsDocument& doc, const KindKeys& keys, int row, const QJsonObj
     return true;
 }
 
-ImportOutcome importGoods(const QString& djtype, const KindKeys& keys, const QJsonObject& o, CollectingPrompt& p)
+ImportOutcome importGoods(const QString& djtype, const KindKeys& keys, const QJsonObject& o, CollectingPrompt& p, const SavedFn& saved)
 {
     std::unique_ptr<GoodsDocument> doc = MakeGoodsDocument(djtype);
     doc->add();
@@ -373,6 +373,8 @@ ImportOutcome importGoods(const QString& djtype, const KindKeys& keys, const QJs
         return refusedWith(p, refusal);
     if (!doc->save())
         return refusedOutcome(p);
+    if (saved)
+        saved(doc->pid(), doc->djno());
     ImportOutcome out;
     out.saved = true;
     out.pid = doc->pid();
@@ -383,7 +385,7 @@ ImportOutcome importGoods(const QString& djtype, const KindKeys& keys, const QJs
 
 // ---- settlements and cash documents
 
-ImportOutcome importRows(const QString& djtype, const KindKeys& keys, const QJsonObject& o, CollectingPrompt& p)
+ImportOutcome importRows(const QString& djtype, const KindKeys& keys, const QJsonObject& o, CollectingPrompt& p, const SavedFn& saved)
 {
     const QString dateText = o.value(QStringLiteral("djdate")).toString();
     const QDate date = dateText.isEmpty() ? QDate::currentDate() : TextToDate(dateText);
@@ -425,6 +427,8 @@ ImportOutcome importRows(const QString& djtype, const KindKeys& keys, const QJso
     out.saved = true;
     out.pid = list->rows().integer(row, QStringLiteral("pid"));
     out.djno = list->rows().str(row, QStringLiteral("djno"));
+    if (saved)
+        saved(out.pid, out.djno);
     out.warnings = p.texts();
     return out;
 }
@@ -495,7 +499,7 @@ QString CheckDocumentsShape(const QJsonArray& docs)
     return {};
 }
 
-ImportOutcome ImportDocument(const QJsonObject& doc)
+ImportOutcome ImportDocument(const QJsonObject& doc, const SavedFn& saved)
 {
     const QString djtype = doc.value(QStringLiteral("djtype")).toString();
     const KindKeys* keys = kindKeys(djtype);
@@ -504,7 +508,7 @@ ImportOutcome ImportDocument(const QJsonObject& doc)
     if (!keys)
         return refusedWith(p, QStringLiteral("单据类型不存在"));
     try {
-        return keys->family == Family::Goods ? importGoods(djtype, *keys, doc, p) : importRows(djtype, *keys, doc, p);
+        return keys->family == Family::Goods ? importGoods(djtype, *keys, doc, p, saved) : importRows(djtype, *keys, doc, p, saved);
     } catch (const DbError& e) {
         return refusedWith(p, e.message());
     }

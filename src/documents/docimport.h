@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 
 namespace zova {
 
@@ -33,10 +34,14 @@ struct ImportOutcome {
     QStringList warnings;
 };
 
+/// Told the id and number of a document right after its commit.
+using SavedFn = std::function<void(qint64 pid, const QString& djno)>;
+
 /// Enters and saves one well-formed document as the logged-in operator, in its own transaction.
 /// Questions go to the installed Prompt; what the window would show is collected in the outcome
-/// (nothing is shown). A refusal stores nothing of the document.
-ImportOutcome ImportDocument(const QJsonObject& doc);
+/// (nothing is shown). A refusal stores nothing of the document. saved is called as soon as the
+/// document is committed, before anything else happens.
+ImportOutcome ImportDocument(const QJsonObject& doc, const SavedFn& saved = {});
 
 /// The document with this id as the import reads it, followed by "computed": the master totals
 /// and each line's je, taxje, zhje, cbje, pccode, pid2, xh2 and outsl. cash: an id of the cash

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "data/rowset.h"
 
 #include <QDate>
@@ -42,6 +43,9 @@ struct ConditionSource {
 };
 /// The source of buyer, seller, bm, brand, ck, acc, jstype and spno; nullptr for other names.
 const ConditionSource* ConditionSourceOf(const QString& name);
+/// The name the box of condition name shows for code (from its source); refused with
+/// "编号不存在" when the books have no such code.
+Result<QString> ConditionCodeName(const QString& name, const QString& code);
 
 /// What a footer shows under a column.
 enum class Footer { None, Caption, Sum };

@@ -59,6 +59,18 @@ const ConditionSource* ConditionSourceOf(const QString& name)
     return it == sources.constEnd() ? nullptr : &it.value();
 }
 
+Result<QString> ConditionCodeName(const QString& name, const QString& code)
+{
+    const ConditionSource* src = ConditionSourceOf(name);
+    const QVariantList row = src && !code.isEmpty()
+                                 ? Db::main().firstRow(QStringLiteral("select %1 from %2 where %3=:c").arg(src->nameColumn, src->table, src->codeColumn),
+                                                       {{QStringLiteral("c"), code}})
+                                 : QVariantList();
+    if (row.isEmpty())
+        return Refuse(QStringLiteral("编号不存在"));
+    return row.first().toString();
+}
+
 namespace {
 QList<ReportDef>& registry()
 {

@@ -289,7 +289,7 @@ private slots:
         QCOMPARE(out, QStringLiteral("2 000002\n"));
 
         QProcess show;
-        show.start(zova::test::CliPath(), {"doc", "show", "2", "--db", books});
+        show.start(zova::test::CliPath(), {"doc", "show", "2", "--db", books, "--operator", "001"});
         show.waitForFinished(60000);
         QCOMPARE(show.exitCode(), 0);
         const QJsonObject shown = QJsonDocument::fromJson(show.readAllStandardOutput()).object();

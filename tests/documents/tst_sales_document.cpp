@@ -501,13 +501,13 @@ private slots:
         enter(doc, {{"0101001", 2}});
         QVERIFY(doc.save());
         const QString pdf = test::ScratchDir() + QStringLiteral("/sale.pdf");
-        const test::ProgramResult said = test::RunCli({"print", "doc", QString::number(doc.pid()), "--db", books, "--pdf", pdf});
+        const test::ProgramResult said = test::RunCli({"print", "doc", QString::number(doc.pid()), "--db", books, "--operator", "001", "--pdf", pdf});
         QVERIFY2(said.code == 0, qPrintable(said.out + said.err));
         const QString text = test::RunProgram(QStringLiteral("pdftotext"), {"-layout", pdf, "-"}).out;
         for (const char* expected : {"销售单", "000001", "华联商场", "一号库", "名称0101001"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         QCOMPARE(test::Count(QStringLiteral("select prtcs_dj from djm")), 1);
-        QCOMPARE(test::RunCli({"print", "doc", "999", "--db", books, "--pdf", pdf}).code, 1);
+        QCOMPARE(test::RunCli({"print", "doc", "999", "--db", books, "--operator", "001", "--pdf", pdf}).code, 1);
     }
 
     // Closing with unsaved work: Yes saves and stays, No discards.

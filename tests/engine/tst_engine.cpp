@@ -291,16 +291,19 @@ private slots:
         db().exec(QStringLiteral("update bala set xssl=2 where ckno='01' and spno='A'"));
         db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,buyerno,skje,flje) values(4,'401','000001','2026-03-04','B1',100,10)"));
         db().exec(QStringLiteral("update djparams set maxno=1"));
+        // the entries of the windows the commands stand for
+        for (int roleid : {1107, 1101, 1201, 1210, 1301, 1405, 1501})
+            db().exec(QStringLiteral("insert into rolelist(opername,roleid) values('王五',:r)"), {{"r", roleid}});
         const QStringList op{QStringLiteral("--db"), books, QStringLiteral("--operator"), QStringLiteral("王五")};
 
         test::ProgramResult r = test::RunCli(QStringList{QStringLiteral("stock"), QStringLiteral("01"), QStringLiteral("A")} + op);
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("4"));
-        r = test::RunCli({QStringLiteral("outstanding"), QStringLiteral("1"), QStringLiteral("--db"), books});
+        r = test::RunCli(QStringList{QStringLiteral("outstanding"), QStringLiteral("1")} + op);
         QCOMPARE(r.out, QStringLiteral("30.1"));
-        r = test::RunCli({QStringLiteral("balance"), QStringLiteral("buyer"), QStringLiteral("B1"), QStringLiteral("--db"), books});
+        r = test::RunCli(QStringList{QStringLiteral("balance"), QStringLiteral("buyer"), QStringLiteral("B1")} + op);
         QCOMPARE(r.out, QStringLiteral("100 10"));
-        r = test::RunCli({QStringLiteral("balance"), QStringLiteral("seller"), QStringLiteral("无此厂商"), QStringLiteral("--db"), books});
+        r = test::RunCli(QStringList{QStringLiteral("balance"), QStringLiteral("seller"), QStringLiteral("无此厂商")} + op);
         QCOMPARE(r.out, QStringLiteral("0 0"));
 
         // usage errors

@@ -344,7 +344,14 @@ private slots:
         QCOMPARE(cli({"operator", "add", "011", "小赵", "--level", "操作员", "--site", "001", "--operator", "010"}, "m1", "", &err), 1);
         QCOMPARE(err, QStringLiteral("编码已存在！"));
         QCOMPARE(cli({"operator", "add", "011", "--operator", "010"}, "m1", ""), 2);
-        // a clerk changes his password
+        // a clerk granted "修改密码" changes his password
+        {
+            Db books;
+            DbConfig c;
+            c.path = path;
+            books.open(c);
+            books.exec(QStringLiteral("insert into rolelist(opername,roleid) values('小王',1804)"));
+        }
         QCOMPARE(cli({"operator", "passwd", "--operator", "011"}, "x", "new", &err), 1);
         QCOMPARE(err, QStringLiteral("密码不正确")); // the login itself refuses a wrong password
         QCOMPARE(cli({"operator", "passwd", "--operator", "011"}, "", "新的"), 0);
