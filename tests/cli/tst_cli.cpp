@@ -87,7 +87,7 @@ private slots:
         QTest::addColumn<QString>("named");
         // BOOKS stands for the test's books; the commands that act as an operator get chief
         const auto row = [](const char* name, QStringList args, const char* named) {
-            if (!QStringList{"init", "check", "migrate", "print"}.contains(args.first()) || args.value(1) == QLatin1String("doc"))
+            if (!QStringList{"init", "check", "migrate", "print", "demo"}.contains(args.first()) || args.value(1) == QLatin1String("doc"))
                 args << "--db" << "BOOKS" << "--operator" << "001";
             QTest::newRow(name) << args << QString::fromUtf8(named);
         };
@@ -140,6 +140,9 @@ private slots:
         row("print with a page number", {"print", "销售单", "--pdf", "a.pdf", "--page", "2"}, "--page");
         row("print doc of a text", {"print", "doc", "x", "--pdf", "a.pdf"}, "单据ID");
         row("print make-templates without its folder", {"print", "make-templates"}, "文件夹");
+        row("demo without its path", {"demo"}, "路径");
+        row("demo on books given by --db", {"demo", "a.mdb", "--db", "BOOKS"}, "--db");
+        row("demo as an operator", {"demo", "a.mdb", "--operator", "001"}, "--operator");
     }
     void usageErrors()
     {
