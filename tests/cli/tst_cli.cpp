@@ -11,15 +11,6 @@ using namespace zova;
 
 namespace {
 
-/// The argument of --db for the books the test has open.
-QString booksArg()
-{
-    const DbConfig& c = db().config();
-    if (c.engine == DbEngine::Sqlite)
-        return c.path;
-    return QStringLiteral("postgresql://%1@%2:%3/%4").arg(c.user, c.host).arg(c.port).arg(c.database);
-}
-
 /// What any command that reads or writes would change: a refused command leaves all of it.
 QString fingerprint()
 {
@@ -151,7 +142,7 @@ private slots:
         test::OpenFreshBooks(DbEngine::Sqlite);
         clerkBooks();
         const QString before = fingerprint();
-        const test::ProgramResult r = test::RunCli(args.replaceInStrings(QStringLiteral("BOOKS"), booksArg()));
+        const test::ProgramResult r = test::RunCli(args.replaceInStrings(QStringLiteral("BOOKS"), test::BooksArg()));
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains(named), qPrintable(r.err));
         QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
@@ -244,7 +235,7 @@ private slots:
         QFETCH(int, roleid);
         QFETCH(int, grantedCode);
         clerkBooks();
-        const QStringList as{"--db", booksArg(), "--operator", "007"};
+        const QStringList as{"--db", test::BooksArg(), "--operator", "007"};
         const QMap<QString, QString> env{{"ZOVA_NEW_PASSWORD", "新的"}};
         // a grant of another entry is no grant of this one
         db().exec(QStringLiteral("insert into rolelist(opername,roleid) values('王五',1002)"));

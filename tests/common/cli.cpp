@@ -1,4 +1,5 @@
 #include "common/cli.h"
+#include "common/testdb.h"
 
 #include <QProcess>
 
@@ -29,6 +30,14 @@ ProgramResult RunCli(const QStringList& args, const QMap<QString, QString>& env)
     r.out = r.out.trimmed();
     r.err = r.err.trimmed();
     return r;
+}
+
+QString BooksArg()
+{
+    const DbConfig& c = db().config();
+    if (c.engine == DbEngine::Sqlite)
+        return c.path;
+    return QStringLiteral("postgresql://%1@%2:%3/%4").arg(c.user, c.host).arg(c.port).arg(c.database);
 }
 
 } // namespace zova::test

@@ -24,4 +24,7 @@ QString CliPath();
 /// back without the surrounding white space. ZOVA_PASSWORD is empty unless env gives it.
 ProgramResult RunCli(const QStringList& args, const QMap<QString, QString>& env = {});
 
+/// The --db of zova-cli for the books the test has open (db()).
+QString BooksArg();
+
 } // namespace zova::test

@@ -216,14 +216,6 @@ QStringList costMonths()
     return out;
 }
 
-QString booksArg()
-{
-    const DbConfig& c = db().config();
-    if (c.engine == DbEngine::Sqlite)
-        return c.path;
-    return QStringLiteral("postgresql://%1@%2:%3/%4").arg(c.user, c.host).arg(c.port).arg(c.database);
-}
-
 } // namespace
 
 class TestCosting : public QObject {
@@ -605,7 +597,7 @@ private slots:
         prompt.answer(true);
         QCOMPARE(MonthEndAsked(MonthEndMode::Close), ActionOutcome::Refused);
         QCOMPARE(prompt.texts(), QStringList{said});
-        const CliResult r = runCli({"month", "close", "--yes", "--db", booksArg(), "--operator", "001"});
+        const CliResult r = runCli({"month", "close", "--yes", "--db", test::BooksArg(), "--operator", "001"});
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, said);
         QCOMPARE(costMonths(), QStringList{QString::number(next.month())});
@@ -618,7 +610,7 @@ private slots:
     {
         ZOVA_OPEN_BOOKS();
         makeBusiness(7);
-        const QString books = booksArg();
+        const QString books = test::BooksArg();
         CliResult r = runCli({"cost", "calc", "--until", "2024-02", "--yes", "--db", books, "--operator", "001"});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("2023-12-01 2023-12-31\n2024-01-01 2024-01-31\n2024-02-01 2024-02-29"));
