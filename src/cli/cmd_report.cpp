@@ -5,6 +5,7 @@
 #include "base/session.h"
 #include "reports/allreports.h"
 #include "reports/reportmodel.h"
+#include "masterdata/pickerdefs.h"
 
 #include <cstdio>
 

@@ -126,7 +126,7 @@ public:
             Place p;
             p.ck = ck;
             p.sp = sp;
-            p.coded = !stores.isNull(ck) && !stores.name(ck).isEmpty() && !goods.isNull(sp) && !goods.name(sp).isEmpty();
+            p.coded = !stores.isNull(ck) && NamesOneWarehouse(stores.name(ck)) && !goods.isNull(sp) && !goods.name(sp).isEmpty();
             list << p;
             if (second)
                 secondSide << i;

@@ -127,12 +127,17 @@ double StockQty(const QString& ckno, const QString& spno)
         .toDouble();
 }
 
+bool NamesOneWarehouse(const QString& ckno)
+{
+    return !ckno.isEmpty() && !ckno.contains(u',');
+}
+
 void EnsureBalanceRows(const QString& warehouseColumn)
 {
     if (warehouseColumn != QLatin1String("ckno1") && warehouseColumn != QLatin1String("ckno2"))
         throw DbError(QStringLiteral("没有仓库列 %1").arg(warehouseColumn));
     Db::main().exec(QStringLiteral("insert into bala(ckno,spno) select distinct m.%1,d.spno from djm m, djd d "
-                             "where m.pid=d.pid and coalesce(m.%1,'')<>'' and coalesce(d.spno,'')<>'' "
+                             "where m.pid=d.pid and coalesce(m.%1,'')<>'' and m.%1 not like '%,%' and coalesce(d.spno,'')<>'' "
                              "and not exists (select 1 from bala b where b.ckno=m.%1 and b.spno=d.spno)")
                   .arg(warehouseColumn));
 }

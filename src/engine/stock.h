@@ -39,8 +39,11 @@ double OnHand(const ValueOf& valueOf)
 }
 /// On-hand quantity of goods spno in warehouse ckno; 0 when there is no balance row.
 double StockQty(const QString& ckno, const QString& spno);
+/// A warehouse column that names one warehouse: not empty, and no list of several ("01,02", as
+/// cost adjustments of old named the warehouses of a summary), which has no balance row.
+bool NamesOneWarehouse(const QString& ckno);
 /// Creates the missing balance rows for the warehouse column ("ckno1" or "ckno2") of every
-/// document and the goods of its lines.
+/// document that names one warehouse there (NamesOneWarehouse) and the goods of its lines.
 void EnsureBalanceRows(const QString& warehouseColumn);
 /// What is left of a batch: a receipt line (pid2, xh2), or the opening batch pccode when both are 0.
 double BatchRemaining(const QString& pccode, qint64 pid2, qint64 xh2);

@@ -46,35 +46,22 @@ void RegisterMasterDataWindows()
 }
 
 namespace {
-CodeBoxDef box(const char* table, const char* code, const char* name, const char* help, bool prefix, const char* picker,
-               const char* dup = "")
+/// The code box of a list of the condition sources.
+CodeBoxDef box(const char* name)
 {
-    CodeBoxDef d;
-    d.source.table = QString::fromLatin1(table);
-    d.source.codeColumn = QString::fromLatin1(code);
-    d.source.nameColumn = QString::fromLatin1(name);
-    d.source.helpColumn = QString::fromLatin1(help);
-    d.source.helpPrefix = prefix;
-    d.picker = QString::fromLatin1(picker);
-    d.dupPicker = QString::fromLatin1(dup);
-    return d;
+    const ConditionSource* s = ConditionSourceOf(QString::fromLatin1(name));
+    return {s->codeSource(), s->picker, s->dupPicker};
 }
 } // namespace
 
-CodeBoxDef DepartCodeBox() { return box("depart", "bmno", "bmname", "hlpcode", false, "TfrmSelBm"); }
-CodeBoxDef StoreCodeBox() { return box("store", "ckno", "ckname", "hlpcode", false, "TfrmSelCk"); }
-CodeBoxDef BuyerCodeBox() { return box("buyer", "buyerno", "buyername", "hlpcode", true, "TfrmSelBuyer", "TfrmSelBuyer2"); }
-CodeBoxDef SellerCodeBox() { return box("seller", "sellerno", "sellername", "hlpcode", true, "TfrmSelSeller", "TfrmSelSeller2"); }
-CodeBoxDef AccountCodeBox() { return box("account", "accno", "accname", "", false, "TfrmSelAcc"); }
-CodeBoxDef BrandCodeBox() { return box("brand", "brandno", "brandname", "", false, "TfrmSelBrand"); }
-CodeBoxDef JsTypeCodeBox() { return box("jstype", "jstype", "typename", "", false, "TfrmSelJsType"); }
-CodeBoxDef FpTypeCodeBox() { return box("fptype", "fptype", "typename", "", false, "TfrmSelFpType"); }
-
-CodeBoxDef FeeCodeBox()
-{
-    CodeBoxDef d = box("fees", "feeno", "feename", "", false, "TfrmSelFee");
-    d.source.kindColumn = QStringLiteral("feetp");
-    return d;
-}
+CodeBoxDef DepartCodeBox() { return box("bm"); }
+CodeBoxDef StoreCodeBox() { return box("ck"); }
+CodeBoxDef BuyerCodeBox() { return box("buyer"); }
+CodeBoxDef SellerCodeBox() { return box("seller"); }
+CodeBoxDef AccountCodeBox() { return box("acc"); }
+CodeBoxDef BrandCodeBox() { return box("brand"); }
+CodeBoxDef JsTypeCodeBox() { return box("jstype"); }
+CodeBoxDef FpTypeCodeBox() { return box("fptype"); }
+CodeBoxDef FeeCodeBox() { return box("fee"); }
 
 } // namespace zova

@@ -1,5 +1,6 @@
 #include "reports/allreports.h"
 
+#include "reports/purchasereports.h"
 #include "reports/stockreports.h"
 
 namespace zova::reports {
@@ -11,6 +12,7 @@ void RegisterAllReports()
         return;
     done = true;
     RegisterStockReports();
+    RegisterPurchaseReports();
 }
 
 } // namespace zova::reports

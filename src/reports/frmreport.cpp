@@ -2,6 +2,7 @@
 
 #include "base/prompt.h"
 #include "masterdata/goodsbox.h"
+#include "masterdata/pickerdefs.h"
 #include "print/gridsource.h"
 #include "print/printpreview.h"
 #include "ui/datagrid.h"
@@ -37,6 +38,7 @@ ReportBox::ReportBox(const ConditionDef& def, QWidget* parent) : QWidget(parent)
     l->setSpacing(2);
     if (def.kind == CondKind::Check) {
         m_check = new QCheckBox(def.label, this);
+        m_check->setChecked(def.checked);
         l->addWidget(m_check);
         return;
     }
@@ -188,6 +190,11 @@ void TfrmReport::build()
         LoadColumnVisibility(d.windowKey, m_grid);
     if (d.hasMenu)
         AddGridMenu(m_grid, d.windowKey, [this] { return m_model.isOpen(); });
+    // a check box that shows columns hides and shows them at once, before any query
+    for (ReportBox* b : m_boxes)
+        if (b->check() && !b->def().shows.isEmpty())
+            connect(b->check(), &QCheckBox::toggled, this, [this] { applyShownByChecks(); });
+    applyShownByChecks();
     if (d.sortable) {
         m_grid->horizontalHeader()->setSortIndicatorShown(false);
         connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmReport::sortBy);
@@ -231,6 +238,18 @@ void TfrmReport::applyColumns()
         m_grid->setColumn(i, g);
     }
     m_grid->setFooterVisible(def().footer);
+}
+
+void TfrmReport::applyShownByChecks()
+{
+    const QList<ReportColumn>& cols = m_model.columns();
+    for (ReportBox* b : m_boxes) {
+        if (!b->check() || b->def().shows.isEmpty())
+            continue;
+        for (int i = 0; i < cols.size(); ++i)
+            if (b->def().shows.contains(cols[i].field, Qt::CaseInsensitive))
+                m_grid->setColumnHidden(i, !b->check()->isChecked() || !(cols[i].fixed || ColumnShownInIni(def().windowKey, i)));
+    }
 }
 
 bool TfrmReport::query()

@@ -92,6 +92,8 @@ protected:
 private:
     void build();
     void applyColumns();
+    /// The columns a check box shows (ConditionDef::shows): hidden while it is not checked.
+    void applyShownByChecks();
     void sortBy(int column);
     reports::ReportModel m_model;
     QDateEdit* m_sdt = nullptr;

@@ -25,7 +25,7 @@ enum class CondMatch { Equal, Prefix, In };
 
 /// One condition box. Its name is also its option in zova-cli report (--buyer, --ck, --spname);
 /// what a picker of that name opens and where its names come from is fixed by the name
-/// (see ConditionSource).
+/// (ConditionSourceOf, masterdata/pickerdefs.h).
 struct ConditionDef {
     QString name;
     CondKind kind = CondKind::Picker;
@@ -34,18 +34,9 @@ struct ConditionDef {
     CondMatch match = CondMatch::Equal;
     QString required;        ///< message when the box is empty ("请选择客户"); empty: optional
     QString requiredCaption = QStringLiteral("提示");
+    bool checked = false;    ///< a check box checked when the window opens
+    QStringList shows;       ///< a check box: the columns (fields) shown only while it is checked
 };
-
-/// Where the codes of a condition name live and which picker chooses them.
-struct ConditionSource {
-    QString picker;      ///< TfrmSelBuyer …; "TfrmSelGood" for goods
-    QString table, codeColumn, nameColumn;
-};
-/// The source of buyer, seller, bm, brand, ck, acc, jstype and spno; nullptr for other names.
-const ConditionSource* ConditionSourceOf(const QString& name);
-/// The name the box of condition name shows for code (from its source); refused with
-/// "编号不存在" when the books have no such code.
-Result<QString> ConditionCodeName(const QString& name, const QString& code);
 
 /// What a footer shows under a column.
 enum class Footer { None, Caption, Sum };
@@ -59,6 +50,7 @@ struct ReportColumn {
     QString format;
     Footer footer = Footer::None;
     bool fixed = false;
+    int decimals = -1;        ///< rounded to this many decimals when read (the statements' round(…,2)); -1: as read
 };
 
 /// How the start date is preset.
@@ -94,8 +86,9 @@ struct ReportProgress {
     void at(int value) const { if (step) step(value); }
 };
 
-/// The rows of a computed member.
-using ComputeFn = std::function<RowSet(const ReportRequest&, const ReportProgress&)>;
+struct ReportDef;
+/// The rows of a computed member, given its declaration (its conditions) and the run's conditions.
+using ComputeFn = std::function<RowSet(const ReportDef&, const ReportRequest&, const ReportProgress&)>;
 
 /// One report window, as data: what the window shows, what zova-cli report runs and what the
 /// print says. A direct member gives its statement; a computed member its compute function.

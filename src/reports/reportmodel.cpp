@@ -2,8 +2,10 @@
 
 #include "base/prompt.h"
 #include "base/settings.h"
+#include "base/utils.h"
 #include "engine/balances.h"
 #include "data/codelookup.h"
+#include "reports/memberkit.h"
 
 namespace zova::reports {
 
@@ -43,34 +45,6 @@ const ConditionDef* ReportDef::condition(const QString& name) const
     return nullptr;
 }
 
-const ConditionSource* ConditionSourceOf(const QString& name)
-{
-    static const QMap<QString, ConditionSource> sources{
-        {QStringLiteral("buyer"), {QStringLiteral("TfrmSelBuyer"), QStringLiteral("buyer"), QStringLiteral("buyerno"), QStringLiteral("buyername")}},
-        {QStringLiteral("seller"), {QStringLiteral("TfrmSelSeller"), QStringLiteral("seller"), QStringLiteral("sellerno"), QStringLiteral("sellername")}},
-        {QStringLiteral("bm"), {QStringLiteral("TfrmSelBm"), QStringLiteral("depart"), QStringLiteral("bmno"), QStringLiteral("bmname")}},
-        {QStringLiteral("brand"), {QStringLiteral("TfrmSelBrand"), QStringLiteral("brand"), QStringLiteral("brandno"), QStringLiteral("brandname")}},
-        {QStringLiteral("ck"), {QStringLiteral("TfrmSelCk"), QStringLiteral("store"), QStringLiteral("ckno"), QStringLiteral("ckname")}},
-        {QStringLiteral("acc"), {QStringLiteral("TfrmSelAcc"), QStringLiteral("account"), QStringLiteral("accno"), QStringLiteral("accname")}},
-        {QStringLiteral("jstype"), {QStringLiteral("TfrmSelJsType"), QStringLiteral("jstype"), QStringLiteral("jstype"), QStringLiteral("typename")}},
-        {QStringLiteral("spno"), {QStringLiteral("TfrmSelGood"), QStringLiteral("goods"), QStringLiteral("spno"), QStringLiteral("spname")}},
-    };
-    auto it = sources.constFind(name);
-    return it == sources.constEnd() ? nullptr : &it.value();
-}
-
-Result<QString> ConditionCodeName(const QString& name, const QString& code)
-{
-    const ConditionSource* src = ConditionSourceOf(name);
-    const QVariantList row = src && !code.isEmpty()
-                                 ? Db::main().firstRow(QStringLiteral("select %1 from %2 where %3=:c").arg(src->nameColumn, src->table, src->codeColumn),
-                                                       {{QStringLiteral("c"), code}})
-                                 : QVariantList();
-    if (row.isEmpty())
-        return Refuse(QStringLiteral("编号不存在"));
-    return row.first().toString();
-}
-
 namespace {
 QList<ReportDef>& registry()
 {
@@ -106,6 +80,9 @@ ReportModel::ReportModel(const ReportDef& def) : m_def(def)
 {
     refreshColumns();
     presetDates();
+    for (const ConditionDef& c : m_def.conditions)
+        if (c.kind == CondKind::Check && c.checked)
+            m_request.values.insert(c.name, {QStringLiteral("1"), c.label});
 }
 
 void ReportModel::refreshColumns()
@@ -146,11 +123,20 @@ bool ReportModel::run(const ReportProgress& progress)
         refreshColumns();
     RowSet rows;
     if (m_def.compute) {
-        rows = m_def.compute(m_request, progress);
+        rows = m_def.compute(m_def, m_request, progress);
     } else {
         Params params;
         const QString sql = statement(&params);
         rows.load(Db::main(), sql, params);
+    }
+    // amounts rounded as they are read
+    for (const ReportColumn& c : m_columns) {
+        if (c.decimals < 0 || !rows.columns().contains(c.field, Qt::CaseInsensitive))
+            continue;
+        const int at = rows.columnIndex(c.field);
+        for (int r = 0; r < rows.rowCount(); ++r)
+            if (const QVariant v = rows.value(r, at); !v.isNull())
+                rows.setCalculated(r, c.field, RoundAmount(v.toDouble(), c.decimals));
     }
     m_rows = std::move(rows);
     m_open = true;
@@ -170,34 +156,7 @@ QString ReportModel::statement(Params* params) const
         params->insert(QStringLiteral("sdt"), m_request.from);
         params->insert(QStringLiteral("edt"), m_request.to);
     }
-    for (const ConditionDef& c : m_def.conditions) {
-        if (c.column.isEmpty() || !m_request.inForce(c.name))
-            continue;
-        const QString p = QStringLiteral("c_") + c.name;
-        if (c.kind == CondKind::Check) {
-            continue; // check boxes change what a computed member shows, not a statement
-        } else if (c.match == CondMatch::In || c.kind == CondKind::MultiPicker) {
-            QStringList marks;
-            const QStringList codes = m_request.codes(c.name);
-            for (int i = 0; i < codes.size(); ++i) {
-                marks << QStringLiteral(":%1_%2").arg(p).arg(i);
-                params->insert(QStringLiteral("%1_%2").arg(p).arg(i), codes[i]);
-            }
-            sql += QStringLiteral(" and ") + c.column + QStringLiteral(" in (") + marks.join(u',') + u')';
-        } else if (c.match == CondMatch::Prefix) {
-            sql += QStringLiteral(" and lower(") + c.column + QStringLiteral(") like :") + p + QStringLiteral(" escape '\\'");
-            params->insert(p, LikePrefixPattern(m_request.text(c.name)));
-        } else {
-            sql += QStringLiteral(" and ") + c.column + QStringLiteral("=:") + p;
-            params->insert(p, c.kind == CondKind::Text ? m_request.text(c.name) : m_request.code(c.name));
-        }
-    }
-    if (m_def.siteScope) {
-        const SqlList scope = SiteScopeCondition(m_def.siteAlias);
-        sql += scope.text;
-        params->insert(scope.params);
-    }
-    return sql + m_def.groupOrder;
+    return sql + ConditionsSql(m_def, m_request, {}, m_def.siteScope, m_def.siteAlias, params) + m_def.groupOrder;
 }
 
 QVariant ReportModel::footerValue(int column) const

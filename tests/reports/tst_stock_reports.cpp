@@ -3,6 +3,7 @@
 #include "base/utils.h"
 #include "common/testdb.h"
 #include "data/params.h"
+#include "engine/rebuild.h"
 #include "engine/stock.h"
 #include "reports/allreports.h"
 #include "reports/reportmodel.h"
@@ -341,7 +342,9 @@ private slots:
         QCOMPARE(pids({}), QStringLiteral("2,3,4,6,7"));
     }
 
-    // "产生调整单": a stock and a sales cost adjustment with the amounts, or nothing at all.
+    // "产生调整单": a stock and a sales cost adjustment with the amounts, or nothing at all. Over
+    // several warehouses one pair per warehouse, each with that warehouse's own leftover value
+    // (the rounding difference on the largest), named by its own code.
     void costAdjustmentDocuments_data() { test::AddEngineRows(); }
     void costAdjustmentDocuments()
     {
@@ -351,17 +354,111 @@ private slots:
                                         {QStringLiteral("0101002"), QStringLiteral("洗衣机"), {}, 2.5}};
         QVERIFY(CreateCostAdjustments(QDate(2026, 3, 31), QStringLiteral("01,02"), rows));
         Query q = db().query(QStringLiteral("select m.djtype,m.ckno1,m.hjje,m.djdate,d.spno,d.je from djm m join djd d on d.pid=m.pid "
-                                            "where m.djtype in ('501','502') and m.pid>10 order by m.djtype,d.xh"));
+                                            "where m.djtype in ('501','502') and m.pid>10 order by m.djtype,m.ckno1,d.xh"));
         QStringList got;
         for (; !q.eof(); q.next())
             got << QStringList{q.str(0), q.str(1), FloatToText(q.num(2)), q.str(3), q.str(4), FloatToText(q.num(5))}.join(u' ');
-        QCOMPARE(got, (QStringList{"501 01,02 -7.5 2026-03-31 0101003 -10", "501 01,02 -7.5 2026-03-31 0101002 2.5",
-                                   "502 01,02 7.5 2026-03-31 0101003 10", "502 01,02 7.5 2026-03-31 0101002 -2.5"}));
+        QCOMPARE(got, (QStringList{"501 01 -10 2026-03-31 0101003 -10", "501 02 2.5 2026-03-31 0101002 2.5",
+                                   "502 01 10 2026-03-31 0101003 10", "502 02 -2.5 2026-03-31 0101002 -2.5"}));
         // a closed month refuses both documents
         db().exec(QStringLiteral("insert into cbcalc(xyear,xmonth,sdate,edate,cbflag,endflag) values(2026,3,'2026-03-01','2026-03-31','','已结账')"));
         const qint64 before = test::Count(QStringLiteral("select count(*) from djm"));
         QVERIFY(!CreateCostAdjustments(QDate(2026, 3, 31), QString(), rows));
         QCOMPARE(test::Count(QStringLiteral("select count(*) from djm")), before);
+    }
+
+    // The leftover value a summary over several warehouses offers is cleared by the adjustments it
+    // makes, in that summary and in each warehouse's own; and balance maintenance makes no balance
+    // row for a warehouse that does not exist, for these adjustments nor for one of old that
+    // named "01,02".
+    void adjustmentsOverSeveralWarehouses_data() { test::AddEngineRows(); }
+    void adjustmentsOverSeveralWarehouses()
+    {
+        ZOVA_OPEN_BOOKS();
+        test::StockShop();
+        const QMap<QString, ConditionValue> both{{QStringLiteral("ck"), {QStringLiteral("01,02"), QStringLiteral("一号库,二号库")}}};
+        const QList<CostAdjustRow> offered = CostAdjustCandidates(runReport("TfrmJxcJe", both).rows());
+        QCOMPARE(offered.size(), 1);
+        QVERIFY(CreateCostAdjustments(QDate(2026, 3, 31), QStringLiteral("01,02"), offered));
+        QVERIFY(CostAdjustCandidates(runReport("TfrmJxcJe", both).rows()).isEmpty());
+        QVERIFY(CostAdjustCandidates(runReport("TfrmJxcJe", {{QStringLiteral("ck"), {QStringLiteral("01"), QStringLiteral("一号库")}}}).rows()).isEmpty());
+
+        db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,siteno,ckno1) values(50,'501','0009','2026-03-20','001','01,02')"));
+        db().exec(QStringLiteral("insert into djd(pid,xh,spno,je) values(50,1,'0101001',5)"));
+        const QString foreign = QStringLiteral("select count(*) from bala where ckno not in (select ckno from store)");
+        {
+            Transaction tx(db());
+            RebuildBalancesAndRows();
+            tx.commit();
+        }
+        QCOMPARE(test::Count(foreign), 0LL);
+        EnsureBalanceRows(QStringLiteral("ckno1"));
+        EnsureBalanceRows(QStringLiteral("ckno2"));
+        QCOMPARE(test::Count(foreign), 0LL);
+    }
+
+    // The movement summaries and the ledger count a document only while its stock is posted, as
+    // the stock does: a receipt of 10 awaiting verification is not received. Cases: what the
+    // document recorded (kc_posted, NULL for a row of an older program), its verification and
+    // whether receipts need verification.
+    void onlyPostedDocuments_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QVariant>("posted");
+        QTest::addColumn<int>("verified");
+        QTest::addColumn<int>("verify");
+        QTest::addColumn<bool>("counted");
+        for (const DbEngine e : test::Engines()) {
+            const char* name = e == DbEngine::Sqlite ? "sqlite" : "postgresql";
+            QTest::addRow("%s awaiting verification", name) << int(e) << QVariant(0) << 0 << 1 << false;
+            QTest::addRow("%s verified", name) << int(e) << QVariant(1) << 2 << 1 << true;
+            QTest::addRow("%s older row awaiting", name) << int(e) << QVariant() << 0 << 1 << false;
+            QTest::addRow("%s older row verified", name) << int(e) << QVariant() << 2 << 1 << true;
+            QTest::addRow("%s older row, no verification", name) << int(e) << QVariant() << 0 << 0 << true;
+        }
+    }
+    void onlyPostedDocuments()
+    {
+        ZOVA_OPEN_BOOKS();
+        QFETCH(QVariant, posted);
+        QFETCH(int, verified);
+        QFETCH(int, verify);
+        QFETCH(bool, counted);
+        test::StockShop();
+        // the shop's own documents as this program saves them: posted
+        db().exec(QStringLiteral("update djm set kc_posted=1"));
+        SystemParams.VerifyReceipts = verify;
+        db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,siteno,ckno1,verified,kc_posted) "
+                                 "values(20,'101','0020','2026-03-20','001','01',:v,:k)"),
+                  {{QStringLiteral("v"), verified}, {QStringLiteral("k"), posted}});
+        db().exec(QStringLiteral("insert into djd(pid,xh,spno,sl,je,zhje,cbje) values(20,1,'0101001',10,1000,1000,1000)"));
+        const int more = counted ? 10 : 0;
+        const ReportModel sl = runReport("TfrmJxcSl");
+        QCOMPARE(sl.rows().num(0, QStringLiteral("grsl")), 5.0 + more);
+        QCOMPARE(sl.rows().num(0, QStringLiteral("qmsl")), 12.0 + more);
+        const ReportModel je = runReport("TfrmJxcJe");
+        QCOMPARE(je.rows().num(0, QStringLiteral("grje")), 600.0 + 100 * more);
+        // the cost adjustments, which are never posted, still count
+        QCOMPARE(je.rows().num(0, QStringLiteral("kccbje")), 50.0);
+        const ReportModel book = runReport("TfrmBook", {{QStringLiteral("ck"), {QStringLiteral("01"), QStringLiteral("一号库")}},
+                                                        {QStringLiteral("spno"), {QStringLiteral("0101001"), QStringLiteral("冰箱")}}});
+        QCOMPARE(rowOf(book.rows(), QStringLiteral("pid"), QStringLiteral("20")) >= 0, counted);
+        QCOMPARE(book.rows().num(book.rows().rowCount() - 1, QStringLiteral("ysl")), 10.0 + more);
+        const ReportModel brands = runReport("TfrmBrandKcfb");
+        QCOMPARE(brands.rows().num(0, QStringLiteral("je01")), 1000.0 + 100 * more);
+    }
+
+    // Under the batch method the amounts are the costs the costing wrote, but the cost adjustments
+    // (which get none) show their amounts.
+    void batchMethodAdjustments_data() { test::AddEngineRows(); }
+    void batchMethodAdjustments()
+    {
+        ZOVA_OPEN_BOOKS();
+        test::StockShop();
+        SystemParams.CostMethod = CostBatch;
+        const ReportModel m = runReport("TfrmJxcJe");
+        QCOMPARE(rowText(m.rows(), 0, {"spno", "grje", "xsje", "kccbje", "xscbje", "zxsje", "qmje"}),
+                 QStringLiteral("spno=0101001 grje=600 xsje=330 kccbje=50 xscbje=-50 zxsje=280 qmje=1320"));
     }
 };
 
