@@ -94,7 +94,16 @@ void SetDataDir(const QString& dir) { dataDirOverride() = dir; }
 
 QString DataPath(const QString& relative) { return QDir(DataDir()).filePath(relative); }
 
-QString IniPath() { return DataPath(QStringLiteral("zova.ini")); }
+QString IniPath()
+{
+    // a folder set by a test or by the sample books keeps its settings; else ZOVA_INI may name the file
+    if (appDirOverride().isEmpty() && dataDirOverride().isEmpty()) {
+        const QString named = qEnvironmentVariable("ZOVA_INI");
+        if (!named.isEmpty())
+            return named;
+    }
+    return DataPath(QStringLiteral("zova.ini"));
+}
 
 QString SampleDataDir() { return DataPath(QStringLiteral("示例账套")); }
 

@@ -23,7 +23,8 @@ QString DataDir();
 void SetDataDir(const QString& dir);
 /// A path in the data folder.
 QString DataPath(const QString& relative);
-/// The settings file zova.ini of the data folder.
+/// The settings file zova.ini of the data folder, or the file the environment variable ZOVA_INI
+/// names (tests give every program they start a settings file of their own).
 QString IniPath();
 /// The folder of the sample books beside the real ones: 示例账套 in the data folder.
 QString SampleDataDir();

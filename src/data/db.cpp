@@ -1,6 +1,10 @@
 #include "data/db.h"
 
+#include "data/dbfiles.h"
+
 #include <QDir>
+#include <QMutex>
+#include <QSet>
 #include <QFileInfo>
 #include <QUrl>
 #include <QSqlDriver>
@@ -8,6 +12,8 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QUuid>
+
+#include <map>
 
 namespace zova {
 
@@ -198,6 +204,44 @@ struct Db::CachedStatement {
 namespace {
 // enough for the statements of a document save; beyond it the cache starts afresh
 constexpr int kMaxCachedStatements = 128;
+
+/// The claims the open connections hold on their SQLite books, by connection name: taken before
+/// the file is opened, given back after it is closed.
+struct Claims {
+    QMutex mutex;
+    std::map<QString, BooksClaim> byConnection;
+};
+Claims& claims()
+{
+    static Claims* c = new Claims; // lives as long as Db::main()
+    return *c;
+}
+
+/// Takes a shared claim on SQLite books for a connection about to open them: waits up to
+/// waitMs while a restore replaces them, then refuses with RestoringText(). Also removes, once
+/// per folder and program, what killed backups and restores left beside books.
+BooksClaim claimBooks(const QString& path, int waitMs)
+{
+    BooksClaim claim;
+    const QString refusal = claim.take(path, BooksClaim::Kind::Shared, waitMs);
+    if (!refusal.isEmpty())
+        throw DbError(refusal);
+    static QMutex cleanedMutex;
+    static QSet<QString> cleaned;
+    const QString folder = QFileInfo(path).absolutePath();
+    QMutexLocker lock(&cleanedMutex);
+    if (!cleaned.contains(folder)) {
+        cleaned.insert(folder);
+        RemoveStaleWorkFolders(folder);
+    }
+    return claim;
+}
+
+void keepClaim(const QString& connection, BooksClaim claim)
+{
+    QMutexLocker lock(&claims().mutex);
+    claims().byConnection[connection] = std::move(claim);
+}
 } // namespace
 
 Db::Db() : m_name(QStringLiteral("zova-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
@@ -249,12 +293,14 @@ void Db::open(const DbConfig& config)
     m_engine = config.engine;
     m_txDepth = 0;
     if (config.engine == DbEngine::Sqlite) {
+        BooksClaim claim = claimBooks(config.path, m_lockTimeoutMs);
         QSqlDatabase db = connection(QStringLiteral("QSQLITE"));
         // never create a database by opening it: the file must already be there
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_URI"));
         db.setDatabaseName(QStringLiteral("file:%1?mode=rw").arg(QString::fromUtf8(QUrl::toPercentEncoding(config.path, "/"))));
         if (!db.open())
             throw dbError(db.lastError());
+        keepClaim(m_name, std::move(claim));
     } else {
         QSqlDatabase db = connection(QStringLiteral("QPSQL"));
         db.setHostName(config.host);
@@ -277,11 +323,13 @@ void Db::create(const QString& sqlitePath)
     m_config = DbConfig{};
     m_config.path = sqlitePath;
     m_engine = DbEngine::Sqlite;
+    BooksClaim claim = claimBooks(sqlitePath, m_lockTimeoutMs);
     QSqlDatabase db = connection(QStringLiteral("QSQLITE"));
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     db.setDatabaseName(sqlitePath);
     if (!db.open())
         throw dbError(db.lastError());
+    keepClaim(m_name, std::move(claim));
     afterOpen();
 }
 
@@ -342,6 +390,8 @@ void Db::close()
             db.close();
     }
     m_txDepth = 0;
+    QMutexLocker lock(&claims().mutex);
+    claims().byConnection.erase(m_name);
 }
 
 // Rows are read forward as they come on SQLite, whose statements are independent of one

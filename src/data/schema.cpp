@@ -12,6 +12,10 @@ namespace {
 
 using C = ColType;
 
+/// The indexes, triggers, views and rules of the books that are not ours, or ours changed: one
+/// line each (defined with the stored opening's triggers below).
+QStringList foreignObjects(Db& db);
+
 QList<ColumnDef> djmColumns()
 {
     return {
@@ -401,6 +405,8 @@ QStringList CheckSchema(Db& db)
     for (const QString& t : present)
         if (!expected.contains(t) && !IsCostCarryTable(t))
             diffs << QStringLiteral("多余的表 %1").arg(t);
+    // an object of someone else's acts behind every save (a trigger that empties the balances)
+    diffs << foreignObjects(db);
     if (!diffs.isEmpty())
         return diffs;
 
@@ -661,6 +667,129 @@ bool CostCarryPresent(Db& db)
 }
 
 bool IsCostCarryTable(const QString& table) { return table == QLatin1String(kCarryTable); }
+
+namespace {
+
+/// A statement's text as compared: lower case, without white space and "if not exists" (the
+/// engine keeps its own spelling of a statement that made an object).
+QString comparable(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size());
+    for (const QChar c : sql)
+        if (!c.isSpace())
+            out += c.toLower();
+    out.replace(QLatin1String("ifnotexists"), QString());
+    return out;
+}
+
+/// The objects of the books each engine lists: kind, name, table and text as compared.
+struct SchemaObject {
+    QString kind;
+    QString name;
+    QString table;
+    QString text;
+};
+
+QString indexStatement(const Db& db, const QString& name, const QString& table, const QString& columns, bool unique,
+                       const QString& schema)
+{
+    // SQLite keeps the statement as written; PostgreSQL writes its own (schema, method)
+    if (db.engine() == DbEngine::Postgres)
+        return comparable(QStringLiteral("create %1index %2 on %3.%4 using btree (%5)")
+                              .arg(unique ? QStringLiteral("unique ") : QString(), name, schema, table, columns));
+    return comparable(QStringLiteral("create %1index %2 on %3 (%4)").arg(unique ? QStringLiteral("unique ") : QString(), name, table, columns));
+}
+
+/// Ours, as the books hold them when made by CreateSchema or brought up to date by UpgradeSchema.
+QHash<QString, SchemaObject> ourObjects(const Db& db, const QString& schema)
+{
+    QHash<QString, SchemaObject> ours;
+    const auto add = [&](const SchemaObject& o) { ours.insert(o.kind + u'/' + o.name, o); };
+    for (const IndexDef& ix : kIndexes)
+        add({QStringLiteral("index"), QString::fromLatin1(ix.name), QString::fromLatin1(ix.table),
+             indexStatement(db, QString::fromLatin1(ix.name), QString::fromLatin1(ix.table), QString::fromLatin1(ix.columns), ix.unique, schema)});
+    add({QStringLiteral("index"), QStringLiteral("ix_cbqc_date"), QLatin1String(kCarryTable),
+         indexStatement(db, QStringLiteral("ix_cbqc_date"), QLatin1String(kCarryTable), QStringLiteral("sdate"), false, schema)});
+    if (db.engine() == DbEngine::Sqlite) {
+        // create trigger if not exists NAME after EVENT on TABLE for each row …
+        for (const QString& t : sqliteCarryTriggers())
+            add({QStringLiteral("trigger"), t.section(u' ', 5, 5), t.section(QStringLiteral(" on "), 1).section(u' ', 0, 0), comparable(t)});
+        return ours;
+    }
+    // PostgreSQL: the primary keys of the autonumber columns, the triggers by the function they
+    // run, and that function by its body
+    for (const TableDef& t : SchemaTables())
+        for (const ColumnDef& c : t.columns)
+            if (c.type == C::Autonumber)
+                add({QStringLiteral("index"), t.name + QStringLiteral("_pkey"), t.name,
+                     indexStatement(db, t.name + QStringLiteral("_pkey"), t.name, QString::fromLatin1(c.name), true, schema)});
+    const QStringList statements = postgresCarryTriggers();
+    for (const QString& t : statements)
+        if (t.startsWith(QLatin1String("create trigger")))
+            add({QStringLiteral("trigger"), t.section(u' ', 2, 2), t.section(QStringLiteral(" on "), 1).section(u' ', 0, 0),
+                 QStringLiteral("cbqc_stale")});
+    const QString function = statements.first();
+    const qsizetype from = function.indexOf(QLatin1String("$body$")) + 6;
+    add({QStringLiteral("function"), QStringLiteral("cbqc_stale"), QString(),
+         comparable(function.mid(from, function.lastIndexOf(QLatin1String("$body$")) - from))});
+    return ours;
+}
+
+QList<SchemaObject> presentObjects(Db& db, const QString& schema)
+{
+    QList<SchemaObject> out;
+    if (db.engine() == DbEngine::Sqlite) {
+        for (Query q = db.query(QStringLiteral("select type,name,tbl_name,sql from sqlite_master where type in ('index','trigger','view')"));
+             !q.eof(); q.next())
+            out << SchemaObject{q.str(0), q.str(1), q.str(0) == QLatin1String("view") ? QString() : q.str(2), comparable(q.str(3))};
+        return out;
+    }
+    const Params p{{QStringLiteral("s"), schema}};
+    for (Query q = db.query(QStringLiteral("select indexname,tablename,indexdef from pg_indexes where schemaname=:s"), p); !q.eof(); q.next())
+        out << SchemaObject{QStringLiteral("index"), q.str(0), q.str(1), comparable(q.str(2))};
+    for (Query q = db.query(QStringLiteral("select t.tgname,c.relname,f.proname from pg_trigger t join pg_class c on c.oid=t.tgrelid "
+                                           "join pg_namespace n on n.oid=c.relnamespace join pg_proc f on f.oid=t.tgfoid "
+                                           "where not t.tgisinternal and n.nspname=:s"),
+                            p);
+         !q.eof(); q.next())
+        out << SchemaObject{QStringLiteral("trigger"), q.str(0), q.str(1), q.str(2)};
+    for (Query q = db.query(QStringLiteral("select viewname,'' from pg_views where schemaname=:s union all "
+                                           "select matviewname,'' from pg_matviews where schemaname=:s"),
+                            p);
+         !q.eof(); q.next())
+        out << SchemaObject{QStringLiteral("view"), q.str(0), QString(), QString()};
+    for (Query q = db.query(QStringLiteral("select rulename,tablename from pg_rules where schemaname=:s"), p); !q.eof(); q.next())
+        out << SchemaObject{QStringLiteral("rule"), q.str(0), q.str(1), QString()};
+    for (Query q = db.query(QStringLiteral("select f.proname,f.prosrc from pg_proc f join pg_namespace n on n.oid=f.pronamespace where n.nspname=:s"), p);
+         !q.eof(); q.next())
+        out << SchemaObject{QStringLiteral("function"), q.str(0), QString(), comparable(q.str(1))};
+    return out;
+}
+
+QStringList foreignObjects(Db& db)
+{
+    const QString schema = db.engine() == DbEngine::Postgres ? db.scalar(QStringLiteral("select current_schema()")).toString() : QString();
+    const QHash<QString, SchemaObject> ours = ourObjects(db, schema);
+    const QHash<QString, QString> kindText{{QStringLiteral("index"), QStringLiteral("索引")},
+                                           {QStringLiteral("trigger"), QStringLiteral("触发器")},
+                                           {QStringLiteral("view"), QStringLiteral("视图")},
+                                           {QStringLiteral("rule"), QStringLiteral("规则")},
+                                           {QStringLiteral("function"), QStringLiteral("函数")}};
+    QStringList diffs;
+    for (const SchemaObject& o : presentObjects(db, schema)) {
+        const QString kind = kindText.value(o.kind, o.kind);
+        const QString where = o.table.isEmpty() ? QString() : QStringLiteral("（表 %1）").arg(o.table);
+        const auto it = ours.constFind(o.kind + u'/' + o.name);
+        if (it == ours.cend())
+            diffs << QStringLiteral("多余的%1 %2%3").arg(kind, o.name, where);
+        else if (it->table != o.table || it->text != o.text)
+            diffs << QStringLiteral("%1 %2 与本系统的不符%3").arg(kind, o.name, where);
+    }
+    return diffs;
+}
+
+} // namespace
 
 void HoldDocuments(Db& db)
 {

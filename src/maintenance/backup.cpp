@@ -5,12 +5,12 @@
 #include "base/settings.h"
 #include "data/schema.h"
 
-#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
-#include <QTemporaryFile>
+#include <QThread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,11 +28,27 @@ namespace {
 
 const QString kTip = QStringLiteral("提示");
 
+/// Books larger than this are none of ours.
+constexpr quint64 kMaxBooksBytes = quint64(16) << 30;
+/// How many times its packed size an entry may unpack to (deflate reaches about 1000 only on
+/// empty pages; real books pack a few times).
+constexpr quint64 kMaxPackRatio = 200;
+
 std::function<void(const QString&)>& stepHook()
 {
     static std::function<void(const QString&)> hook = [](const QString& step) {
         if (qEnvironmentVariable("ZOVA_TEST_CRASH_AT") == step)
             std::_Exit(70); // as if the program were killed here
+        if (qEnvironmentVariable("ZOVA_TEST_PAUSE_AT") == step) {
+            // the gate file says "here"; the program goes on when it is gone (a minute at most)
+            QFile gate(qEnvironmentVariable("ZOVA_TEST_PAUSE_FILE"));
+            if (!gate.open(QIODevice::WriteOnly))
+                return;
+            gate.close();
+            const QDeadlineTimer deadline(60000);
+            while (gate.exists() && !deadline.hasExpired())
+                QThread::msleep(20);
+        }
     };
     return hook;
 }
@@ -55,24 +71,6 @@ void syncPath(const QString& path)
 #else
     Q_UNUSED(path);
 #endif
-}
-
-/// Removes an SQLite file with whatever its journal left beside it.
-void removeDbFile(const QString& path)
-{
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
-/// Removes what a backup or restore killed long ago left in the books' folder.
-void removeStaleLeftovers(const QString& folder)
-{
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-600);
-    const QFileInfoList stale = QDir(folder).entryInfoList({QStringLiteral(".devari-restore-*"), QStringLiteral(".devari-backup-*")},
-                                                           QDir::Files | QDir::Hidden);
-    for (const QFileInfo& f : stale)
-        if (f.lastModified() < before)
-            QFile::remove(f.absoluteFilePath());
 }
 
 QString zipMessage(zip_error_t* e)
@@ -209,14 +207,14 @@ QString Run(const QString& folderText, const ProgressFn& progress)
     if (progress)
         progress(0);
 
-    // 1. a consistent copy of the open books beside them
-    QString snapshot;
-    {
-        QTemporaryFile reserve(QFileInfo(books).absolutePath() + QStringLiteral("/.devari-backup-XXXXXX.mdb"));
-        if (!reserve.open())
-            return fail(reserve.errorString());
-        snapshot = reserve.fileName();
-    } // removed again: the backup makes it anew
+    // 1. a consistent copy of the open books beside them, in a folder only this program sees
+    const QString booksFolder = QFileInfo(books).absolutePath();
+    RemoveStaleWorkFolders(booksFolder);
+    RemoveStaleWorkFolders(folder);
+    const WorkFolder copyFolder(booksFolder, QStringLiteral("backup"));
+    if (!copyFolder.error().isEmpty())
+        return fail(copyFolder.error());
+    const QString snapshot = copyFolder.filePath(QString::fromLatin1(kEntryName));
     try {
         SnapshotSqlite(Db::main(), snapshot, [&](int p) {
             if (progress)
@@ -225,23 +223,26 @@ QString Run(const QString& folderText, const ProgressFn& progress)
     } catch (const DbError& e) {
         return fail(e.message());
     }
+    step(QStringLiteral("copied"));
 
-    // 2. the archive under a private name in the chosen folder, then under its own name
-    const QString part = QDir(folder).filePath(QStringLiteral(".devari-%1.part").arg(QCoreApplication::applicationPid()));
-    QFile::remove(part);
-    const QString zipFailure = writeArchive(snapshot, part, progress);
-    removeDbFile(snapshot);
-    if (!zipFailure.isEmpty())
+    // 2. the archive in such a folder of the chosen one, as private as the books, then under its
+    // own name beside it
+    const WorkFolder packFolder(folder, QStringLiteral("backup"));
+    if (!packFolder.error().isEmpty())
+        return fail(packFolder.error());
+    const QString part = packFolder.filePath(QStringLiteral("devari.bak"));
+    if (const QString zipFailure = writeArchive(snapshot, part, progress); !zipFailure.isEmpty())
         return fail(zipFailure);
+    step(QStringLiteral("packed"));
+    if (const QString modeFailure = CopyMode(books, part, false); !modeFailure.isEmpty())
+        return fail(modeFailure);
     syncPath(part);
     const QString stem = ArchiveName(QDateTime::currentDateTime()).chopped(4);
     const QString name = PlaceUnique(folder, stem, QStringLiteral(".bak"), [&](const QString& path) {
         return QFile::rename(part, path); // never replaces a file that is there
     });
-    if (name.isEmpty()) {
-        QFile::remove(part);
+    if (name.isEmpty())
         return fail(QStringLiteral("无法建立备份文件"));
-    }
     syncPath(folder);
     if (progress)
         progress(100);
@@ -282,11 +283,18 @@ QString CheckArchive(const QString& archive, const QString& extractTo, const Pro
     }
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
         return notOurs + QStringLiteral("：文件已加密");
-    if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0))
+    // what zip tools write for a database: deflated or stored
+    if (!(st.valid & ZIP_STAT_COMP_METHOD) || (st.comp_method != ZIP_CM_DEFLATE && st.comp_method != ZIP_CM_STORE))
         return notOurs + QStringLiteral("：不支持的压缩方式");
     // a database is whole pages of at least 512 bytes
     if (st.size < 512 || st.size % 512 != 0)
         return notOurs + QStringLiteral("：数据库文件大小不正确");
+    // an entry far larger than the books could be (a small archive that unpacks to gigabytes) is
+    // refused before anything is written: deflate packs real books a few times, empty pages at
+    // most about a thousand times, and no books come near the ceiling
+    const quint64 archiveSize = quint64(QFileInfo(archive).size());
+    if (st.size > kMaxBooksBytes || st.size / kMaxPackRatio > archiveSize)
+        return notOurs + QStringLiteral("：其中的文件大小（%1 MB）与备份文件（%2 KB）不符").arg(st.size >> 20).arg(archiveSize >> 10);
     const QStorageInfo disk(QFileInfo(extractTo).absolutePath());
     if (disk.isValid() && quint64(disk.bytesAvailable()) < st.size + (16u << 20))
         return QStringLiteral("磁盘空间不足，需要 %1 MB").arg(st.size / (1u << 20) + 16);
@@ -308,6 +316,11 @@ QString CheckArchive(const QString& archive, const QString& extractTo, const Pro
         }
         if (n == 0)
             break;
+        // whatever it declares, an entry that does not begin as a database is not unpacked further
+        if (total == 0 && (n < 16 || QByteArray::fromRawData(buf.constData(), 16) != QByteArray("SQLite format 3\0", 16))) {
+            failure = notOurs + QStringLiteral("：其中的文件不是数据库");
+            break;
+        }
         total += zip_uint64_t(n);
         if (total > st.size) {
             failure = QStringLiteral("备份文件已损坏");
@@ -381,30 +394,19 @@ bool Restore(const QString& archive, const ProgressFn& progress)
 
     // 1. unpack and check beside the books, before anything is touched
     const QString folder = QFileInfo(books).absolutePath();
-    removeStaleLeftovers(folder);
-    QString incoming;
-    {
-        QTemporaryFile reserve(folder + QStringLiteral("/.devari-restore-XXXXXX.mdb"));
-        reserve.setAutoRemove(false);
-        if (!reserve.open())
-            return fail(reserve.errorString());
-        incoming = reserve.fileName();
-    }
-    struct Leftover {
-        QString path;
-        ~Leftover()
-        {
-            if (!path.isEmpty())
-                removeDbFile(path);
-        }
-    } leftover{incoming};
+    RemoveStaleWorkFolders(folder);
+    const WorkFolder work(folder, QStringLiteral("restore"));
+    if (!work.error().isEmpty())
+        return fail(work.error());
+    const QString incoming = work.filePath(QString::fromLatin1(kEntryName));
     const QString problem = CheckArchive(archive, incoming, progress);
     if (!problem.isEmpty())
         return fail(problem);
     syncPath(incoming);
     step(QStringLiteral("checked"));
 
-    // 2. the program lets go of its books; whatever happens next, it connects again
+    // 2. the program lets go of its books and holds them alone until it connects again: from
+    // here no program opens them (one that tries waits, then hears that they are being restored)
     const DbConfig config = Db::main().config();
     Db::main().close();
     struct Reconnect {
@@ -419,6 +421,10 @@ bool Restore(const QString& archive, const ProgressFn& progress)
             }
         }
     } reconnect{config};
+    BooksClaim alone; // given back before the reconnection
+    if (const QString busy = alone.take(books, BooksClaim::Kind::Exclusive, 2000); !busy.isEmpty())
+        return fail(busy);
+    // a program that does not take the claim (another tool on the file) still keeps it open
     QString busy;
     if (!SqliteTakeOver(books, &busy))
         return fail(busy);
@@ -441,13 +447,15 @@ bool Restore(const QString& archive, const ProgressFn& progress)
     syncPath(folder);
     step(QStringLiteral("kept"));
 
-    // 4. one rename puts the new books in place: a reader sees the old file or the new one
+    // 4. one rename puts the new books in place, with the owner and permissions of the old ones:
+    // a reader sees the old file or the new one
+    if (const QString modeFailure = CopyMode(books, incoming, true); !modeFailure.isEmpty())
+        return fail(modeFailure);
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(incoming).toStdString()),
                             std::filesystem::path(QFile::encodeName(books).toStdString()), ec);
     if (ec)
         return fail(QString::fromLocal8Bit(ec.message().c_str()));
-    leftover.path.clear();
     syncPath(folder);
     step(QStringLiteral("replaced"));
     if (progress)

@@ -4,7 +4,6 @@
 #include "data/schema.h"
 #include "maintenance/backup.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -94,20 +93,23 @@ bool Dump(const QString& folderText, const QString& dbName, QString* fileName, Q
         return false;
     }
     const DbConfig config = db.config();
-    const QString part = QDir(folder).filePath(QStringLiteral(".zova-dump-%1.part").arg(QCoreApplication::applicationPid()));
-    QFile::remove(part);
+    // written where only this program sees it, then renamed beside it when complete
+    RemoveStaleWorkFolders(folder);
+    const WorkFolder work(folder, QStringLiteral("dump"));
+    if (!work.error().isEmpty()) {
+        *error = work.error();
+        return false;
+    }
+    const QString part = work.filePath(QStringLiteral("dump.bak"));
     *error = runClient(QStringLiteral("pg_dump"),
                        {QStringLiteral("--format=custom"), QStringLiteral("--compress=6"), QStringLiteral("--no-password"),
                         QStringLiteral("--file=") + part, QStringLiteral("--dbname=") + ConnInfo(config, dbName)},
                        config);
-    if (!error->isEmpty()) {
-        QFile::remove(part);
+    if (!error->isEmpty())
         return false;
-    }
     const QString name = Backup::PlaceUnique(folder, DumpName(QDateTime::currentDateTime()).chopped(4), QStringLiteral(".bak"),
                                              [&](const QString& path) { return QFile::rename(part, path); });
     if (name.isEmpty()) {
-        QFile::remove(part);
         *error = QStringLiteral("无法建立备份文件");
         return false;
     }

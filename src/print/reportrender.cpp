@@ -1,5 +1,7 @@
 #include "print/reportrender.h"
 
+#include "sheet/sheetwriter.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -347,6 +349,10 @@ void PaintReport(QPagedPaintDevice& device, QPainter& p, const RenderedReport& r
 
 bool WritePdf(const RenderedReport& r, const QString& path, QString* error)
 {
+    if (const QString refusal = ExportTargetRefusal(path); !refusal.isEmpty()) {
+        *error = QStringLiteral("无法写入 %1（%2）").arg(QDir::toNativeSeparators(path), refusal);
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("无法写入 %1（%2）").arg(QDir::toNativeSeparators(path), file.errorString());

@@ -14,6 +14,10 @@
 #include <filesystem>
 #include <xlsxwriter.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace zova {
 
 namespace {
@@ -138,6 +142,32 @@ bool writeXlsx(const QString& path, const SheetContent& content, QString* reason
 
 } // namespace
 
+QString ExportTargetRefusal(const QString& path)
+{
+    QString kind;
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {}; // nothing there yet
+    if (S_ISREG(st.st_mode))
+        return {};
+    kind = S_ISLNK(st.st_mode)                            ? QStringLiteral("符号链接")
+        : S_ISDIR(st.st_mode)                             ? QStringLiteral("文件夹")
+        : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)      ? QStringLiteral("设备文件")
+        : S_ISFIFO(st.st_mode)                            ? QStringLiteral("管道")
+                                                          : QStringLiteral("特殊文件");
+#else
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        kind = QStringLiteral("符号链接");
+    else if (!info.exists() || info.isFile())
+        return {};
+    else
+        kind = info.isDir() ? QStringLiteral("文件夹") : QStringLiteral("特殊文件");
+#endif
+    return QStringLiteral("它是%1，导出只写入普通文件").arg(kind);
+}
+
 SheetFileType SheetFileTypeFor(const QString& path)
 {
     return path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) ? SheetFileType::Xlsx : SheetFileType::Xls;
@@ -151,16 +181,16 @@ bool WriteSheetFile(const QString& path, const SheetContent& content, SheetFileT
     qsizetype columns = 0;
     for (const QList<SheetCell>& row : content.rows)
         columns = qMax(columns, row.size());
-    QString reason;
-    if (content.rows.size() > maxRows || columns > maxColumns) {
+    QString reason = ExportTargetRefusal(path);
+    if (reason.isEmpty() && (content.rows.size() > maxRows || columns > maxColumns)) {
         reason = QStringLiteral("表格有 %1 行 %2 列，超出 %3 文件的上限（%4 行 %5 列）")
                      .arg(content.rows.size()).arg(columns).arg(xls ? QStringLiteral(".xls") : QStringLiteral(".xlsx"))
                      .arg(maxRows).arg(maxColumns);
         if (xls)
             reason += QStringLiteral("，请改存为 .xlsx 文件");
-    } else if (xls ? writeXls(path, content, &reason) : writeXlsx(path, content, &reason)) {
-        return true;
     }
+    if (reason.isEmpty() && (xls ? writeXls(path, content, &reason) : writeXlsx(path, content, &reason)))
+        return true;
     if (error)
         *error = writeError(path, reason);
     return false;

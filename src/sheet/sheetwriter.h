@@ -34,10 +34,15 @@ enum class SheetFileType { Xls, Xlsx };
 /// .xlsx when the name ends in ".xlsx" (in any case), .xls otherwise.
 SheetFileType SheetFileTypeFor(const QString& path);
 
+/// Why no export may be written at path: empty when path names a regular file or nothing yet;
+/// else what it is instead ("它是符号链接，导出只写入普通文件"). Exports never write into or replace a
+/// device, a pipe, a folder or a symbolic link.
+QString ExportTargetRefusal(const QString& path);
+
 /// Writes content as a workbook of one worksheet. The file is written beside the target under a
 /// temporary name and put in place only when complete, so a failure leaves any earlier file as it
 /// was. Texts longer than a cell holds (32767 characters) are cut; numbers that are not finite
-/// are left out. On failure returns false and sets *error to a message for the operator.
+/// are left out. A target that is not a regular file is refused (ExportTargetRefusal). On failure returns false and sets *error to a message for the operator.
 bool WriteSheetFile(const QString& path, const SheetContent& content, SheetFileType type, QString* error);
 
 } // namespace zova

@@ -1,12 +1,15 @@
 #include "common/cli.h"
 #include "common/testdb.h"
 
+#include "common/testdb.h"
+
 #include <QProcess>
 
 namespace zova::test {
 
 ProgramResult RunProgram(const QString& program, const QStringList& args, const QMap<QString, QString>& env)
 {
+    ScratchDir(); // the program gets the test's settings file (ZOVA_INI), not the build's
     QProcess p;
     if (!env.isEmpty()) {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();

@@ -13,9 +13,20 @@ namespace zova::test {
 
 namespace {
 
+/// Every program the test starts uses the settings file the test itself uses, never the one
+/// beside the build's executables.
+void shareSettings() { qputenv("ZOVA_INI", QFile::encodeName(IniPath())); }
+
 QTemporaryDir& scratch()
 {
     static QTemporaryDir dir;
+    static const bool settingsShared = [] {
+        // until the test points AppDir() at a folder of its own, its settings are in this one
+        const bool ownFolder = AppDir() != QCoreApplication::applicationDirPath();
+        qputenv("ZOVA_INI", QFile::encodeName(ownFolder ? IniPath() : QDir(dir.path()).filePath(QStringLiteral("zova.ini"))));
+        return true;
+    }();
+    Q_UNUSED(settingsShared);
     return dir;
 }
 
@@ -121,6 +132,7 @@ void OpenFreshBooks(DbEngine engine, Db& db)
     const QString appDir = QDir(scratch().path()).filePath(QStringLiteral("app_%1").arg(++counter()));
     QDir().mkpath(appDir);
     SetAppDir(appDir);
+    shareSettings();
     if (engine == DbEngine::Sqlite) {
         DbConfig c;
         c.path = FreshSqliteFile();

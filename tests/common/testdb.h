@@ -21,13 +21,15 @@ DbConfig EmptyPgDatabase();
 void AddEngineRows();
 
 /// Opens db on a fresh copy of the books made from the real schema and fixed rows (the template
-/// is made once per run). Also points AppDir() at a folder of this test's own.
+/// is made once per run). Also points AppDir() at a folder of this test's own, whose zova.ini the
+/// programs the test starts then use too (ZOVA_INI).
 void OpenFreshBooks(DbEngine engine, Db& db = Db::main());
 
 /// A fresh SQLite file copied from the template; returns its path.
 QString FreshSqliteFile();
 
-/// A folder of this process that lives until the end of the run.
+/// A folder of this process that lives until the end of the run. Until the test points AppDir()
+/// elsewhere, its zova.ini is the settings file of the test and of the programs it starts.
 QString ScratchDir();
 
 /// Logs in for the engine routines without the login window.

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QtEndian>
 
 #include <zip.h>
 
@@ -41,6 +42,22 @@ inline void MakeZip(const QString& path, const QList<ZipEntry>& entries)
     QCOMPARE(zip_close(za), 0);
 }
 
+/// Makes the one entry of an archive declare size bytes unpacked, in its local header and in the
+/// central directory alike (as a zip bomb does).
+inline void DeclareEntrySize(const QString& path, quint32 size)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith(QByteArray("PK\x03\x04", 4)));
+    qToLittleEndian(size, bytes.data() + 22);
+    const qsizetype central = bytes.lastIndexOf(QByteArray("PK\x01\x02", 4));
+    QVERIFY(central > 0);
+    qToLittleEndian(size, bytes.data() + central + 24);
+    QVERIFY(f.seek(0));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
 /// The names of the entries of an archive, and the compression method of the first.
 inline QStringList ZipNames(const QString& path, int* method = nullptr)
 {
@@ -57,6 +74,30 @@ inline QStringList ZipNames(const QString& path, int* method = nullptr)
     }
     zip_discard(za);
     return names;
+}
+
+/// The --db address of books on the test server.
+inline QString pgUrl(const DbConfig& c)
+{
+    return QStringLiteral("postgresql://%1@%2:%3/%4").arg(c.user, c.host).arg(c.port).arg(c.database);
+}
+
+/// Starts zova-cli of this build without waiting for it; env adds variables (ZOVA_PASSWORD is empty).
+inline void StartCli(QProcess& p, const QStringList& args, const QMap<QString, QString>& env = {})
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("ZOVA_PASSWORD"), QString());
+    for (auto it = env.cbegin(); it != env.cend(); ++it)
+        e.insert(it.key(), it.value());
+    p.setProcessEnvironment(e);
+    p.start(CliPath(), args);
+}
+
+/// The bytes of a file (empty when it cannot be read).
+inline QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 /// Runs zova-cli of this build; returns the exit code (-1 when killed) and the standard error.

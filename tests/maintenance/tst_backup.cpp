@@ -16,6 +16,7 @@
 #include <QStorageInfo>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zova;
@@ -44,6 +45,38 @@ QString newFolder()
 QStringList filesIn(const QString& dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+/// A copy of the open books as they are now, in rollback-journal mode; returns its path.
+QString booksCopy()
+{
+    const QString snap = QDir(newFolder()).filePath(QStringLiteral("snap.mdb"));
+    SnapshotSqlite(db(), snap);
+    return snap;
+}
+
+/// Whether a file of books passes SQLite's integrity check (opened as the program opens them).
+QString integrityOf(const QString& path)
+{
+    Db d;
+    DbConfig c;
+    c.path = path;
+    d.open(c);
+    return d.scalar(QStringLiteral("pragma integrity_check")).toString();
+}
+
+/// The books kept beside path by the last restore.
+QString keptBooks(const QString& path)
+{
+    const QDir folder = QFileInfo(path).absoluteDir();
+    const QStringList kept = folder.entryList({QStringLiteral("devari_恢复前_*.mdb")}, QDir::Files, QDir::Name);
+    return kept.isEmpty() ? QString() : folder.filePath(kept.last());
+}
+
+/// What killed backups and restores may leave in a folder: entries whose names begin ".devari-".
+QStringList leftovers(const QString& dir)
+{
+    return QDir(dir).entryList({QStringLiteral(".devari-*")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 /// A backup of the open books (marker as it is now); returns the archive's path.
@@ -167,25 +200,28 @@ private slots:
     void badArchives_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("says");
         for (const char* k : {"text file", "empty file", "truncated", "two entries", "parent folder", "absolute name",
                               "entry in a folder", "symbolic link", "not a database", "other shape", "damaged database",
                               "odd size"})
-            QTest::newRow(k) << QString::fromLatin1(k);
+            QTest::newRow(k) << QString::fromLatin1(k) << QString();
+        // books with objects of someone else's: a trigger that empties the balances at the next save
+        QTest::newRow("foreign trigger") << "foreign trigger" << QStringLiteral("多余的触发器 tr_evil（表 djm）");
+        QTest::newRow("foreign view") << "foreign view" << QStringLiteral("多余的视图 v_evil");
+        QTest::newRow("foreign index") << "foreign index" << QStringLiteral("多余的索引 ux_evil（表 bala）");
+        QTest::newRow("our trigger changed") << "our trigger changed" << QStringLiteral("触发器 tr_cbqc_djm_i 与本系统的不符（表 djm）");
+        // small archives that unpack to far more than any books: refused before anything is written
+        QTest::newRow("zip bomb") << "zip bomb" << QStringLiteral("与备份文件");
+        QTest::newRow("declares 3.75 GiB") << "declares 3.75 GiB" << QStringLiteral("与备份文件");
     }
     void badArchives()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, says);
         setMarker(QStringLiteral("good"));
         const QString good = backupNow(prompt);
         QVERIFY(!good.isEmpty());
-        QByteArray books;
-        {
-            const QString snap = QDir(newFolder()).filePath(QStringLiteral("snap.mdb"));
-            SnapshotSqlite(db(), snap);
-            QFile f(snap);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            books = f.readAll();
-        }
+        const QByteArray books = FileBytes(booksCopy());
         const QString bad = QDir(newFolder()).filePath(QStringLiteral("bad.bak"));
         const auto writeFile = [&](const QByteArray& bytes) {
             QFile f(bad);
@@ -229,6 +265,34 @@ private slots:
             MakeZip(bad, {{"devari.mdb", broken}});
         } else if (kind == QLatin1String("odd size")) {
             MakeZip(bad, {{"devari.mdb", books.left(books.size() - 100)}});
+        } else if (kind.startsWith(QLatin1String("foreign")) || kind == QLatin1String("our trigger changed")) {
+            const QString changed = QDir(newFolder()).filePath(QStringLiteral("changed.mdb"));
+            QVERIFY(QFile::copy(booksCopy(), changed));
+            Db o;
+            DbConfig c;
+            c.path = changed;
+            o.open(c);
+            if (kind == QLatin1String("foreign trigger"))
+                o.exec(QStringLiteral("create trigger tr_evil after insert on djm begin delete from bala; end"));
+            else if (kind == QLatin1String("foreign view"))
+                o.exec(QStringLiteral("create view v_evil as select * from bala"));
+            else if (kind == QLatin1String("foreign index"))
+                o.exec(QStringLiteral("create unique index ux_evil on bala (spno)"));
+            else {
+                o.exec(QStringLiteral("drop trigger tr_cbqc_djm_i"));
+                o.exec(QStringLiteral("create trigger tr_cbqc_djm_i after insert on djm begin delete from bala; end"));
+            }
+            o.exec(QStringLiteral("pragma journal_mode=delete"));
+            o.close();
+            MakeZip(bad, {{"devari.mdb", FileBytes(changed)}});
+        } else if (kind == QLatin1String("zip bomb")) {
+            // 64 MiB that begin as a database, deflated to some 64 KiB
+            QByteArray huge(64 << 20, '\0');
+            huge.replace(0, 16, QByteArray("SQLite format 3\0", 16));
+            MakeZip(bad, {{"devari.mdb", huge}});
+        } else if (kind == QLatin1String("declares 3.75 GiB")) {
+            MakeZip(bad, {{"devari.mdb", books}});
+            DeclareEntrySize(bad, 0xF0000000u);
         }
 
         const QString folder = QFileInfo(booksPath()).absolutePath();
@@ -239,6 +303,7 @@ private slots:
         QVERIFY(!Backup::Restore(bad));
         QVERIFY2(prompt.last().startsWith(QStringLiteral("恢复失败(")), qPrintable(prompt.last()));
         QVERIFY(prompt.last().endsWith(QStringLiteral("当前数据没有改动")));
+        QVERIFY2(prompt.last().contains(says), qPrintable(prompt.last()));
         QVERIFY(db().isOpen());
         QCOMPARE(marker(), QStringLiteral("current"));
         QCOMPARE(filesIn(folder), before);
@@ -316,21 +381,238 @@ private slots:
         QCOMPARE(marker(), expected);
         QVERIFY(CheckSchema(db()).isEmpty());
         QCOMPARE(db().scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
-        // and the next restore goes through, clearing what the killed one left long ago
+        // and the next restore goes through, clearing what the killed one left
         db().close();
-        const QDir folder = QFileInfo(path).absoluteDir();
-        for (const QFileInfo& f : folder.entryInfoList({QStringLiteral(".devari-*")}, QDir::Files | QDir::Hidden)) {
-            QFile leftover(f.absoluteFilePath());
-            QVERIFY(leftover.open(QIODevice::ReadWrite));
-            QVERIFY(leftover.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-        }
+        const QString folder = QFileInfo(path).absolutePath();
         QCOMPARE(CliExit({QStringLiteral("restore"), archive, QStringLiteral("--yes"), QStringLiteral("--operator"),
                          QStringLiteral("001"), QStringLiteral("--db"), path},
                         &err),
                  0);
         db().open(c);
         QCOMPARE(marker(), QStringLiteral("new"));
-        QCOMPARE(folder.entryList({QStringLiteral(".devari-*")}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(leftovers(folder), QStringList());
+    }
+
+    // From its check to the reopening a restore holds the books alone: a program that opens them
+    // meanwhile waits and is then told that they are being restored, having written nothing; the
+    // restored books and the kept ones stay whole.
+    void restoreHoldsTheBooks_data()
+    {
+        QTest::addColumn<QString>("step");
+        for (const char* step : {"closed", "kept", "replaced"})
+            QTest::newRow(step) << QString::fromLatin1(step);
+    }
+    void restoreHoldsTheBooks()
+    {
+        QFETCH(QString, step);
+        setMarker(QStringLiteral("new"));
+        const QString archive = backupNow(prompt);
+        setMarker(QStringLiteral("old"));
+        const QString path = booksPath();
+        QString refusal;
+        bool wrote = false;
+        Backup::SetStepHook([&](const QString& reached) {
+            if (reached != step)
+                return;
+            Db other;
+            other.setLockTimeout(300);
+            DbConfig c;
+            c.path = path;
+            try {
+                other.open(c);
+                other.exec(QStringLiteral("insert into brand(brandno,brandname) values('W','meanwhile')"));
+                wrote = true;
+            } catch (const DbError& e) {
+                refusal = e.message();
+            }
+        });
+        prompt.answer(true);
+        QVERIFY(Backup::Restore(archive));
+        Backup::SetStepHook({});
+        QVERIFY(!wrote);
+        QCOMPARE(refusal, QStringLiteral("正在恢复数据，请稍后再试"));
+        QCOMPARE(marker(), QStringLiteral("new"));
+        const QString kept = keptBooks(path);
+        for (const QString& books : {path, kept}) {
+            QCOMPARE(integrityOf(books), QStringLiteral("ok"));
+            Db d;
+            DbConfig c;
+            c.path = books;
+            d.open(c);
+            QCOMPARE(d.scalar(QStringLiteral("select count(*) from brand where brandno='W'")).toInt(), 0);
+        }
+    }
+
+    // Another program that writes while a restore runs (paused between its check and its
+    // reopening) waits for it and then writes into the restored books, never into the kept ones.
+    void writerWaitsForTheRestore()
+    {
+        setMarker(QStringLiteral("new"));
+        const QString archive = backupNow(prompt);
+        setMarker(QStringLiteral("old"));
+        const QString path = booksPath();
+        db().close();
+        const QString gate = QDir(newFolder()).filePath(QStringLiteral("gate"));
+        QProcess restore;
+        StartCli(restore,
+                 {QStringLiteral("restore"), archive, QStringLiteral("--yes"), QStringLiteral("--operator"), QStringLiteral("001"),
+                  QStringLiteral("--db"), path},
+                 {{QStringLiteral("ZOVA_TEST_PAUSE_AT"), QStringLiteral("kept")}, {QStringLiteral("ZOVA_TEST_PAUSE_FILE"), gate}});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(gate), 60000);
+        QProcess writer;
+        StartCli(writer, {QStringLiteral("operator"), QStringLiteral("add"), QStringLiteral("201"), QStringLiteral("小李"),
+                          QStringLiteral("--level"), QStringLiteral("操作员"), QStringLiteral("--site"), QStringLiteral("001"),
+                          QStringLiteral("--operator"), QStringLiteral("001"), QStringLiteral("--db"), path});
+        QVERIFY(writer.waitForStarted());
+        QVERIFY(!writer.waitForFinished(1000)); // it waits for the restore
+        QFile::remove(gate);
+        QVERIFY(restore.waitForFinished(60000));
+        QCOMPARE(restore.exitCode(), 0);
+        QVERIFY(writer.waitForFinished(60000));
+        QVERIFY2(writer.exitCode() == 0, writer.readAllStandardError().constData());
+
+        const QString kept = keptBooks(path);
+        QCOMPARE(integrityOf(path), QStringLiteral("ok"));
+        QCOMPARE(integrityOf(kept), QStringLiteral("ok"));
+        DbConfig c;
+        c.path = path;
+        db().open(c);
+        QCOMPARE(marker(), QStringLiteral("new"));
+        QCOMPARE(Count(QStringLiteral("select count(*) from operator where operno='201'")), 1);
+        Db old;
+        c.path = kept;
+        old.open(c);
+        QCOMPARE(old.scalar(QStringLiteral("select brandname from brand where brandno='M'")).toString(), QStringLiteral("old"));
+        QCOMPARE(old.scalar(QStringLiteral("select count(*) from operator where operno='201'")).toInt(), 0);
+    }
+
+    // What a killed backup leaves is private (the copy of the books and the archive under way
+    // live in folders only their program may enter), and goes at the next start or backup.
+    void killedBackupLeavesNothingReadable_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("inBackupFolder");
+        QTest::newRow("copied") << "copied" << false;
+        QTest::newRow("packed") << "packed" << true;
+    }
+    void killedBackupLeavesNothingReadable()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, inBackupFolder);
+        const QString path = booksPath();
+        const QString booksFolder = QFileInfo(path).absolutePath();
+        const QString folder = newFolder();
+        const QStringList args{QStringLiteral("backup"), folder, QStringLiteral("--operator"), QStringLiteral("001"),
+                               QStringLiteral("--db"), path};
+        QCOMPARE(CliExit(args, nullptr, {{QStringLiteral("ZOVA_TEST_CRASH_AT"), step}}), 70);
+        QCOMPARE(filesIn(folder), QStringList());
+        const QStringList left = leftovers(booksFolder) + leftovers(folder);
+        QCOMPARE(left.size(), inBackupFolder ? 2 : 1);
+        for (const QString& dir : {booksFolder, folder}) {
+            for (const QString& name : leftovers(dir)) {
+                struct stat st {};
+                QCOMPARE(::lstat(QFile::encodeName(QDir(dir).filePath(name)).constData(), &st), 0);
+                QVERIFY2(S_ISDIR(st.st_mode), qPrintable(name));
+                QCOMPARE(st.st_mode & 077, 0u); // nobody else may enter
+            }
+        }
+        // the next start of a program on the books clears the books' folder; the next backup both
+        db().close();
+        QCOMPARE(CliExit({QStringLiteral("check"), QStringLiteral("--db"), path}), 0);
+        QCOMPARE(leftovers(booksFolder), QStringList());
+        QCOMPARE(leftovers(folder).size(), inBackupFolder ? 1 : 0);
+        QCOMPARE(CliExit(args), 0);
+        QCOMPARE(leftovers(folder), QStringList());
+        QCOMPARE(filesIn(folder).size(), 1);
+    }
+
+    // The archive is as private as the books; the restored books keep the owner, group and
+    // permissions of the books they replace (other users of a shared folder keep their access).
+    void modesAndOwnersKept()
+    {
+        const QString path = booksPath();
+        const auto modeOf = [](const QString& file) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode & 0777 : 07777;
+        };
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        const QString folder = newFolder();
+        const QString name = Backup::Run(folder);
+        QVERIFY(!name.isEmpty());
+        QCOMPARE(modeOf(QDir(folder).filePath(name)), 0640u);
+
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0664), 0);
+        const bool root = ::geteuid() == 0;
+        if (root) // a shop's books belong to its own user and group
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+        prompt.answer(true);
+        QVERIFY(Backup::Restore(QDir(folder).filePath(name)));
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QVERIFY(after.st_ino != before.st_ino); // the books were replaced
+        QCOMPARE(after.st_mode, before.st_mode);
+        if (root) {
+            QCOMPARE(after.st_uid, before.st_uid);
+            QCOMPARE(after.st_gid, before.st_gid);
+        }
+    }
+
+    // The shape check of restore, check and migration finds indexes, triggers, views (and on
+    // PostgreSQL rules and functions) that are not ours, and ours changed.
+    void foreignSchemaObjects_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("says");
+        for (DbEngine e : Engines()) {
+            const bool pg = e == DbEngine::Postgres;
+            const QByteArray name = pg ? "postgres " : "sqlite ";
+            QTest::newRow(name + "none") << int(e) << QStringList() << QString();
+            QTest::newRow(name + "trigger")
+                << int(e)
+                << (pg ? QStringList{QStringLiteral("create function f_evil() returns trigger language plpgsql as $$ begin delete from bala; return null; end $$"),
+                                     QStringLiteral("create trigger tr_evil after insert on djm for each row execute function f_evil()")}
+                       : QStringList{QStringLiteral("create trigger tr_evil after insert on djm begin delete from bala; end")})
+                << QStringLiteral("多余的触发器 tr_evil（表 djm）");
+            QTest::newRow(name + "view") << int(e) << QStringList{QStringLiteral("create view v_evil as select * from bala")}
+                                         << QStringLiteral("多余的视图 v_evil");
+            QTest::newRow(name + "index") << int(e) << QStringList{QStringLiteral("create index ix_evil on djd (sl)")}
+                                          << QStringLiteral("多余的索引 ix_evil（表 djd）");
+            QTest::newRow(name + "index of ours changed")
+                << int(e) << QStringList{QStringLiteral("drop index ix_djm_date"), QStringLiteral("create index ix_djm_date on djm (djno)")}
+                << QStringLiteral("索引 ix_djm_date 与本系统的不符（表 djm）");
+            if (pg) {
+                QTest::newRow(name + "rule") << int(e)
+                                             << QStringList{QStringLiteral("create rule r_evil as on insert to djm do also delete from bala")}
+                                             << QStringLiteral("多余的规则 r_evil（表 djm）");
+                QTest::newRow(name + "function of ours changed")
+                    << int(e)
+                    << QStringList{QStringLiteral("create or replace function cbqc_stale() returns trigger language plpgsql as $$ begin delete from bala; return null; end $$")}
+                    << QStringLiteral("函数 cbqc_stale 与本系统的不符");
+            }
+        }
+    }
+    void foreignSchemaObjects()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, says);
+        ZOVA_OPEN_BOOKS();
+        for (const QString& sql : statements)
+            db().exec(sql);
+        const QStringList diffs = CheckSchema(db());
+        if (says.isEmpty()) {
+            QCOMPARE(diffs, QStringList());
+            return;
+        }
+        QVERIFY2(diffs.contains(says), qPrintable(diffs.join(u'\n')));
+        const DbConfig books = db().config();
+        db().close();
+        const ProgramResult r = RunCli({QStringLiteral("check"), QStringLiteral("--db"),
+                                        books.engine == DbEngine::Postgres ? pgUrl(books) : books.path});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.out.split(u'\n').contains(says), qPrintable(r.out + r.err));
     }
 
     void cliBackupAndRights()

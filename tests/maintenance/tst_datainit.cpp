@@ -1,6 +1,7 @@
 #include "common/cli.h"
 #include "common/testdb.h"
 #include "base/prompt.h"
+#include "base/settings.h"
 #include "backupfixtures.h"
 #include "data/schema.h"
 #include "maintenance/datainit.h"
@@ -68,11 +69,6 @@ const QList<QStringList>& emptiedBy()
         {"fptype"}, {"jstype"}, {"store"}, {"rolelist"}, {"sitefs"},
     };
     return t;
-}
-
-QString pgUrl(const DbConfig& c)
-{
-    return QStringLiteral("postgresql://%1@%2:%3/%4").arg(c.user, c.host).arg(c.port).arg(c.database);
 }
 
 } // namespace
@@ -284,11 +280,19 @@ private slots:
         const QString name = w.findChild<QLineEdit*>(QStringLiteral("edtName"))->text();
         QVERIFY(name.contains(QRegularExpression(QStringLiteral("^\\d{14}\\.bak$"))));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
-        // zova-cli backup on server books writes the same kind of archive
+        // zova-cli backup on server books writes the same kind of archive, and remembers its
+        // folder and database in the test's settings, never in those of the build's program
+        const QString buildIni = QFileInfo(CliPath()).absoluteDir().filePath(QStringLiteral("zova.ini"));
+        const bool buildIniThere = QFile::exists(buildIni);
+        const QByteArray buildSettings = FileBytes(buildIni);
+        WriteIniString(QStringLiteral("System"), QStringLiteral("DbName"), QString());
         QCOMPARE(CliExit({QStringLiteral("backup"), folder, QStringLiteral("--operator"), QStringLiteral("001"), QStringLiteral("--db"),
                          pgUrl(db().config())}),
                  0);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        QCOMPARE(ReadIniString(QStringLiteral("System"), QStringLiteral("DbName"), QString()), db().config().database);
+        QCOMPARE(QFile::exists(buildIni), buildIniThere);
+        QCOMPARE(FileBytes(buildIni), buildSettings);
 
         const DbConfig target = EmptyPgDatabase();
         QString err;

@@ -435,6 +435,19 @@ void TestPrintCore::pdfCarriesChineseText()
     // a failed write keeps no half file and says why
     QVERIFY(!WritePdf(RenderedReport(), dir.filePath(QStringLiteral("无此文件夹/x.pdf")), &error));
     QVERIFY(error.startsWith(QStringLiteral("无法写入")));
+
+    // only a regular file is written: a symbolic link stays, and so does the file it points at
+    const QString link = dir.filePath(QStringLiteral("链接.pdf"));
+    QVERIFY(QFile::link(pdf, link));
+    const auto bytes = [&] {
+        QFile f(pdf);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray written = bytes();
+    QVERIFY(!WritePdf(RenderedReport(), link, &error));
+    QVERIFY2(error.contains(QStringLiteral("它是符号链接，导出只写入普通文件")), qPrintable(error));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(bytes(), written);
 }
 
 void TestPrintCore::gridPrint()

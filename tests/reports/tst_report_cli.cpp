@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QTest>
 
@@ -137,6 +138,30 @@ private slots:
         QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1 + 7);
         QCOMPARE(lines[1], QStringLiteral(",,,,,上期结转,,,,,,,10.00,100.00,1000.00"));
+    }
+
+    // --xls/--xlsx write only regular files: a symbolic link or a device where the file should
+    // go is refused with the reason, and stays as it was.
+    void exportsOnlyToRegularFiles()
+    {
+        QTemporaryDir dir;
+        const QString mine = dir.filePath(QStringLiteral("我的.txt"));
+        {
+            QFile f(mine);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("keep");
+        }
+        const QString link = dir.filePath(QStringLiteral("报表.xlsx"));
+        QVERIFY(QFile::link(mine, link));
+        for (const char* option : {"--xls", "--xlsx"}) {
+            const Run r = cli(base("TfrmJxcSl") + QStringList{"--from", "2026-03-01", "--to", "2026-03-31", QLatin1String(option), link});
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.contains(QStringLiteral("它是符号链接，导出只写入普通文件")), qPrintable(r.err));
+            QVERIFY(QFileInfo(link).isSymLink());
+            QFile f(mine);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("keep"));
+        }
     }
 };
 

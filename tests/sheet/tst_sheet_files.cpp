@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 using namespace zova;
 
 Q_DECLARE_METATYPE(zova::SheetFileType)
@@ -321,6 +324,63 @@ private slots:
         QVERIFY(!WriteSheetFile(nowhere, fresh, type, &error));
         QVERIFY2(error.startsWith(QStringLiteral("无法写入文件“")), qPrintable(error));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList(QFileInfo(file).fileName()));
+    }
+
+    // An export writes only regular files: a symbolic link, a device or a pipe where the file
+    // should go is refused and stays as it was (the link and the file it points at alike).
+    void refusesTargetsThatAreNoFiles_data()
+    {
+        QTest::addColumn<SheetFileType>("type");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("says");
+        for (SheetFileType type : {SheetFileType::Xls, SheetFileType::Xlsx}) {
+            const QByteArray t = type == SheetFileType::Xls ? "xls " : "xlsx ";
+            QTest::newRow(t + "link") << type << "link" << QStringLiteral("它是符号链接，导出只写入普通文件");
+            QTest::newRow(t + "dangling link") << type << "dangling link" << QStringLiteral("它是符号链接");
+            QTest::newRow(t + "device") << type << "device" << QStringLiteral("它是设备文件");
+            QTest::newRow(t + "pipe") << type << "pipe" << QStringLiteral("它是管道");
+        }
+    }
+    void refusesTargetsThatAreNoFiles()
+    {
+        QFETCH(SheetFileType, type);
+        QFETCH(QString, kind);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("导出") + suffix(type));
+        const QByteArray name = QFile::encodeName(target);
+        const QString pointed = dir.filePath(QStringLiteral("别人的文件"));
+        {
+            QFile f(pointed);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("keep");
+        }
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(pointed, target));
+        } else if (kind == QLatin1String("dangling link")) {
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("没有")), target));
+        } else if (kind == QLatin1String("device")) {
+            // a copy of the null device, in a folder of the test's own
+            if (::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                QSKIP("making a device node needs root");
+        } else {
+            QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+        }
+        struct stat before {};
+        QCOMPARE(::lstat(name.constData(), &before), 0);
+        SheetContent c;
+        c.rows = {{T(QStringLiteral("报表"))}};
+        QString error;
+        QVERIFY(!WriteSheetFile(target, c, type, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("无法写入文件“")) && error.contains(says), qPrintable(error));
+        struct stat after {};
+        QCOMPARE(::lstat(name.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QFile f(pointed);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("keep"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 2);
     }
 };
 
