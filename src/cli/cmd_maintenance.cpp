@@ -19,8 +19,8 @@ int backup(const Args& a)
 {
     if (Db::main().engine() == DbEngine::Postgres)
         return ServerBackupCommand(a.words.first());
-    const QString name = Backup::Run(a.words.first());
-    if (name.isEmpty())
+    QString name;
+    if (Backup::Run(a.words.first(), {}, &name) != ActionOutcome::Done)
         return int(Refused);
     Out(QDir(a.words.first()).filePath(name));
     return int(Done);
@@ -31,7 +31,7 @@ int restore(const Args& a)
     if (a.flag(QStringLiteral("server")))
         return ServerRestoreCommand(a);
     return RunAsOperator(a, [](const Args&) { return Result<int>(RoleId::Restore); },
-                         [&] { return Backup::Restore(a.words.first()) ? int(Done) : int(Refused); });
+                         [&] { return Backup::Restore(a.words.first()) == ActionOutcome::Done ? int(Done) : int(Refused); });
 }
 
 /// The options of init-data: one per box of the window but the first ("所有单据", always ticked).
@@ -49,7 +49,7 @@ int initData(const Args& a)
     for (int i = 1; i < DataInit::Parts().size(); ++i)
         if (a.flag(DataInit::Parts()[i].option))
             parts << i;
-    return DataInit::Run(parts) ? int(Done) : int(Refused);
+    return DataInit::Run(parts) == ActionOutcome::Done ? int(Done) : int(Refused);
 }
 
 /// Copies a set of SQLite books into an empty server database and compares them table by table.
@@ -93,13 +93,12 @@ int migrate(const Args& a)
 
 int ServerBackupCommand(const QString& folder)
 {
-    QString name;
-    QString error;
-    if (!ServerBackup::Dump(folder, {}, &name, &error)) {
-        Err(QStringLiteral("备份失败：") + error);
+    const Result<QString> dumped = ServerBackup::Dump(folder, {});
+    if (!dumped) {
+        Err(QStringLiteral("备份失败：") + dumped.refusal());
         return Refused;
     }
-    Out(QDir(folder).filePath(name));
+    Out(QDir(folder).filePath(*dumped));
     return Done;
 }
 
@@ -112,9 +111,8 @@ int ServerRestoreCommand(const Args& a)
     if (!prompt.question(QStringLiteral("确认要把文件\n") + a.words.first() + QStringLiteral("\n恢复到数据库 ") + target.database
                          + QStringLiteral(" 中吗？")))
         return Refused;
-    QString error;
-    if (!ServerBackup::RestoreDump(target, a.words.first(), &error)) {
-        Err(QStringLiteral("恢复失败(") + error + u')');
+    if (const Result<> restored = ServerBackup::RestoreDump(target, a.words.first()); !restored) {
+        Err(QStringLiteral("恢复失败(") + restored.refusal() + u')');
         return Refused;
     }
     Out(QStringLiteral("恢复完毕"));

@@ -130,17 +130,13 @@ QString writeArchive(const QString& file, const QString& zipPath, const Progress
 }
 
 /// The books of the program's connection, when they are a file.
-QString booksFile(QString* refusal)
+Result<QString> booksFile()
 {
     Db& db = Db::main();
-    if (!db.isOpen()) {
-        *refusal = QStringLiteral("数据库未连接");
-        return {};
-    }
-    if (db.engine() != DbEngine::Sqlite) {
-        *refusal = QStringLiteral("当前数据库在数据库服务器上，请使用“数据库备份”");
-        return {};
-    }
+    if (!db.isOpen())
+        return Refuse(QStringLiteral("数据库未连接"));
+    if (db.engine() != DbEngine::Sqlite)
+        return Refuse(QStringLiteral("当前数据库在数据库服务器上，请使用“数据库备份”"));
     return QFileInfo(db.config().path).absoluteFilePath();
 }
 
@@ -178,31 +174,29 @@ QString PlaceUnique(const QString& folder, const QString& stem, const QString& e
 
 void SetStepHook(std::function<void(const QString&)> hook) { stepHook() = std::move(hook); }
 
-QString Run(const QString& folderText, const ProgressFn& progress)
+ActionOutcome Run(const QString& folderText, const ProgressFn& progress, QString* archiveName)
 {
     Prompt& prompt = Prompt::current();
-    if (folderText.trimmed().isEmpty()) {
-        prompt.error(QStringLiteral("请选择备份文件存放的目录"), kTip);
-        return {};
-    }
+    const auto refuse = [&](const QString& text) {
+        prompt.error(text, kTip);
+        return ActionOutcome::Refused;
+    };
+    if (folderText.trimmed().isEmpty())
+        return refuse(QStringLiteral("请选择备份文件存放的目录"));
     // "d:\" typed on this system names the folder d: with or without the backslash
     QString folder = WithFinalSeparator(folderText);
     folder.chop(1);
     if (folder.isEmpty())
         folder = QStringLiteral("/");
-    if (!QFileInfo(folder).isDir()) {
-        prompt.error(QStringLiteral("目录不正确"), kTip);
-        return {};
-    }
-    QString refusal;
-    const QString books = booksFile(&refusal);
-    if (books.isEmpty()) {
-        prompt.error(refusal, kTip);
-        return {};
-    }
+    if (!QFileInfo(folder).isDir())
+        return refuse(QStringLiteral("目录不正确"));
+    const Result<QString> file = booksFile();
+    if (!file)
+        return refuse(file.refusal());
+    const QString& books = *file;
     const auto fail = [&](const QString& reason) {
         prompt.error(QStringLiteral("备份失败(") + reason + u')');
-        return QString();
+        return ActionOutcome::Failed;
     };
     if (progress)
         progress(0);
@@ -247,18 +241,20 @@ QString Run(const QString& folderText, const ProgressFn& progress)
     if (progress)
         progress(100);
     prompt.information(QStringLiteral("备份成功，文件名为：\n") + name, kTip);
-    return name;
+    if (archiveName)
+        *archiveName = name;
+    return ActionOutcome::Done;
 }
 
-QString CheckArchive(const QString& archive, const QString& extractTo, const ProgressFn& progress)
+Result<> CheckArchive(const QString& archive, const QString& extractTo, const ProgressFn& progress)
 {
     const QString notOurs = QStringLiteral("不是本系统的备份文件");
     if (QFileInfo(archive).size() == 0)
-        return notOurs + QStringLiteral("：文件是空的");
+        return Refuse(notOurs + QStringLiteral("：文件是空的"));
     int code = 0;
     zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!za)
-        return notOurs + QStringLiteral("(") + zipOpenMessage(code) + u')';
+        return Refuse(notOurs + QStringLiteral("(") + zipOpenMessage(code) + u')');
     struct Closer {
         zip_t* za;
         ~Closer() { zip_discard(za); }
@@ -266,45 +262,45 @@ QString CheckArchive(const QString& archive, const QString& extractTo, const Pro
 
     const QString oneEntry = notOurs + QStringLiteral("：备份文件中应只有一个文件 devari.mdb");
     if (zip_get_num_entries(za, 0) != 1)
-        return oneEntry;
+        return Refuse(oneEntry);
     const char* rawName = zip_get_name(za, 0, ZIP_FL_ENC_RAW);
     if (!rawName || qstrcmp(rawName, kEntryName) != 0)
-        return oneEntry;
+        return Refuse(oneEntry);
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(za, 0, 0, &st) < 0 || !(st.valid & ZIP_STAT_SIZE))
-        return notOurs + QStringLiteral("(") + zipMessage(zip_get_error(za)) + u')';
+        return Refuse(notOurs + QStringLiteral("(") + zipMessage(zip_get_error(za)) + u')');
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(za, 0, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX) {
         const unsigned mode = attributes >> 16;
         if ((mode & 0170000) != 0 && (mode & 0170000) != 0100000) // anything but a regular file
-            return oneEntry;
+            return Refuse(oneEntry);
     }
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-        return notOurs + QStringLiteral("：文件已加密");
+        return Refuse(notOurs + QStringLiteral("：文件已加密"));
     // what zip tools write for a database: deflated or stored
     if (!(st.valid & ZIP_STAT_COMP_METHOD) || (st.comp_method != ZIP_CM_DEFLATE && st.comp_method != ZIP_CM_STORE))
-        return notOurs + QStringLiteral("：不支持的压缩方式");
+        return Refuse(notOurs + QStringLiteral("：不支持的压缩方式"));
     // a database is whole pages of at least 512 bytes
     if (st.size < 512 || st.size % 512 != 0)
-        return notOurs + QStringLiteral("：数据库文件大小不正确");
+        return Refuse(notOurs + QStringLiteral("：数据库文件大小不正确"));
     // an entry far larger than the books could be (a small archive that unpacks to gigabytes) is
     // refused before anything is written: deflate packs real books a few times, empty pages at
     // most about a thousand times, and no books come near the ceiling
     const quint64 archiveSize = quint64(QFileInfo(archive).size());
     if (st.size > kMaxBooksBytes || st.size / kMaxPackRatio > archiveSize)
-        return notOurs + QStringLiteral("：其中的文件大小（%1 MB）与备份文件（%2 KB）不符").arg(st.size >> 20).arg(archiveSize >> 10);
+        return Refuse(notOurs + QStringLiteral("：其中的文件大小（%1 MB）与备份文件（%2 KB）不符").arg(st.size >> 20).arg(archiveSize >> 10));
     const QStorageInfo disk(QFileInfo(extractTo).absolutePath());
     if (disk.isValid() && quint64(disk.bytesAvailable()) < st.size + (16u << 20))
-        return QStringLiteral("磁盘空间不足，需要 %1 MB").arg(st.size / (1u << 20) + 16);
+        return Refuse(QStringLiteral("磁盘空间不足，需要 %1 MB").arg(st.size / (1u << 20) + 16));
 
     QFile out(extractTo);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return out.errorString();
+        return Refuse(out.errorString());
     zip_file_t* zf = zip_fopen_index(za, 0, 0);
     if (!zf)
-        return notOurs + QStringLiteral("(") + zipMessage(zip_get_error(za)) + u')';
+        return Refuse(notOurs + QStringLiteral("(") + zipMessage(zip_get_error(za)) + u')');
     QByteArray buf(1 << 20, Qt::Uninitialized);
     zip_uint64_t total = 0;
     QString failure;
@@ -340,10 +336,10 @@ QString CheckArchive(const QString& archive, const QString& extractTo, const Pro
         failure = out.errorString();
     out.close();
     if (!failure.isEmpty())
-        return failure;
+        return Refuse(failure);
 
     if (!LooksLikeSqlite(extractTo))
-        return notOurs + QStringLiteral("：其中的文件不是数据库");
+        return Refuse(notOurs + QStringLiteral("：其中的文件不是数据库"));
     try {
         Db probe;
         DbConfig c;
@@ -352,43 +348,46 @@ QString CheckArchive(const QString& archive, const QString& extractTo, const Pro
         const QStringList diffs = CheckSchema(probe);
         probe.close();
         if (!diffs.isEmpty())
-            return notOurs + QStringLiteral("：数据库结构不符(") + diffs.first() + u')';
+            return Refuse(notOurs + QStringLiteral("：数据库结构不符(") + diffs.first() + u')');
     } catch (const DbError& e) {
-        return notOurs + QStringLiteral("：") + e.message();
+        return Refuse(notOurs + QStringLiteral("：") + e.message());
     }
     if (progress)
         progress(90);
     const QString integrity = SqliteFileIntegrity(extractTo);
     if (!integrity.isEmpty())
-        return QStringLiteral("备份文件中的数据库已损坏(") + integrity + u')';
+        return Refuse(QStringLiteral("备份文件中的数据库已损坏(") + integrity + u')');
     if (progress)
         progress(95);
     return {};
 }
 
-bool Restore(const QString& archive, const ProgressFn& progress)
+ActionOutcome Restore(const QString& archive, const ProgressFn& progress)
 {
     Prompt& prompt = Prompt::current();
     const QFileInfo info(archive);
     if (archive.isEmpty() || !info.isFile()) {
         prompt.error(QStringLiteral("文件不存在"), kTip);
-        return false;
+        return ActionOutcome::Refused;
     }
-    QString refusal;
-    const QString books = booksFile(&refusal);
-    if (books.isEmpty()) {
-        prompt.error(refusal, kTip);
-        return false;
+    const Result<QString> file = booksFile();
+    if (!file) {
+        prompt.error(file.refusal(), kTip);
+        return ActionOutcome::Refused;
     }
+    const QString& books = *file;
     if (!prompt.question(QStringLiteral("确认要把文件\n") + QDir::toNativeSeparators(info.absoluteFilePath())
                          + QStringLiteral("\n恢复到系统中吗？")))
-        return false;
-    const auto fail = [&](const QString& reason) {
+        return ActionOutcome::Declined;
+    // refused (the archive, the books in use) or failed (the system), the operator reads the same
+    const auto said = [&](const QString& reason, ActionOutcome outcome) {
         prompt.error(QStringLiteral("恢复失败(") + reason + QStringLiteral(")，当前数据没有改动"));
-        return false;
+        return outcome;
     };
+    const auto refuse = [&](const QString& reason) { return said(reason, ActionOutcome::Refused); };
+    const auto fail = [&](const QString& reason) { return said(reason, ActionOutcome::Failed); };
     if (Db::main().inTransaction())
-        return fail(QStringLiteral("有未完成的事务，请稍后再试"));
+        return refuse(QStringLiteral("有未完成的事务，请稍后再试"));
     if (progress)
         progress(0);
 
@@ -399,9 +398,8 @@ bool Restore(const QString& archive, const ProgressFn& progress)
     if (!work.error().isEmpty())
         return fail(work.error());
     const QString incoming = work.filePath(QString::fromLatin1(kEntryName));
-    const QString problem = CheckArchive(archive, incoming, progress);
-    if (!problem.isEmpty())
-        return fail(problem);
+    if (const Result<> checked = CheckArchive(archive, incoming, progress); !checked)
+        return refuse(checked.refusal());
     syncPath(incoming);
     step(QStringLiteral("checked"));
 
@@ -423,11 +421,11 @@ bool Restore(const QString& archive, const ProgressFn& progress)
     } reconnect{config};
     BooksClaim alone; // given back before the reconnection
     if (const QString busy = alone.take(books, BooksClaim::Kind::Exclusive, 2000); !busy.isEmpty())
-        return fail(busy);
+        return refuse(busy);
     // a program that does not take the claim (another tool on the file) still keeps it open
     QString busy;
     if (!SqliteTakeOver(books, &busy))
-        return fail(busy);
+        return refuse(busy);
     step(QStringLiteral("closed"));
 
     // 3. the current books stay beside the new ones under a time-stamped name
@@ -461,7 +459,7 @@ bool Restore(const QString& archive, const ProgressFn& progress)
     if (progress)
         progress(100);
     prompt.information(QStringLiteral("恢复完毕"), kTip);
-    return true;
+    return ActionOutcome::Done;
 }
 
 } // namespace zova::Backup

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "data/dbfiles.h"
 
 #include <QDateTime>
@@ -32,24 +33,27 @@ QString PlaceUnique(const QString& folder, const QString& stem, const QString& e
 /// Backs up the open books into folder: a consistent copy taken while the books stay open,
 /// packed into a new archive with the books' permissions that never replaces another one (a
 /// second backup in the same second gets "_2"); what is not complete yet lives in private work
-/// folders. Shows the messages of the backup dialog through Prompt; returns the archive's file
-/// name (without folder), or empty when refused or failed (no partial archive is left).
-QString Run(const QString& folder, const ProgressFn& progress = {});
+/// folders. Shows the messages of the backup dialog through Prompt: Done with the archive's file
+/// name (without folder) in *archiveName; Refused (no folder, not a folder, no books of a file);
+/// Failed (nothing of the archive is left).
+ActionOutcome Run(const QString& folder, const ProgressFn& progress = {}, QString* archiveName = nullptr);
 
 /// Checks an archive without changing anything: exactly one entry "devari.mdb" (no folders, no
 /// links, stored or deflated, a size that the archive and the books can have) that unpacks to an
 /// SQLite database passing integrity_check with the shape of the books (CheckSchema: tables,
 /// columns, and no index, trigger or view of someone else's). Nothing is unpacked before the size
 /// and free-space checks, and nothing past first bytes that do not begin a database. On success
-/// the database is at extractTo; else the reason is returned.
-QString CheckArchive(const QString& archive, const QString& extractTo, const ProgressFn& progress = {});
+/// the database is at extractTo; else the refusal says why.
+Result<> CheckArchive(const QString& archive, const QString& extractTo, const ProgressFn& progress = {});
 
 /// Restores the books from an archive after asking, as "恢复(&R)" does: checks the archive
 /// first, claims the books alone (BooksClaim) until it connects again, keeps the current books
 /// beside them as "devari_恢复前_yyyyMMdd_HHmmss.mdb", replaces the file in one rename with a
 /// file of the old one's owner and permissions, and always connects again (the same operator
-/// stays logged in). Messages through Prompt; true when restored.
-bool Restore(const QString& archive, const ProgressFn& progress = {});
+/// stays logged in). Messages through Prompt. Done; Declined when the operator answered No;
+/// Refused (no file, an archive that is not a backup of these books, the books in use); Failed
+/// (the system failed midway; the books are as they were).
+ActionOutcome Restore(const QString& archive, const ProgressFn& progress = {});
 
 /// Steps at which a test may stop the program: of a backup "copied", "packed"; of a restore
 /// "checked", "closed", "kept", "replaced". The hook runs at each step; by default it ends the

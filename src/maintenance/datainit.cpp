@@ -56,11 +56,11 @@ const QList<Part>& Parts()
     return parts;
 }
 
-bool Run(const QList<int>& parts)
+ActionOutcome Run(const QList<int>& parts)
 {
     Prompt& prompt = Prompt::current();
     if (!prompt.question(QStringLiteral("数据删除后将不可恢复，继续吗？")))
-        return false;
+        return ActionOutcome::Declined;
     Db& db = Db::main();
     try {
         Transaction tx(db);
@@ -77,10 +77,10 @@ bool Run(const QList<int>& parts)
         tx.commit();
     } catch (const DbError& e) {
         prompt.error(QStringLiteral("删除失败(") + e.message() + u')');
-        return false;
+        return ActionOutcome::Failed;
     }
     prompt.information(QStringLiteral("删除成功"), QStringLiteral("成功"));
-    return true;
+    return ActionOutcome::Done;
 }
 
 } // namespace zova::DataInit

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QList>
 #include <QString>
 
@@ -20,8 +22,9 @@ const QList<Part>& Parts();
 
 /// Asks "数据删除后将不可恢复，继续吗？" and deletes the documents and the parts whose indexes
 /// (into Parts(), 1 to 10) are given, all in one transaction, restarting the running numbers
-/// and the automatic ids. Says "删除成功" or "删除失败" through Prompt; true when deleted.
-bool Run(const QList<int>& parts);
+/// and the automatic ids. Says "删除成功" or "删除失败" through Prompt: Done, Declined when the
+/// operator answered No, Failed when the database refused a statement (nothing was deleted).
+ActionOutcome Run(const QList<int>& parts);
 
 } // namespace DataInit
 } // namespace zova

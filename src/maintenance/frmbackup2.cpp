@@ -55,13 +55,12 @@ void TfrmBackup2::backup()
         Prompt::current().error(QStringLiteral("请填写路径！"), QStringLiteral("提示"));
         return;
     }
-    QString name;
-    QString error;
-    if (!ServerBackup::Dump(edtPath->text(), edtDb->text().trimmed(), &name, &error)) {
-        Prompt::current().information(QStringLiteral("备份失败：") + error);
+    const Result<QString> dumped = ServerBackup::Dump(edtPath->text(), edtDb->text().trimmed());
+    if (!dumped) {
+        Prompt::current().information(QStringLiteral("备份失败：") + dumped.refusal());
         return;
     }
-    edtName->setText(name);
+    edtName->setText(*dumped);
     Prompt::current().information(QStringLiteral("备份成功！"));
 }
 

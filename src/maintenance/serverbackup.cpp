@@ -77,95 +77,73 @@ QString ConnInfo(const DbConfig& config, const QString& dbName)
     return parts.join(u' ');
 }
 
-bool Dump(const QString& folderText, const QString& dbName, QString* fileName, QString* error)
+Result<QString> Dump(const QString& folderText, const QString& dbName)
 {
     Db& db = Db::main();
-    if (!db.isOpen() || db.engine() != DbEngine::Postgres) {
-        *error = QStringLiteral("数据库备份只用于数据库服务器上的数据，本机数据请用“数据备份”");
-        return false;
-    }
+    if (!db.isOpen() || db.engine() != DbEngine::Postgres)
+        return Refuse(QStringLiteral("数据库备份只用于数据库服务器上的数据，本机数据请用“数据备份”"));
     QString folder = Backup::WithFinalSeparator(folderText);
     folder.chop(1);
     if (folder.isEmpty())
         folder = QStringLiteral("/");
-    if (!QFileInfo(folder).isDir()) {
-        *error = QStringLiteral("目录不存在：") + QDir::toNativeSeparators(folderText);
-        return false;
-    }
+    if (!QFileInfo(folder).isDir())
+        return Refuse(QStringLiteral("目录不存在：") + QDir::toNativeSeparators(folderText));
     const DbConfig config = db.config();
     // written where only this program sees it, then renamed beside it when complete
     RemoveStaleWorkFolders(folder);
     const WorkFolder work(folder, QStringLiteral("dump"));
-    if (!work.error().isEmpty()) {
-        *error = work.error();
-        return false;
-    }
+    if (!work.error().isEmpty())
+        return Refuse(work.error());
     const QString part = work.filePath(QStringLiteral("dump.bak"));
-    *error = runClient(QStringLiteral("pg_dump"),
-                       {QStringLiteral("--format=custom"), QStringLiteral("--compress=6"), QStringLiteral("--no-password"),
-                        QStringLiteral("--file=") + part, QStringLiteral("--dbname=") + ConnInfo(config, dbName)},
-                       config);
-    if (!error->isEmpty())
-        return false;
+    const QString failure = runClient(QStringLiteral("pg_dump"),
+                                      {QStringLiteral("--format=custom"), QStringLiteral("--compress=6"), QStringLiteral("--no-password"),
+                                       QStringLiteral("--file=") + part, QStringLiteral("--dbname=") + ConnInfo(config, dbName)},
+                                      config);
+    if (!failure.isEmpty())
+        return Refuse(failure);
     const QString name = Backup::PlaceUnique(folder, DumpName(QDateTime::currentDateTime()).chopped(4), QStringLiteral(".bak"),
                                              [&](const QString& path) { return QFile::rename(part, path); });
-    if (name.isEmpty()) {
-        *error = QStringLiteral("无法建立备份文件");
-        return false;
-    }
-    *fileName = name;
+    if (name.isEmpty())
+        return Refuse(QStringLiteral("无法建立备份文件"));
     WriteIniString(QStringLiteral("System"), QStringLiteral("BkPath"), Backup::WithFinalSeparator(folderText));
     WriteIniString(QStringLiteral("System"), QStringLiteral("DbName"), dbName.isEmpty() ? config.database : dbName);
-    return true;
+    return name;
 }
 
-bool RestoreDump(const DbConfig& target, const QString& file, QString* error)
+Result<> RestoreDump(const DbConfig& target, const QString& file)
 {
-    if (target.engine != DbEngine::Postgres) {
-        *error = QStringLiteral("服务器备份只能恢复到数据库服务器上");
-        return false;
-    }
+    if (target.engine != DbEngine::Postgres)
+        return Refuse(QStringLiteral("服务器备份只能恢复到数据库服务器上"));
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("文件不存在");
-        return false;
-    }
-    if (f.read(5) != "PGDMP") {
-        *error = QStringLiteral("不是数据库服务器的备份文件");
-        return false;
-    }
+    if (!f.open(QIODevice::ReadOnly))
+        return Refuse(QStringLiteral("文件不存在"));
+    if (f.read(5) != "PGDMP")
+        return Refuse(QStringLiteral("不是数据库服务器的备份文件"));
     f.close();
     try {
         Db db;
         db.open(target);
-        if (!db.tables().isEmpty()) {
-            *error = QStringLiteral("数据库中已有数据表，只能恢复到空的数据库：") + target.database;
-            return false;
-        }
+        if (!db.tables().isEmpty())
+            return Refuse(QStringLiteral("数据库中已有数据表，只能恢复到空的数据库：") + target.database);
     } catch (const DbError& e) {
-        *error = e.message();
-        return false;
+        return Refuse(e.message());
     }
-    *error = runClient(QStringLiteral("pg_restore"),
-                       {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
-                        QStringLiteral("--single-transaction"), QStringLiteral("--no-password"),
-                        QStringLiteral("--dbname=") + ConnInfo(target, {}), file},
-                       target);
-    if (!error->isEmpty())
-        return false;
+    const QString failure = runClient(QStringLiteral("pg_restore"),
+                                      {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
+                                       QStringLiteral("--single-transaction"), QStringLiteral("--no-password"),
+                                       QStringLiteral("--dbname=") + ConnInfo(target, {}), file},
+                                      target);
+    if (!failure.isEmpty())
+        return Refuse(failure);
     try {
         Db db;
         db.open(target);
-        const QStringList diffs = CheckSchema(db);
-        if (!diffs.isEmpty()) {
-            *error = QStringLiteral("恢复后的数据库结构不符(") + diffs.first() + u')';
-            return false;
-        }
+        if (const QStringList diffs = CheckSchema(db); !diffs.isEmpty())
+            return Refuse(QStringLiteral("恢复后的数据库结构不符(") + diffs.first() + u')');
     } catch (const DbError& e) {
-        *error = e.message();
-        return false;
+        return Refuse(e.message());
     }
-    return true;
+    return {};
 }
 
 } // namespace zova::ServerBackup

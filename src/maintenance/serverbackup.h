@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "data/db.h"
 
 #include <QString>
@@ -21,15 +22,15 @@ QString DumpName(const QDateTime& when);
 QString ConnInfo(const DbConfig& config, const QString& dbName);
 
 /// Dumps database dbName (empty: the one of the program's connection) of the server the program
-/// is connected to into folder, in pg_dump's custom format, under a new name. On success returns
-/// true with *fileName (without folder) and stores "BkPath" and "DbName"; else *error says why
+/// is connected to into folder, in pg_dump's custom format, under a new name. On success gives
+/// the file's name (without folder) and stores "BkPath" and "DbName"; else the refusal says why
 /// and no partial file is left.
-bool Dump(const QString& folder, const QString& dbName, QString* fileName, QString* error);
+Result<QString> Dump(const QString& folder, const QString& dbName);
 
 /// Restores a pg_dump archive into the empty database of target in one transaction and checks the
-/// shape of the result. False with *error when the file is not such an archive, the database is
-/// not empty, or pg_restore fails (the database then stays empty).
-bool RestoreDump(const DbConfig& target, const QString& file, QString* error);
+/// shape of the result. Refused when the file is not such an archive, the database is not empty,
+/// or pg_restore fails (the database then stays empty).
+Result<> RestoreDump(const DbConfig& target, const QString& file);
 
 } // namespace ServerBackup
 } // namespace zova

@@ -83,8 +83,8 @@ QStringList leftovers(const QString& dir)
 QString backupNow(ScriptedPrompt& prompt)
 {
     const QString folder = newFolder();
-    const QString name = Backup::Run(folder);
-    if (name.isEmpty())
+    QString name;
+    if (Backup::Run(folder, {}, &name) != ActionOutcome::Done)
         qWarning() << prompt.texts();
     return name.isEmpty() ? QString() : QDir(folder).filePath(name);
 }
@@ -133,7 +133,7 @@ private slots:
         setMarker(QStringLiteral("changed later"));
         const QString before = LoginState.OperName;
         prompt.answer(true);
-        QVERIFY(Backup::Restore(archive));
+        QCOMPARE(Backup::Restore(archive), ActionOutcome::Done);
         QVERIFY(prompt.texts().contains(QStringLiteral("恢复完毕")));
         QVERIFY(db().isOpen());
         QCOMPARE(marker(), QStringLiteral("committed"));
@@ -161,8 +161,10 @@ private slots:
             f.write("someone else's");
             decoys << path;
         }
-        const QString a = Backup::Run(folder);
-        const QString b = Backup::Run(folder);
+        QString a;
+        QString b;
+        QCOMPARE(Backup::Run(folder, {}, &a), ActionOutcome::Done);
+        QCOMPARE(Backup::Run(folder, {}, &b), ActionOutcome::Done);
         QVERIFY(!a.isEmpty() && !b.isEmpty() && a != b);
         for (const QString& d : decoys) {
             QFile f(d);
@@ -190,7 +192,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         const QStringList before = filesIn(QFileInfo(booksPath()).absolutePath());
-        QVERIFY(Backup::Run(folder).isEmpty());
+        QCOMPARE(Backup::Run(folder), ActionOutcome::Refused);
         QVERIFY2(prompt.last().startsWith(message), qPrintable(prompt.last()));
         QCOMPARE(prompt.entries().last().caption, QStringLiteral("提示"));
         QCOMPARE(filesIn(QFileInfo(booksPath()).absolutePath()), before);
@@ -300,7 +302,7 @@ private slots:
         setMarker(QStringLiteral("current"));
         prompt.clear();
         prompt.answer(true);
-        QVERIFY(!Backup::Restore(bad));
+        QCOMPARE(Backup::Restore(bad), ActionOutcome::Refused);
         QVERIFY2(prompt.last().startsWith(QStringLiteral("恢复失败(")), qPrintable(prompt.last()));
         QVERIFY(prompt.last().endsWith(QStringLiteral("当前数据没有改动")));
         QVERIFY2(prompt.last().contains(says), qPrintable(prompt.last()));
@@ -312,12 +314,12 @@ private slots:
     void restoreRefusals()
     {
         setMarker(QStringLiteral("current"));
-        QVERIFY(!Backup::Restore(QDir(newFolder()).filePath(QStringLiteral("missing.bak"))));
+        QCOMPARE(Backup::Restore(QDir(newFolder()).filePath(QStringLiteral("missing.bak"))), ActionOutcome::Refused);
         QCOMPARE(prompt.last(), QStringLiteral("文件不存在"));
         const QString archive = backupNow(prompt);
         // No to the question: nothing happens
         prompt.clear();
-        QVERIFY(!Backup::Restore(archive));
+        QCOMPARE(Backup::Restore(archive), ActionOutcome::Declined);
         QCOMPARE(prompt.texts(), QStringList{QStringLiteral("确认要把文件\n") + QDir::toNativeSeparators(archive) + QStringLiteral("\n恢复到系统中吗？")});
         // another program with the books open: refused, books as they were
         Db other;
@@ -326,10 +328,33 @@ private slots:
         other.open(c);
         other.query(QStringLiteral("select count(*) from brand"));
         prompt.answer(true);
-        QVERIFY(!Backup::Restore(archive));
+        QCOMPARE(Backup::Restore(archive), ActionOutcome::Refused);
         QVERIFY2(prompt.last().contains(QStringLiteral("其他程序")), qPrintable(prompt.last()));
         QVERIFY(db().isOpen());
         QCOMPARE(marker(), QStringLiteral("current"));
+    }
+
+    // The system failing midway (the unpacked books gone before the rename) is a failure, not a
+    // refusal: said as one, the old books stay, connected.
+    void failedRestore()
+    {
+        setMarker(QStringLiteral("old"));
+        const QString archive = backupNow(prompt);
+        setMarker(QStringLiteral("current"));
+        const QString folder = QFileInfo(booksPath()).absolutePath();
+        Backup::SetStepHook([&](const QString& step) {
+            if (step == QLatin1String("kept"))
+                for (const QString& work : leftovers(folder))
+                    QFile::remove(QDir(folder).filePath(work + QStringLiteral("/devari.mdb")));
+        });
+        prompt.answer(true);
+        QCOMPARE(Backup::Restore(archive), ActionOutcome::Failed);
+        Backup::SetStepHook({});
+        QVERIFY2(prompt.last().startsWith(QStringLiteral("恢复失败(")) && prompt.last().endsWith(QStringLiteral("当前数据没有改动")),
+                 qPrintable(prompt.last()));
+        QVERIFY(db().isOpen());
+        QCOMPARE(marker(), QStringLiteral("current"));
+        QCOMPARE(leftovers(folder), QStringList());
     }
 
     // A failure in the middle of a restore leaves the old books, connected.
@@ -427,7 +452,7 @@ private slots:
             }
         });
         prompt.answer(true);
-        QVERIFY(Backup::Restore(archive));
+        QCOMPARE(Backup::Restore(archive), ActionOutcome::Done);
         Backup::SetStepHook({});
         QVERIFY(!wrote);
         QCOMPARE(refusal, QStringLiteral("正在恢复数据，请稍后再试"));
@@ -537,8 +562,8 @@ private slots:
         };
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
         const QString folder = newFolder();
-        const QString name = Backup::Run(folder);
-        QVERIFY(!name.isEmpty());
+        QString name;
+        QCOMPARE(Backup::Run(folder, {}, &name), ActionOutcome::Done);
         QCOMPARE(modeOf(QDir(folder).filePath(name)), 0640u);
 
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0664), 0);
@@ -548,7 +573,7 @@ private slots:
         struct stat before {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
         prompt.answer(true);
-        QVERIFY(Backup::Restore(QDir(folder).filePath(name)));
+        QCOMPARE(Backup::Restore(QDir(folder).filePath(name)), ActionOutcome::Done);
         struct stat after {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
         QVERIFY(after.st_ino != before.st_ino); // the books were replaced

@@ -102,7 +102,7 @@ private slots:
         fillBooks();
         const qint64 roles = Count(QStringLiteral("select count(*) from roles"));
         prompt.answer(true);
-        QVERIFY(DataInit::Run(box ? QList<int>{box} : QList<int>{}));
+        QCOMPARE(DataInit::Run(box ? QList<int>{box} : QList<int>{}), ActionOutcome::Done);
         QCOMPARE(prompt.texts(), (QStringList{QStringLiteral("数据删除后将不可恢复，继续吗？"), QStringLiteral("删除成功")}));
         QCOMPARE(prompt.entries().last().caption, QStringLiteral("成功"));
 
@@ -141,13 +141,13 @@ private slots:
     {
         ZOVA_OPEN_BOOKS();
         fillBooks();
-        QVERIFY(!DataInit::Run({1, 2, 3}));
+        QCOMPARE(DataInit::Run({1, 2, 3}), ActionOutcome::Declined);
         QCOMPARE(prompt.texts(), QStringList{QStringLiteral("数据删除后将不可恢复，继续吗？")});
         QCOMPARE(Count(QStringLiteral("select count(*) from djm")), 1);
 
         db().exec(QStringLiteral("drop table store"));
         prompt.answer(true);
-        QVERIFY(!DataInit::Run({1, 8}));
+        QCOMPARE(DataInit::Run({1, 8}), ActionOutcome::Failed);
         QVERIFY2(prompt.last().startsWith(QStringLiteral("删除失败(")), qPrintable(prompt.last()));
         QCOMPARE(prompt.entries().last().caption, QStringLiteral("错误"));
         QCOMPARE(Count(QStringLiteral("select count(*) from djm")), 1);
