@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QThread>
+#include <QtEndian>
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,11 +29,12 @@ namespace {
 
 const QString kTip = QStringLiteral("提示");
 
-/// Books larger than this are none of ours.
-constexpr quint64 kMaxBooksBytes = quint64(16) << 30;
-/// How many times its packed size an entry may unpack to (deflate reaches about 1000 only on
-/// empty pages; real books pack a few times).
-constexpr quint64 kMaxPackRatio = 200;
+/// Books this large are none of ours: a shop's books grow by some tens of megabytes a year.
+constexpr quint64 kMaxBooksBytes = quint64(4) << 30;
+/// How many times its packed size an entry may unpack to: deflate never packs more than about
+/// 1032 times, and real books come near it (the pages freed by deletions are zeroed), so only a
+/// size that deflate cannot reach is a lie.
+constexpr quint64 kMaxPackRatio = 1100;
 
 std::function<void(const QString&)>& stepHook()
 {
@@ -99,6 +101,29 @@ void zipProgress(zip_t*, double done, void* ud)
     auto* s = static_cast<ProgressState*>(ud);
     if (s->fn && *s->fn)
         (*s->fn)(s->from + int(done * s->span));
+}
+
+/// The header of an SQLite database.
+constexpr qint64 kSqliteHeaderBytes = 100;
+
+/// What the header of an entry says against its being books of the declared size: not a
+/// database, or one whose header gives another size. Empty when they agree.
+QString headerMismatch(const QByteArray& header, quint64 declared)
+{
+    const QString notDatabase = QStringLiteral("：其中的文件不是数据库");
+    if (header.size() < kSqliteHeaderBytes || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return notDatabase;
+    const auto be32 = [&](int at) { return qFromBigEndian<quint32>(header.constData() + at); };
+    const quint32 rawPageSize = qFromBigEndian<quint16>(header.constData() + 16);
+    const quint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return notDatabase;
+    // the page count of the header holds when the version it was written by is that of the
+    // last change (SQLite before 3.7.0 did not keep it)
+    const quint32 pages = be32(28);
+    if (pages != 0 && be32(92) == be32(24) && quint64(pages) * pageSize != declared)
+        return QStringLiteral("：其中的数据库大小（%1 页）与备份文件不符").arg(pages);
+    return {};
 }
 
 /// Packs file into a new archive at zipPath as its one entry, deflate level 6.
@@ -285,11 +310,10 @@ Result<> CheckArchive(const QString& archive, const QString& extractTo, const Pr
     // a database is whole pages of at least 512 bytes
     if (st.size < 512 || st.size % 512 != 0)
         return Refuse(notOurs + QStringLiteral("：数据库文件大小不正确"));
-    // an entry far larger than the books could be (a small archive that unpacks to gigabytes) is
-    // refused before anything is written: deflate packs real books a few times, empty pages at
-    // most about a thousand times, and no books come near the ceiling
+    // an entry far larger than the books could be (a small archive that declares gigabytes) is
+    // refused before anything is written
     const quint64 archiveSize = quint64(QFileInfo(archive).size());
-    if (st.size > kMaxBooksBytes || st.size / kMaxPackRatio > archiveSize)
+    if (st.size >= kMaxBooksBytes || st.size / kMaxPackRatio > archiveSize)
         return Refuse(notOurs + QStringLiteral("：其中的文件大小（%1 MB）与备份文件（%2 KB）不符").arg(st.size >> 20).arg(archiveSize >> 10));
     const QStorageInfo disk(QFileInfo(extractTo).absolutePath());
     if (disk.isValid() && quint64(disk.bytesAvailable()) < st.size + (16u << 20))
@@ -304,7 +328,22 @@ Result<> CheckArchive(const QString& archive, const QString& extractTo, const Pr
     QByteArray buf(1 << 20, Qt::Uninitialized);
     zip_uint64_t total = 0;
     QString failure;
-    while (true) {
+    // whatever it declares, an entry whose header is not that of a database of the declared size
+    // is not unpacked further
+    qint64 headerBytes = 0;
+    while (headerBytes < kSqliteHeaderBytes) {
+        const zip_int64_t n = zip_fread(zf, buf.data() + headerBytes, zip_uint64_t(kSqliteHeaderBytes - headerBytes));
+        if (n <= 0)
+            break;
+        headerBytes += n;
+    }
+    if (const QString mismatch = headerMismatch(QByteArray::fromRawData(buf.constData(), headerBytes), st.size); !mismatch.isEmpty())
+        failure = notOurs + mismatch;
+    else if (out.write(buf.constData(), headerBytes) != headerBytes)
+        failure = out.errorString();
+    else
+        total = zip_uint64_t(headerBytes);
+    while (failure.isEmpty()) {
         const zip_int64_t n = zip_fread(zf, buf.data(), zip_uint64_t(buf.size()));
         if (n < 0) {
             failure = QStringLiteral("备份文件已损坏(") + zipMessage(zip_file_get_error(zf)) + u')';
@@ -312,11 +351,6 @@ Result<> CheckArchive(const QString& archive, const QString& extractTo, const Pr
         }
         if (n == 0)
             break;
-        // whatever it declares, an entry that does not begin as a database is not unpacked further
-        if (total == 0 && (n < 16 || QByteArray::fromRawData(buf.constData(), 16) != QByteArray("SQLite format 3\0", 16))) {
-            failure = notOurs + QStringLiteral("：其中的文件不是数据库");
-            break;
-        }
         total += zip_uint64_t(n);
         if (total > st.size) {
             failure = QStringLiteral("备份文件已损坏");

@@ -212,9 +212,11 @@ private slots:
         QTest::newRow("foreign view") << "foreign view" << QStringLiteral("多余的视图 v_evil");
         QTest::newRow("foreign index") << "foreign index" << QStringLiteral("多余的索引 ux_evil（表 bala）");
         QTest::newRow("our trigger changed") << "our trigger changed" << QStringLiteral("触发器 tr_cbqc_djm_i 与本系统的不符（表 djm）");
-        // small archives that unpack to far more than any books: refused before anything is written
-        QTest::newRow("zip bomb") << "zip bomb" << QStringLiteral("与备份文件");
-        QTest::newRow("declares 3.75 GiB") << "declares 3.75 GiB" << QStringLiteral("与备份文件");
+        // small archives that unpack to far more: refused before anything is written, or at
+        // the first bytes
+        QTest::newRow("zip bomb") << "zip bomb" << QStringLiteral("其中的文件不是数据库");
+        QTest::newRow("declares 4 GiB") << "declares 4 GiB" << QStringLiteral("与备份文件");
+        QTest::newRow("header of another size") << "header of another size" << QStringLiteral("其中的数据库大小（32 页）与备份文件不符");
     }
     void badArchives()
     {
@@ -292,9 +294,15 @@ private slots:
             QByteArray huge(64 << 20, '\0');
             huge.replace(0, 16, QByteArray("SQLite format 3\0", 16));
             MakeZip(bad, {{"devari.mdb", huge}});
-        } else if (kind == QLatin1String("declares 3.75 GiB")) {
+        } else if (kind == QLatin1String("declares 4 GiB")) {
             MakeZip(bad, {{"devari.mdb", books}});
-            DeclareEntrySize(bad, 0xF0000000u);
+            DeclareEntrySize(bad, 0xFFFFFE00u);
+        } else if (kind == QLatin1String("header of another size")) {
+            // the books' header with a page count that is not theirs, then 64 MiB of nothing
+            QByteArray huge(64 << 20, '\0');
+            huge.replace(0, 100, books.left(100));
+            qToBigEndian<quint32>(32, huge.data() + 28);
+            MakeZip(bad, {{"devari.mdb", huge}});
         }
 
         const QString folder = QFileInfo(booksPath()).absolutePath();
@@ -302,7 +310,10 @@ private slots:
         setMarker(QStringLiteral("current"));
         prompt.clear();
         prompt.answer(true);
-        QCOMPARE(Backup::Restore(bad), ActionOutcome::Refused);
+        int unpacked = 0; // per cent of the entry, as the progress bar shows it
+        QCOMPARE(Backup::Restore(bad, [&](int percent) { unpacked = std::max(unpacked, percent); }), ActionOutcome::Refused);
+        if (kind == QLatin1String("zip bomb") || kind.startsWith(QLatin1String("declares")) || kind.startsWith(QLatin1String("header")))
+            QVERIFY2(unpacked <= 1, qPrintable(QString::number(unpacked)));
         QVERIFY2(prompt.last().startsWith(QStringLiteral("恢复失败(")), qPrintable(prompt.last()));
         QVERIFY(prompt.last().endsWith(QStringLiteral("当前数据没有改动")));
         QVERIFY2(prompt.last().contains(says), qPrintable(prompt.last()));
