@@ -251,6 +251,18 @@ int main(int argc, char* argv[])
         cases << Case{name, first, last, {}} << Case{name, midFrom, midTo, {}}
               << Case{name, midFrom, midTo, {{QStringLiteral("brand"), brand, brandName}, {QStringLiteral("ck"), cks, ckNames}}};
     }
+    // the purchase summaries over the year and a quarter, by goods also for the busiest supplier
+    // and one warehouse
+    const QString seller = db.scalar(QStringLiteral("select sellerno from djm where djtype='101' group by sellerno "
+                                                    "order by count(*) desc,sellerno limit 1")).toString();
+    const QString sellerName = nameOf("select sellername from seller where sellerno=:c", seller);
+    for (const char* cls : {"TfrmCgSum", "TfrmCgSeller"}) {
+        const QString name = QString::fromLatin1(cls);
+        cases << Case{name, first, last, {}} << Case{name, midFrom, midTo, {}};
+    }
+    cases << Case{QStringLiteral("TfrmCgSum"), first, last,
+                  {{QStringLiteral("seller"), seller, sellerName},
+                   {QStringLiteral("ck"), ck1, nameOf("select ckname from store where ckno=:c", ck1)}}};
     // the ledgers of the busiest goods items, of one receiving transfers, over the year and a quarter
     QList<QPair<QString, QString>> ledgers;
     for (Query q = db.query(QStringLiteral("select m.ckno1,d.spno,count(*) as n from djd d join djm m on d.pid=m.pid "

@@ -8,6 +8,25 @@ namespace zova::reports {
 
 void RegisterPurchaseReports()
 {
+    // receipts by goods: the lines of the purchase receipts (101) of the range, the average price
+    // before discount (0 where the quantities add up to 0); ordered by goods code, so that both
+    // engines list them alike
+    AddReport({
+        .className = u"TfrmCgSum"_s, .caption = u"商品入库汇总表"_s, .queryButton = u"汇总"_s, .resultCaption = u"汇总结果"_s,
+        .conditions = {PickerBox("seller", "厂 商", "m.sellerno"), PickerBox("ck", "仓 库", "m.ckno1")},
+        .printLine2 = {{u"厂商："_s, u"seller"_s}, {u"    仓库："_s, u"ck"_s}},
+        .siteScope = true, .siteAlias = u"m"_s,
+        .columns = {TextColumn("spno", "商品编码"), TextColumn("spname", "商品名称", 200), TextColumn("spmodal", "商品型号"),
+                    TextColumn("spdw", "商品单位", 80, Footer::Caption), NumberColumn("sl", "数量"),
+                    AmountColumn("inprice", "进货单价", Footer::None), AmountColumn("je", "金额"),
+                    AmountColumn("zkje", "折扣金额", Footer::None), AmountColumn("zhje", "折后金额", Footer::None)},
+        .baseSql = u"select g.spno,g.spname,g.spmodal,g.spdw,sum(d.sl) as sl,"
+                   "case when sum(d.sl)=0 then 0 else sum(d.je)/sum(d.sl) end as inprice,sum(d.je) as je,"
+                   "sum(d.zhje) as zhje,sum(d.je)-sum(d.zhje) as zkje from djm m,djd d,goods g "
+                   "where m.pid=d.pid and d.spno=g.spno and m.djdate>=:sdt and m.djdate<=:edt and m.djtype='101'"_s,
+        .groupOrder = u" group by g.spno,g.spname,g.spmodal,g.spdw order by g.spno"_s,
+    });
+
     // receipts by supplier: the documents' totals of the purchase receipts (101) of the range;
     // ordered by supplier code, so that both engines list them alike
     AddReport({

@@ -2,7 +2,7 @@
 
 namespace zova::reports {
 
-/// Declares the purchase reports: TfrmCgSeller.
+/// Declares the purchase reports: TfrmCgSum and TfrmCgSeller.
 void RegisterPurchaseReports();
 
 } // namespace zova::reports

@@ -15,7 +15,7 @@ namespace {
 /// window added to the program leaves this list; an entry whose window goes missing joins it, and
 /// the test says which.
 const QStringList kNotBuiltYet{
-    "1104 商品入库汇总表", "1106 厂商对账",       "1107 厂商余额",
+    "1106 厂商对账",       "1107 厂商余额",
     "1204 商品销售汇总表", "1205 业务员销售汇总表", "1206 客户购货汇总表", "1207 客户购货明细表",
     "1208 客户类别汇总表", "1209 客户对账",       "1210 客户余额",     "1211 客户结算汇总表",
     "1212 客户结算明细表", "1213 客户往来汇总表", "1304 零售客户汇总表", "1305 零售客户对账",
