@@ -5,12 +5,18 @@
 #include "monthend/frmendacc.h"
 #include "monthend/monthendwindows.h"
 #include "ui/datagrid.h"
+#include "ui/messageprompt.h"
 #include "ui/windowregistry.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -47,6 +53,45 @@ QStringList headers(DataGrid* grid)
         h << grid->model()->headerData(c, Qt::Horizontal).toString();
     return h;
 }
+
+/// Answers the message boxes of the real prompt through the event loop, as an operator would: a
+/// question with Yes once it has stood for longer than a progress box waits before it shows, any
+/// other box with OK. Keeps the text of each box answered, marked when another modal window stood
+/// over it at that moment (the operator's click and keys would have gone nowhere).
+class BoxAnswerer : public QObject {
+public:
+    BoxAnswerer()
+    {
+        connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::look);
+        m_timer.start(50);
+    }
+    QStringList answered;
+
+private:
+    void look()
+    {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                box = b;
+        if (!box)
+            return;
+        if (box != m_box) {
+            m_box = box;
+            m_since.start();
+        }
+        QAbstractButton* yes = box->button(QMessageBox::Yes);
+        if (yes && m_since.elapsed() < 900)
+            return;
+        answered << box->text() + (QApplication::activeModalWidget() != box ? QStringLiteral(" (covered)") : QString());
+        m_box = nullptr;
+        (yes ? yes : box->button(QMessageBox::Ok))->click();
+    }
+
+    QTimer m_timer;
+    QPointer<QMessageBox> m_box;
+    QElapsedTimer m_since;
+};
 
 } // namespace
 
@@ -134,6 +179,40 @@ private slots:
         else
             QCOMPARE(gridRows(win->grid()).first(), QStringLiteral("2013|3|2013-03-01|2013-03-31|"));
         delete w.data();
+    }
+
+    void questionBeforeProgress_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<double>("value");
+        QTest::newRow("成本计算") << "TfrmCbCalc" << QStringList{"要计算2013-03-01至2013-03-31的成本吗？", "成本计算成功！"}
+                              << "select cbje from djd where pid=1" << 40.0;
+        QTest::newRow("库存余额维护") << "Yewh" << QStringList{"确认要进行余额维护吗？", "维护成功"} << "select xssl from bala" << 4.0;
+        QTest::newRow("批次余额维护") << "YewhPc" << QStringList{"确认要进行批次余额维护吗？", "维护成功"} << "select count(*) from xlog where mm='进行批次余额维护'" << 1.0;
+    }
+    /// With message boxes and a running event loop: the month-end operations ask first, nothing
+    /// covers the question however long it stands, and after Yes the operation runs.
+    void questionBeforeProgress()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, check);
+        QFETCH(double, value);
+        MessagePrompt boxes;
+        PromptScope scope(&boxes);
+        db().exec(QStringLiteral("update bala set xssl=7"));
+        BoxAnswerer answerer;
+        if (entry == QLatin1String("TfrmCbCalc")) {
+            std::unique_ptr<QWidget> w(CreateRegisteredWindow(entry, nullptr));
+            w->show();
+            button(w.get(), "btnCalc")->click();
+        } else {
+            QVERIFY(RunNavAction(entry, QString()));
+        }
+        QCOMPARE(answerer.answered, texts);
+        QCOMPARE(db().scalar(check).toDouble(), value);
     }
 
     /// The navigator entries "Yewh" and "YewhPc" run the maintenance operations.
