@@ -20,11 +20,11 @@ QString changedText(const CostMonthRow& row, const QString& action)
     return yearMonth(row) + QStringLiteral("已被其他用户改动，没有") + action;
 }
 
-/// A month is closed once its last day is over.
-QString notEndedText(const CostMonthRow& row)
+/// Why a month cannot be closed yet on the day today: its last day is still to come.
+QString notEndedText(const CostMonthRow& row, const QDate& today)
 {
     const QDate end = TextToDate(row.edate);
-    if (!end.isValid() || end <= QDate::currentDate())
+    if (!end.isValid() || end <= today)
         return {};
     return yearMonth(row) + QStringLiteral("尚未结束（%1月%2日），不能结账").arg(end.month()).arg(end.day());
 }
@@ -176,7 +176,7 @@ int MonthEndRow(const QList<CostMonthRow>& rows, MonthEndMode mode)
     return -1;
 }
 
-ActionOutcome MonthEndAsked(MonthEndMode mode)
+ActionOutcome MonthEndAsked(MonthEndMode mode, const QDate& today)
 {
     Prompt& prompt = Prompt::current();
     const QList<CostMonthRow> rows = CostMonths();
@@ -189,7 +189,7 @@ ActionOutcome MonthEndAsked(MonthEndMode mode)
     }
     const CostMonthRow row = rows[i];
     if (mode == MonthEndMode::Close) {
-        if (const QString early = notEndedText(row); !early.isEmpty()) {
+        if (const QString early = notEndedText(row, today); !early.isEmpty()) {
             prompt.information(early, QStringLiteral("提示"));
             return ActionOutcome::Refused;
         }

@@ -77,10 +77,10 @@ QString MonthEndButton(MonthEndMode mode);
 int MonthEndRow(const QList<CostMonthRow>& rows, MonthEndMode mode);
 /// The action button: chooses the row, asks "确认操作吗？", sets or clears its endflag and writes
 /// "月末结账：Y年M月" / "月末反结账：Y年M月". A month whose last day is after today is not closed
-/// ("2026年12月尚未结束（12月31日），不能结账", before the question). Under the hold of the
+/// ("2026年12月尚未结束（12月31日），不能结账", before the question); it may be closed on its last day. Under the hold of the
 /// months the row is chosen again: when it is no longer the one asked about (another program removed, closed or reopened a
 /// month meanwhile) nothing changes, no log line is written and the refusal names the month
 /// ("2026年11月已被其他用户改动，没有结账").
-ActionOutcome MonthEndAsked(MonthEndMode mode);
+ActionOutcome MonthEndAsked(MonthEndMode mode, const QDate& today = QDate::currentDate());
 
 } // namespace zova

@@ -577,29 +577,75 @@ private slots:
         }
     }
 
-    void closeBeforeMonthEnds_data() { test::AddEngineRows(); }
-    /// A month is costed before it ends, but closed only after its last day, in the window's
-    /// routine and in zova-cli alike.
+    void closeBeforeMonthEnds_data()
+    {
+        QTest::addColumn<QDate>("month");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<int>("engine");
+        const struct {
+            const char* name;
+            QDate month;
+            QDate today;
+            const char* said;  // empty: closed
+        } rows[] = {
+            {"on its first day", QDate(2026, 12, 1), QDate(2026, 12, 1), "2026年12月尚未结束（12月31日），不能结账"},
+            {"in the middle", QDate(2026, 12, 1), QDate(2026, 12, 13), "2026年12月尚未结束（12月31日），不能结账"},
+            {"the day before its last, leap February", QDate(2024, 2, 1), QDate(2024, 2, 28), "2024年2月尚未结束（2月29日），不能结账"},
+            {"a month ahead", QDate(2027, 1, 1), QDate(2026, 12, 13), "2027年1月尚未结束（1月31日），不能结账"},
+            {"on its last day", QDate(2026, 12, 1), QDate(2026, 12, 31), ""},
+            {"the next day", QDate(2026, 12, 1), QDate(2027, 1, 1), ""},
+            {"a year later", QDate(2026, 11, 1), QDate(2027, 11, 30), ""},
+        };
+        for (DbEngine e : test::Engines())
+            for (const auto& r : rows)
+                QTest::addRow("%s@%s", r.name, e == DbEngine::Sqlite ? "sqlite" : "postgres")
+                    << r.month << r.today << QString::fromUtf8(r.said) << int(e);
+    }
+    /// A month may be costed before it ends, but is closed only from its last day on: earlier the
+    /// refusal says until when, before the question, and nothing changes and nothing is logged.
     void closeBeforeMonthEnds()
     {
+        QFETCH(QDate, month);
+        QFETCH(QDate, today);
+        QFETCH(QString, said);
         ZOVA_OPEN_BOOKS();
         test::LogInAs(QStringLiteral("张三"));
-        const QDate today = QDate::currentDate();
-        const QDate next(today.addMonths(1).year(), today.addMonths(1).month(), 1);
-        db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate) values(1,'201','000001',:d)"), {{"d", next}});
+        db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate) values(1,'201','000001',:d)"), {{"d", month.addDays(9)}});
         ScriptedPrompt prompt;
         PromptScope scope(&prompt);
         prompt.answer(true);
         QCOMPARE(CalcNextMonthAsked(), ActionOutcome::Done);
-        const QDate end = next.addMonths(1).addDays(-1);
-        const QString said = QStringLiteral("%1年%2月尚未结束（%2月%3日），不能结账").arg(next.year()).arg(next.month()).arg(end.day());
+        const qint64 logLines = test::Count(QStringLiteral("select count(*) from xlog"));
         prompt.clear();
         prompt.answer(true);
-        QCOMPARE(MonthEndAsked(MonthEndMode::Close), ActionOutcome::Refused);
-        QCOMPARE(prompt.texts(), QStringList{said});
+        const ActionOutcome r = MonthEndAsked(MonthEndMode::Close, today);
+        const QString m = QString::number(month.month());
+        if (said.isEmpty()) {
+            QCOMPARE(r, ActionOutcome::Done);
+            QCOMPARE(prompt.texts(), QStringList{"确认操作吗？"});
+            QCOMPARE(costMonths(), QStringList{m + QStringLiteral(" 已结账")});
+            QCOMPARE(test::LastLog(), QStringLiteral("月末结账：%1年%2月").arg(month.year()).arg(month.month()));
+        } else {
+            QCOMPARE(r, ActionOutcome::Refused);
+            QCOMPARE(prompt.texts(), QStringList{said});
+            QCOMPARE(costMonths(), QStringList{m});
+            QCOMPARE(test::Count(QStringLiteral("select count(*) from xlog")), logLines);
+        }
+    }
+
+    void closeBeforeMonthEndsCli_data() { test::AddEngineRows(); }
+    /// zova-cli month close refuses the month after this one, whatever day it is today.
+    void closeBeforeMonthEndsCli()
+    {
+        ZOVA_OPEN_BOOKS();
+        const QDate today = QDate::currentDate();
+        const QDate next = QDate(today.year(), today.month(), 1).addMonths(1);
+        addCostMonth(next, QString());
+        const QDate end = next.addMonths(1).addDays(-1);
         const CliResult r = runCli({"month", "close", "--yes", "--db", test::BooksArg(), "--operator", "001"});
         QCOMPARE(r.code, 1);
-        QCOMPARE(r.err, said);
+        QCOMPARE(r.err, QStringLiteral("%1年%2月尚未结束（%2月%3日），不能结账").arg(next.year()).arg(next.month()).arg(end.day()));
         QCOMPARE(costMonths(), QStringList{QString::number(next.month())});
     }
 

@@ -181,6 +181,24 @@ private slots:
         delete w.data();
     }
 
+    /// "结账" on a month that has not ended (the month after this one, whatever day it is today)
+    /// says until when, asks nothing and closes nothing.
+    void endAccBeforeMonthEnds()
+    {
+        ScriptedPrompt prompt;
+        PromptScope scope(&prompt);
+        const QDate today = QDate::currentDate();
+        const QDate next = QDate(today.year(), today.month(), 1).addMonths(1);
+        const QDate end = next.addMonths(1).addDays(-1);
+        db().exec(QStringLiteral("insert into cbcalc(xyear,xmonth,sdate,edate,cbflag,endflag) values(:y,:m,:s,:e,'已计算','')"),
+                  {{"y", next.year()}, {"m", next.month()}, {"s", next}, {"e", end}});
+        std::unique_ptr<QWidget> w(CreateRegisteredWindow(QStringLiteral("TfrmEndAcc"), nullptr, QStringLiteral("月末结账")));
+        prompt.answer(true);
+        button(w.get(), "btnOk")->click();
+        QCOMPARE(prompt.texts(), QStringList{QStringLiteral("%1年%2月尚未结束（%2月%3日），不能结账").arg(next.year()).arg(next.month()).arg(end.day())});
+        QCOMPARE(db().scalar(QStringLiteral("select count(*) from cbcalc where endflag<>''")).toInt(), 0);
+    }
+
     void questionBeforeProgress_data()
     {
         QTest::addColumn<QString>("entry");
