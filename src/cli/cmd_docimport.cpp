@@ -26,7 +26,7 @@ bool readDocuments(const QString& path, QJsonArray* docs)
     QJsonParseError error{};
     const QJsonDocument json = QJsonDocument::fromJson(f.readAll(), &error);
     if (error.error != QJsonParseError::NoError) {
-        Err(QStringLiteral("文件不是有效的 JSON（位置 %1：%2）").arg(error.offset).arg(error.errorString()));
+        Err(JsonErrorText(error));
         return false;
     }
     if (!json.isArray()) {
@@ -105,7 +105,7 @@ bool readOpening(const QString& path, QList<OpeningBalances::Entry>* entries)
     const QJsonDocument json = QJsonDocument::fromJson(f.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !json.isArray()) {
         Err(error.error != QJsonParseError::NoError
-                ? QStringLiteral("文件不是有效的 JSON（位置 %1：%2）").arg(error.offset).arg(error.errorString())
+                ? JsonErrorText(error)
                 : QStringLiteral("文件应为期初余额数组"));
         return false;
     }
@@ -144,7 +144,7 @@ int openingImport(const Args& a)
         int failedAt = -1;
         QString refusal;
         if (!OpeningBalances::Import(entries, &failedAt, &refusal)) {
-            Err(QStringLiteral("第%1行: ").arg(failedAt + 1) + refusal);
+            Err((failedAt >= 0 ? QStringLiteral("第%1行: ").arg(failedAt + 1) : QString()) + refusal);
             return int(Refused);
         }
         Out(QStringLiteral("已导入期初余额 %1 行").arg(entries.size()));

@@ -572,8 +572,14 @@ QStringList Db::columns(const QString& table)
 
 bool Db::lockRow(const QString& table, const QString& column, const QVariant& key)
 {
-    // touching the row takes its write lock on both engines; a row deleted meanwhile is not found
-    return exec(QStringLiteral("update %1 set %2=%2 where %2=:k").arg(table, column), {{QStringLiteral("k"), key}}) > 0;
+    // a lock that changes nothing: an update, even of a column to itself, is a change to the
+    // triggers of the table (the stored openings after the row's date would be thrown away).
+    // SQLite's write transaction holds the whole file already; PostgreSQL locks the rows, waits
+    // for whoever holds them and reads them as that one left them. A row deleted meanwhile is not found.
+    const QString sql = m_engine == DbEngine::Postgres && inTransaction()
+        ? QStringLiteral("select count(*) from (select 1 from %1 where %2=:k for update) t")
+        : QStringLiteral("select count(*) from %1 where %2=:k");
+    return scalar(sql.arg(table, column), {{QStringLiteral("k"), key}}).toLongLong() > 0;
 }
 
 void Db::holdTables(const QString& tables, TableHold how)

@@ -135,7 +135,8 @@ public:
     QStringList columns(const QString& table);
 
     /// Inside a transaction: waits for whoever is changing the row of table whose column equals
-    /// key, and holds it until the transaction ends. False when there is no such row (any more).
+    /// key, and holds it until the transaction ends. A lock, not a change: no trigger fires.
+    /// False when there is no such row (any more).
     bool lockRow(const QString& table, const QString& column, const QVariant& key);
 
     /// How holdTables holds its tables.

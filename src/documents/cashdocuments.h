@@ -41,6 +41,10 @@ protected:
     qint64 nextPid() const override;
     bool fieldsAccepted(int row) override;
     QString logTail(int row) const override;
+    QString amountCaption(const QString& column) const override
+    {
+        return column == QLatin1String("skje") ? QStringLiteral("金额") : QString();
+    }
     ActionOutcome voidAsked(qint64 pid) override { return VoidCashDocumentAsked(pid); }
     void nameCodes(int row) override;
 

@@ -7,6 +7,7 @@
 #include "data/doctypes.h"
 #include "data/params.h"
 #include "documents/batchlist.h"
+#include "engine/docops.h"
 #include "documents/cashdocuments.h"
 #include "documents/documentkinds.h"
 #include "documents/goodsdocument.h"
@@ -181,6 +182,11 @@ QString keyProblem(const QList<Key>& allowed, const QSet<QString>& computed, con
     }
     if (!valueFits(*k, v))
         return QStringLiteral("键 \"%1\" 应为%2").arg(name, kindText(k->kind));
+    if (k->kind == Kind::Number) {
+        // a rate is a percent; every other number a quantity, price or amount
+        const bool rate = name == QLatin1String("zkd") || name == QLatin1String("tax");
+        return NumberRefusal(QStringLiteral("键 \"%1\" ").arg(name), v.toDouble(), rate ? NumberKind::Percent : NumberKind::Amount);
+    }
     return {};
 }
 
@@ -317,7 +323,11 @@ bool enterLine(GoodsDocument& doc, const KindKeys& keys, int row, const QJsonObj
             doc.chooseInvoiceType(row, v.toString(), typeName);
             continue;
         }
-        doc.setLineValue(row, name, valueOf(k, v));
+        const qsizetype before = p.mark();
+        if (!doc.setLineValue(row, name, valueOf(k, v))) {
+            *refusal = p.mark() > before ? p.texts().last() : QStringLiteral("单据保存失败");
+            return false;
+        }
     }
     // a price-difference line (quantity 0) gets its amount through "改差价(F4)": the difference
     // typed there is the amount that leaves the line's discount and tax with this zhje
@@ -352,7 +362,11 @@ ImportOutcome importGoods(const QString& djtype, const KindKeys& keys, const QJs
                 *refusal = kNoCode;
                 return false;
             }
-            doc->setField(name, v);
+            const qsizetype before = p.mark();
+            if (!doc->setField(name, v)) {
+                *refusal = p.mark() > before ? p.texts().last() : QStringLiteral("单据保存失败");
+                return false;
+            }
         }
         return true;
     };
@@ -448,6 +462,59 @@ QJsonValue shown(const Key& k, const Query& q, const QString& column)
 }
 
 } // namespace
+
+QString JsonErrorText(const QJsonParseError& error)
+{
+    QString what;
+    switch (error.error) {
+    case QJsonParseError::UnterminatedObject:
+        what = QStringLiteral("对象缺少结尾的 }");
+        break;
+    case QJsonParseError::MissingNameSeparator:
+        what = QStringLiteral("键后缺少冒号");
+        break;
+    case QJsonParseError::UnterminatedArray:
+        what = QStringLiteral("数组缺少结尾的 ]");
+        break;
+    case QJsonParseError::MissingValueSeparator:
+        what = QStringLiteral("缺少分隔的逗号");
+        break;
+    case QJsonParseError::IllegalValue:
+        what = QStringLiteral("不是有效的值（数字、文本、true、false、null、对象或数组）");
+        break;
+    case QJsonParseError::TerminationByNumber:
+        what = QStringLiteral("文件在数字中结束");
+        break;
+    case QJsonParseError::IllegalNumber:
+        what = QStringLiteral("数字无效或超出范围");
+        break;
+    case QJsonParseError::IllegalEscapeSequence:
+        what = QStringLiteral("文本中的转义符无效");
+        break;
+    case QJsonParseError::IllegalUTF8String:
+        what = QStringLiteral("文本不是有效的 UTF-8");
+        break;
+    case QJsonParseError::UnterminatedString:
+        what = QStringLiteral("文本缺少结尾的引号");
+        break;
+    case QJsonParseError::MissingObject:
+        what = QStringLiteral("缺少对象");
+        break;
+    case QJsonParseError::DeepNesting:
+        what = QStringLiteral("嵌套层次过深");
+        break;
+    case QJsonParseError::DocumentTooLarge:
+        what = QStringLiteral("文件过大");
+        break;
+    case QJsonParseError::GarbageAtEnd:
+        what = QStringLiteral("结尾有多余的内容");
+        break;
+    default:
+        what = QStringLiteral("格式错误");
+        break;
+    }
+    return QStringLiteral("文件不是有效的 JSON（位置 %1：%2）").arg(error.offset).arg(what);
+}
 
 QString CheckDocumentShape(const QJsonObject& doc)
 {

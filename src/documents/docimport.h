@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QString>
 #include <functional>
 
@@ -13,6 +14,10 @@ namespace zova {
 /// computed columns ("computed", which an import passes over). The import fills the document's
 /// own model field by field and line by line, as its window would, and saves it: the same
 /// arithmetic, checks, numbering, posting and log lines.
+
+/// What is wrong with a file that is not well-formed JSON, in the operator's words and with the
+/// place: "文件不是有效的 JSON（位置 12：数字无效或超出范围）".
+QString JsonErrorText(const QJsonParseError& error);
 
 /// Checks the shape of one document before anything is saved: a known type, known keys of the
 /// right kind of value, no amount the window computes. Empty text when well formed, else what is

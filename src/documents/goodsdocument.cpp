@@ -230,10 +230,49 @@ bool GoodsDocument::setCurrentLine(int row)
     return true;
 }
 
+QString GoodsDocument::numberCaption(const QString& column) const
+{
+    // as the windows title them
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("sl"), QStringLiteral("数量")},         {QStringLiteral("xsprice"), QStringLiteral("销售单价")},
+        {QStringLiteral("inprice"), QStringLiteral("进货单价")}, {QStringLiteral("zkd"), QStringLiteral("折扣点%")},
+        {QStringLiteral("tax"), QStringLiteral("税率%")},       {QStringLiteral("je"), QStringLiteral("金额")},
+        {QStringLiteral("taxje"), QStringLiteral("税额")},      {QStringLiteral("zhje"), QStringLiteral("折后金额")},
+        {QStringLiteral("hjje"), QStringLiteral("合计")},       {QStringLiteral("zkje"), QStringLiteral("折扣")},
+        {QStringLiteral("cflje"), QStringLiteral("冲返利")},    {QStringLiteral("skje"), QStringLiteral("收款金额")}};
+    const bool receipt = IsReceiptType(m_djtype);
+    if (column == QLatin1String("ysje"))
+        return receipt ? QStringLiteral("应付") : QStringLiteral("应收");
+    if (column == QLatin1String("czje"))
+        return receipt ? QStringLiteral("冲预付") : QStringLiteral("冲预收");
+    return captions.value(column);
+}
+
+QString GoodsDocument::numberRefusal(const QString& column, double value) const
+{
+    const QString caption = numberCaption(column);
+    if (caption.isEmpty())
+        return {};
+    const bool rate = column == QLatin1String("zkd") || column == QLatin1String("tax");
+    return NumberRefusal(caption, value, rate ? NumberKind::Percent : NumberKind::Amount);
+}
+
+bool GoodsDocument::numbersAccepted(const RowSet& rows, int row, const QStringList& columns)
+{
+    for (const QString& column : columns)
+        if (const QString refusal = numberRefusal(column, rows.num(row, column)); !refusal.isEmpty())
+            return refused(refusal);
+    return true;
+}
+
 bool GoodsDocument::setLineValue(int row, const QString& column, const QVariant& value)
 {
     if (!editing() || row < 0 || row >= m_lines.rowCount())
         return false;
+    // a number the books cannot hold is refused as it is typed, before it changes anything
+    if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Int)
+        if (const QString refusal = numberRefusal(column, value.toDouble()); !refusal.isEmpty())
+            return refused(refusal);
     if (row != m_current) {
         const int count = m_lines.rowCount();
         if (!setCurrentLine(row) || m_lines.rowCount() != count)
@@ -299,6 +338,10 @@ bool GoodsDocument::linePassesChecks(int row)
     // a code the catalogue does not know would put stock on goods that do not exist
     if (Db::main().query(QStringLiteral("select spno from goods where spno=:sp"), {{QStringLiteral("sp"), spno}}).eof())
         return refused(QStringLiteral("编号不存在"));
+    // what was typed, and the amounts it makes (a quantity times a price)
+    if (!numbersAccepted(m_lines, row, {QStringLiteral("sl"), QStringLiteral("xsprice"), QStringLiteral("inprice"), QStringLiteral("zkd"),
+                                        QStringLiteral("tax"), QStringLiteral("je"), QStringLiteral("taxje"), QStringLiteral("zhje")}))
+        return false;
     if (!lineAccepted(row))
         return false;
     if (batchRequired(row) && m_lines.str(row, QStringLiteral("pccode")).trimmed().isEmpty())
@@ -495,13 +538,20 @@ bool GoodsDocument::masterPassesChecks()
             return refused(message);
     if (!fieldsAccepted())
         return false;
+    // the totals of the lines, and what was typed into them
+    if (!numbersAccepted(m_master, 0, {QStringLiteral("hjje"), QStringLiteral("zkje"), QStringLiteral("ysje"), QStringLiteral("czje"),
+                                       QStringLiteral("cflje"), QStringLiteral("skje")}))
+        return false;
     if (m_state == State::Modify && SystemParams.EditAfterSave != 1)
         return refused(QStringLiteral("不能修改单据"));
     if (text(QStringLiteral("psn1")) != LoginState.OperName && LoginState.OperName.toLower() != QLatin1String("chief"))
         return refused(QStringLiteral("不能修改别人的单据"));
-    const QDate closed = LastClosedDate();
-    if ((m_state == State::Modify && !(m_dateAsRead > closed)) || !(date > closed))
-        return refused(ClosedPeriodText(closed, QStringLiteral("以前的单据已结帐，不允许修改")));
+    // under the hold of the closed months that the save took first
+    QList<QDate> dates{date};
+    if (m_state == State::Modify)
+        dates << m_dateAsRead;
+    if (const QString refusal = ClosedPeriodRefusal(dates, QStringLiteral("以前的单据已结帐，不允许修改")); !refusal.isEmpty())
+        return refused(refusal);
     return masterAccepted();
 }
 
@@ -547,6 +597,9 @@ bool GoodsDocument::save()
         // rows keep their states until the commit, and the id and number are taken anew
         RetryOnLockConflict(Db::main(), [&] {
             Transaction tx(Db::main());
+            // before any lock of a document: what the save finds of the closed months stays
+            // true to its commit, and every saver takes its locks in the same order
+            HoldClosedMonths();
             // the number is taken under the numbering lock, which is held to the commit: as
             // late as possible, unless the number names the document's own batches
             const bool numberFirst = SystemParams.CostMethod == CostBatch;

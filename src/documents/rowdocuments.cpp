@@ -4,7 +4,6 @@
 #include "base/session.h"
 #include "base/utils.h"
 #include "data/db.h"
-#include "engine/balances.h"
 #include "engine/docops.h"
 #include "engine/numbering.h"
 
@@ -53,6 +52,9 @@ bool RowDocumentList::setValue(int row, const QString& column, const QVariant& v
 {
     if (!edit(row))
         return false;
+    if (const QString caption = amountCaption(column); !caption.isEmpty())
+        if (const QString refusal = NumberRefusal(caption, VariantToFloat(value)); !refusal.isEmpty())
+            return refused(refusal);
     m_rows.setValue(row, column, value);
     m_touched = true;
     nameCodes(row);
@@ -69,38 +71,59 @@ bool RowDocumentList::post()
         return refused(QStringLiteral("请填写单据日期"));
     if (!fieldsAccepted(row))
         return false;
+    for (const QString& column : {QStringLiteral("skje"), QStringLiteral("flje")})
+        if (const QString caption = amountCaption(column); !caption.isEmpty())
+            if (const QString refusal = NumberRefusal(caption, m_rows.num(row, column)); !refusal.isEmpty())
+                return refused(refusal);
     if (!m_editNew && SystemParams.EditAfterSave != 1)
         return refused(QStringLiteral("不能修改单据"));
     if (m_rows.str(row, QStringLiteral("psn1")) != LoginState.OperName && LoginState.OperName.toLower() != QLatin1String("chief"))
         return refused(QStringLiteral("不能修改别人的单据"));
-    const QDate closed = LastClosedDate();
-    if ((!m_editNew && !(m_dateAsRead > closed)) || !(date > closed))
-        return refused(ClosedPeriodText(closed, QStringLiteral("以前的单据已结帐，不允许修改")));
+    bool accepted = true;
     try {
-        Transaction tx(Db::main());
-        if (!m_editNew) {
-            // a row changed or voided by someone else since it was read is not written over
-            if (!Db::main().lockRow(table(), QStringLiteral("pid"), m_rows.originalValue(row, QStringLiteral("pid"))))
-                return refused(GoneMeanwhileText());
-            if (!m_rows.storedRowMatches(Db::main(), table(), {QStringLiteral("pid")}, row))
-                return refused(ChangedMeanwhileText());
-        }
-        m_rows.setValue(row, QStringLiteral("djdate"), DateText(date));
-        if (m_editNew) {
-            // the id and number current now, not those shown while the row was typed
-            m_rows.setValue(row, QStringLiteral("djno"), NextDocNo(djtype()));
-            m_rows.setValue(row, QStringLiteral("pid"), nextPid());
-        }
-        m_rows.applyTo(Db::main(), table(), {QStringLiteral("pid")});
-        const QString djno = m_rows.str(row, QStringLiteral("djno"));
-        if (m_editNew)
-            ConfirmDocNo(djtype(), StrToIntSafe(djno));
-        WriteLog((m_editNew ? QStringLiteral("新增") : QStringLiteral("修改")) + QStringLiteral("单据:") + caption() + u'[' + djno + u']'
-                 + logTail(row));
-        tx.commit();
+        // a wait for another clerk's lock that ran out runs the whole save again: the row keeps
+        // its state until the commit, and takes a new id and number at each try
+        RetryOnLockConflict(Db::main(), [&] {
+            accepted = true;
+            Transaction tx(Db::main());
+            HoldClosedMonths();
+            QList<QDate> dates{date};
+            if (!m_editNew)
+                dates << m_dateAsRead;
+            if (const QString refusal = ClosedPeriodRefusal(dates, QStringLiteral("以前的单据已结帐，不允许修改")); !refusal.isEmpty()) {
+                accepted = refused(refusal);
+                return;
+            }
+            if (!m_editNew) {
+                // a row changed or voided by someone else since it was read is not written over
+                if (!Db::main().lockRow(table(), QStringLiteral("pid"), m_rows.originalValue(row, QStringLiteral("pid")))) {
+                    accepted = refused(GoneMeanwhileText());
+                    return;
+                }
+                if (!m_rows.storedRowMatches(Db::main(), table(), {QStringLiteral("pid")}, row)) {
+                    accepted = refused(ChangedMeanwhileText());
+                    return;
+                }
+            }
+            m_rows.setValue(row, QStringLiteral("djdate"), DateText(date));
+            if (m_editNew) {
+                // the id and number current now, not those shown while the row was typed
+                m_rows.setValue(row, QStringLiteral("djno"), NextDocNo(djtype()));
+                m_rows.setValue(row, QStringLiteral("pid"), nextPid());
+            }
+            m_rows.applyTo(Db::main(), table(), {QStringLiteral("pid")});
+            const QString djno = m_rows.str(row, QStringLiteral("djno"));
+            if (m_editNew)
+                ConfirmDocNo(djtype(), StrToIntSafe(djno));
+            WriteLog((m_editNew ? QStringLiteral("新增") : QStringLiteral("修改")) + QStringLiteral("单据:") + caption() + u'[' + djno + u']'
+                     + logTail(row));
+            tx.commit();
+        });
     } catch (const DbError& e) {
         return refused(e.message());
     }
+    if (!accepted)
+        return false;
     m_rows.acceptChanges();
     m_edit = -1;
     return true;

@@ -48,6 +48,8 @@ protected:
     virtual qint64 nextPid() const = 0;
     /// Checks of the row's own fields, after its date and before who may change it.
     virtual bool fieldsAccepted(int row) { Q_UNUSED(row) return true; }
+    /// The caption of a column that holds an amount ("结算金额"); empty for the other columns.
+    virtual QString amountCaption(const QString& column) const = 0;
     /// The log line after "新增单据:" or "修改单据:", the caption and the number in brackets.
     virtual QString logTail(int row) const = 0;
     virtual ActionOutcome voidAsked(qint64 pid) = 0;

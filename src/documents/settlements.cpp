@@ -75,6 +75,13 @@ int SettlementList::append()
 
 qint64 SettlementList::nextPid() const { return NextDocPid(); }
 
+QString SettlementList::amountCaption(const QString& column) const
+{
+    if (column == QLatin1String("skje"))
+        return QStringLiteral("结算金额");
+    return column == QLatin1String("flje") ? QStringLiteral("结算返利") : QString();
+}
+
 QString SettlementList::logTail(int row) const
 {
     return QStringLiteral(";结算金额") + FloatToText(m_rows.num(row, QStringLiteral("skje"))) + QStringLiteral(";结算返利")

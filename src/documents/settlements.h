@@ -55,6 +55,7 @@ protected:
     QString djtype() const override { return m_side.djtype; }
     qint64 nextPid() const override;
     QString logTail(int row) const override;
+    QString amountCaption(const QString& column) const override;
     ActionOutcome voidAsked(qint64 pid) override { return VoidDocumentAsked(pid); }
     void nameCodes(int row) override;
 

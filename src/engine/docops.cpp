@@ -5,38 +5,58 @@
 #include "data/db.h"
 #include "data/doctypes.h"
 #include "data/params.h"
+#include "engine/balances.h"
 #include "engine/numbering.h"
 #include "engine/stock.h"
 
 #include <QDate>
 
+#include <cmath>
 #include <functional>
 
 namespace zova {
 
 namespace {
+/// Closing a month updates its cbcalc row: a share lock of the table keeps it waiting.
+void HoldMonthEnd(Db& db)
+{
+    if (db.engine() == DbEngine::Postgres)
+        db.exec(QStringLiteral("lock table cbcalc in share mode"));
+}
+
 /// Runs work on a document in one transaction and logs action + title + "[" + number + "]"
 /// (nothing when action is empty). False, with nothing changed or logged, when the document is
-/// missing or anything fails; *why then says what (the engine's own message, or a rule's).
+/// missing or anything fails; *why then says what (the engine's own message, or a rule's). A
+/// wait for another clerk's lock that ran out runs the whole change again (inside a caller's
+/// transaction the conflict goes to the caller, who runs everything again).
 bool changeDocument(const QString& table, qint64 pid, const QString& action, const std::function<void(const DocHeader&)>& work,
                     QString* why)
 {
     QString reason;
+    const bool nested = Db::main().inTransaction();
     try {
-        Transaction tx(Db::main());
-        // a clerk changing the same document at the same moment finishes first; a document he
-        // voided is then gone, and one he verified is read as verified
-        const DocHeader h = Db::main().lockRow(table, QStringLiteral("pid"), pid) ? ReadDocHeader(table, pid) : DocHeader{};
-        if (!h.found) {
-            reason = QStringLiteral("单据不存在");
-        } else {
+        bool found = false;
+        RetryOnLockConflict(Db::main(), [&] {
+            Transaction tx(Db::main());
+            // the months as closed now stay so until the change is committed
+            HoldClosedMonths();
+            // a clerk changing the same document at the same moment finishes first; a document he
+            // voided is then gone, and one he verified is read as verified
+            const DocHeader h = Db::main().lockRow(table, QStringLiteral("pid"), pid) ? ReadDocHeader(table, pid) : DocHeader{};
+            found = h.found;
+            if (!found)
+                return;
             work(h);
             if (!action.isEmpty())
                 WriteLog(action + DocTypeTitle(h.djtype) + u'[' + h.djno + u']');
             tx.commit();
+        });
+        if (found)
             return true;
-        }
+        reason = QStringLiteral("单据不存在");
     } catch (const DbError& e) {
+        if (nested && e.isLockConflict())
+            throw;
         reason = e.message();
     } catch (const std::exception& e) {
         reason = QString::fromUtf8(e.what());
@@ -46,9 +66,46 @@ bool changeDocument(const QString& table, qint64 pid, const QString& action, con
     return false;
 }
 
+/// Inside the change: a document dated in a closed month is refused with ending (one without a
+/// date is in no month; the windows refuse it before they ask).
+void refuseClosed(const QDate& date, const QString& ending)
+{
+    if (!date.isValid())
+        return;
+    if (const QString refusal = ClosedPeriodRefusal({date}, ending); !refusal.isEmpty())
+        throw DbError(refusal);
+}
+
 const Params pidParam(qint64 pid) { return {{QStringLiteral("pid"), pid}}; }
 
 } // namespace
+
+void HoldClosedMonths() { HoldMonthEnd(Db::main()); }
+
+QString VoidClosedEnding() { return QStringLiteral("以前的单据已结帐，不允许作废"); }
+
+QString ClosedPeriodRefusal(const QList<QDate>& dates, const QString& ending)
+{
+    const QDate closed = LastClosedDate();
+    for (const QDate& d : dates)
+        if (!d.isValid() || d <= closed)
+            return ClosedPeriodText(closed, ending);
+    return {};
+}
+
+QString NumberRefusal(const QString& caption, double value, NumberKind kind)
+{
+    if (!std::isfinite(value))
+        return caption + QStringLiteral("不是有效的数字");
+    if (kind == NumberKind::Percent) {
+        // a rate worked out from amounts may miss 0 or 100 by a rounding error
+        if (value < -1e-9 || value > 100 + 1e-9)
+            return caption + QStringLiteral("应在0到100之间");
+    } else if (std::fabs(value) > kLargestAmount) {
+        return caption + QStringLiteral("超出范围（绝对值不能大于1000000000000）");
+    }
+    return {};
+}
 
 QString ChangedMeanwhileText() { return QStringLiteral("单据已被其他操作修改，请重新打开单据后再修改"); }
 
@@ -108,6 +165,8 @@ bool RedReverseDocument(qint64 source, qint64 newPid, const QString& newNo, cons
         // never twice, and never a copy: checked again here, where two clerks meet
         if (const QString refusal = RedReversedText(h, DocChange::Reverse); !refusal.isEmpty())
             throw DbError(refusal);
+        // the copy is dated today: never into a month closed meanwhile
+        refuseClosed(QDate::currentDate(), VoidClosedEnding());
         const QString f = QStringLiteral("fpno,fptype,jstype,buyerno,sellerno,bmno,ckno1,ckno2,siteno,psn1,psn2,psn3,psn4");
         const Params p{{QStringLiteral("n"), newPid},
                        {QStringLiteral("s"), source},
@@ -148,6 +207,7 @@ bool VoidDocument(qint64 pid, QString* why)
         // a source whose red copy stands would be undone twice
         if (const QString refusal = RedReversedText(h, DocChange::Void); !refusal.isEmpty())
             throw DbError(refusal);
+        refuseClosed(h.djdate, VoidClosedEnding());
         // unpost only what was posted: a receipt waiting for verification never reached the stock
         if (h.posted)
             PostStock(pid, StockDirection::Out);
@@ -165,7 +225,8 @@ bool VoidDocument(qint64 pid, QString* why)
 
 bool VoidCashDocument(qint64 pid, QString* why)
 {
-    return changeDocument(QStringLiteral("djmfee"), pid, QStringLiteral("作废单据:"), [&](const DocHeader&) {
+    return changeDocument(QStringLiteral("djmfee"), pid, QStringLiteral("作废单据:"), [&](const DocHeader& h) {
+        refuseClosed(h.djdate, VoidClosedEnding());
         Db::main().exec(QStringLiteral("insert into djmfee11 select * from djmfee where pid=:pid"), pidParam(pid));
         Db::main().exec(QStringLiteral("delete from djmfee where pid=:pid"), pidParam(pid));
     }, why);
@@ -174,6 +235,7 @@ bool VoidCashDocument(qint64 pid, QString* why)
 bool SetVerified(qint64 pid, Verification state, QString* why)
 {
     return changeDocument(QStringLiteral("djm"), pid, QString(), [&](const DocHeader& h) {
+        refuseClosed(h.djdate, QStringLiteral("以前的单据已结帐，不允许审核/弃审"));
         if (state != Verification::Verified)
             if (const QString refusal = RedReversedText(h, DocChange::Unverify); !refusal.isEmpty())
                 throw DbError(refusal);

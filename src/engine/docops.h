@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 namespace zova {
@@ -35,6 +36,27 @@ enum class DocChange { Reverse, Void, Unverify };
 /// once, a copy never, and a source is neither voided nor withdrawn while its copy stands
 /// (voiding the copy undoes the reversal). Empty when the change is allowed.
 QString RedReversedText(const DocHeader& h, DocChange change);
+
+/// The first step of every transaction that adds, changes or removes documents: the months stay
+/// closed or open as they are now until it ends (closing a month waits for it, and it for a close
+/// under way), so that what it checks of the closed months is still true when it commits.
+void HoldClosedMonths();
+/// Under HoldClosedMonths: the closed-period refusal (the last closed day + ending) when one of
+/// dates is not after the last closed day (an invalid date is not); empty when all are open.
+QString ClosedPeriodRefusal(const QList<QDate>& dates, const QString& ending);
+/// The end of the closed-period refusal of voiding ("以前的单据已结帐，不允许作废"), which a red
+/// reversal into a closed month says too.
+QString VoidClosedEnding();
+
+/// The largest quantity, price or amount (in magnitude) the books take: products and sums of
+/// such numbers keep their cents and never overflow.
+inline constexpr double kLargestAmount = 1e12;
+/// What a number entered for a field is: a quantity, price or amount, or a rate in percent.
+enum class NumberKind { Amount, Percent };
+/// The refusal of a number entered for the field captioned caption ("数量", "折扣点%"): not a
+/// finite number, an amount beyond ±kLargestAmount, or a percent outside 0 to 100. Empty when
+/// the books can hold it.
+QString NumberRefusal(const QString& caption, double value, NumberKind kind = NumberKind::Amount);
 
 /// The refusal of a correction whose document was changed in the books since it was read (a
 /// payment, a print, a delivery mark, a batch drawn, another clerk's correction).

@@ -112,7 +112,7 @@ ActionOutcome VoidDocumentAsked(qint64 pid)
     }
     if (IsReceiptType(d.djtype) && d.isVerified())
         return refuseInfo(QStringLiteral("单据已审核，不能作废"));
-    if (refusedToVoid(d, QStringLiteral("不能作废别人做的单子"), QStringLiteral("以前的单据已结帐，不允许作废")))
+    if (refusedToVoid(d, QStringLiteral("不能作废别人做的单子"), VoidClosedEnding()))
         return ActionOutcome::Refused;
     // a source whose red copy stands: voiding it would take its stock back a second time
     if (const QString refusal = RedReversedText(d, DocChange::Void); !refusal.isEmpty())
@@ -127,7 +127,7 @@ ActionOutcome VoidCashDocumentAsked(qint64 pid)
     const DocHeader d = ReadDocHeader(QStringLiteral("djmfee"), pid);
     if (!d.found)
         return missing();
-    if (refusedToVoid(d, QStringLiteral("不能作废别人做的单子"), QStringLiteral("以前的单据已结帐，不允许作废")))
+    if (refusedToVoid(d, QStringLiteral("不能作废别人做的单子"), VoidClosedEnding()))
         return ActionOutcome::Refused;
     return confirmAndVoid(pid, QStringLiteral("确认要作废吗？"), true);
 }
@@ -148,6 +148,10 @@ ActionOutcome RedReverseAsked(qint64 pid, qint64* newPid, QString* newNo)
         return refuseInfo(QStringLiteral("只有已审核的单据才需要红冲"));
     if (d.psn1 != LoginState.OperName)
         return refuse(QStringLiteral("不能红冲别人做的单子"));
+    // the copy is dated today (checked again after the answer, inside the reversal)
+    QDate closed;
+    if (notAfterClosed(QDate::currentDate(), &closed))
+        return refuse(ClosedPeriodText(closed, VoidClosedEnding()));
     if (receipt && SystemParams.CostMethod == CostBatch && batchesDrawn(pid))
         return refuse(QStringLiteral("商品已出库，不能红冲"));
     if (!prompt().question(QStringLiteral("确认要红冲吗？"), QStringLiteral("询问")))
@@ -158,13 +162,16 @@ ActionOutcome RedReverseAsked(qint64 pid, qint64* newPid, QString* newNo)
     QString k;
     QString why;
     try {
-        // id and number are taken under the numbering lock that the transaction then holds
-        Transaction tx(Db::main());
-        k = NextDocNo(d.djtype);
-        n = NextDocPid();
-        ok = RedReverseDocument(pid, n, k, d.djtype, &why);
-        if (ok)
-            tx.commit();
+        RetryOnLockConflict(Db::main(), [&] {
+            // id and number are taken under the numbering lock that the transaction then holds
+            Transaction tx(Db::main());
+            HoldClosedMonths();
+            k = NextDocNo(d.djtype);
+            n = NextDocPid();
+            ok = RedReverseDocument(pid, n, k, d.djtype, &why);
+            if (ok)
+                tx.commit();
+        });
     } catch (const DbError& e) {
         ok = false;
         why = e.message();
@@ -210,13 +217,15 @@ ActionOutcome SetVerifiedAsked(qint64 pid, Verification state, int roleid)
     bool ok = false;
     QString why;
     try {
-        Transaction tx(Db::main());
-        ok = SetVerified(pid, state, &why);
-        if (ok) {
-            WriteLog((verify ? QStringLiteral("审核单据:") : QStringLiteral("弃审单据:")) + DocTypeTitle(d.djtype) + u'['
-                     + d.djno + u']');
-            tx.commit();
-        }
+        RetryOnLockConflict(Db::main(), [&] {
+            Transaction tx(Db::main());
+            ok = SetVerified(pid, state, &why);
+            if (ok) {
+                WriteLog((verify ? QStringLiteral("审核单据:") : QStringLiteral("弃审单据:")) + DocTypeTitle(d.djtype) + u'['
+                         + d.djno + u']');
+                tx.commit();
+            }
+        });
     } catch (const DbError& e) {
         ok = false;
         why = e.message();

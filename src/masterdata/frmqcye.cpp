@@ -81,7 +81,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
         Qt::ItemFlags f = QAbstractTableModel::flags(index);
-        if (index.isValid() && kColumns[index.column()].editable)
+        if (index.isValid() && kColumns[index.column()].editable && !m_b->readOnly())
             f |= Qt::ItemIsEditable;
         return f;
     }
@@ -122,6 +122,13 @@ TfrmQcye::TfrmQcye(QWidget* parent) : QWidget(parent)
     f.setBold(true);
     title->setFont(f);
     outer->addWidget(title);
+    // once a month is closed the openings are only shown, and the window says why
+    m_closedNote = new QLabel(this);
+    m_closedNote->setObjectName(QStringLiteral("lblClosed"));
+    m_closedNote->setAlignment(Qt::AlignCenter);
+    m_closedNote->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_closedNote->hide();
+    outer->addWidget(m_closedNote);
 
     auto* splitter = new QSplitter(this);
     auto* storeBox = new QGroupBox(QStringLiteral("仓库"), splitter);
@@ -197,10 +204,15 @@ void TfrmQcye::refresh()
 {
     m_table->reset();
     const bool browse = m_balances.state() == OpeningBalances::State::Browse;
-    btnAdd->setEnabled(browse && m_tree->topLevelItemCount() > 0);
+    const bool readOnly = m_balances.readOnly();
+    m_closedNote->setText(m_balances.closedText());
+    m_closedNote->setVisible(readOnly);
+    btnAdd->setEnabled(browse && !readOnly && m_tree->topLevelItemCount() > 0);
     // a button that cannot work says why when the pointer rests on it
-    btnAdd->setToolTip(m_tree->topLevelItemCount() > 0 ? QString() : QStringLiteral("请先在“仓库设置”中建立仓库"));
-    btnEdit->setEnabled(browse);
+    btnAdd->setToolTip(readOnly ? m_balances.closedText()
+                                : m_tree->topLevelItemCount() > 0 ? QString() : QStringLiteral("请先在“仓库设置”中建立仓库"));
+    btnEdit->setEnabled(browse && !readOnly);
+    btnDelete->setEnabled(!readOnly);
     btnSave->setEnabled(!browse);
     btnCancel->setEnabled(!browse);
     if (m_balances.editRow() >= 0)
@@ -297,7 +309,7 @@ bool TfrmQcye::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         // moving below the last row appends one
-        if (k->key() == Qt::Key_Down && (!cur.isValid() || cur.row() == m_table->rowCount() - 1)) {
+        if (k->key() == Qt::Key_Down && !m_balances.readOnly() && (!cur.isValid() || cur.row() == m_table->rowCount() - 1)) {
             add();
             return true;
         }

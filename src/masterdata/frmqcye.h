@@ -58,6 +58,7 @@ private:
     QAbstractButton* btnSave;
     QAbstractButton* btnCancel;
     QAbstractButton* btnClose;
+    QLabel* m_closedNote;
 };
 
 } // namespace zova

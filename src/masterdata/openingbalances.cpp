@@ -5,6 +5,8 @@
 #include "base/utils.h"
 #include "data/db.h"
 #include "data/params.h"
+#include "engine/balances.h"
+#include "engine/docops.h"
 
 #include <QHash>
 
@@ -27,7 +29,20 @@ public:
     QString chooseFile(const FileQuestion&) override { return {}; }
 };
 
+/// A movement column of a balance row is not 0 (or its opening batch was drawn on).
+const char* const kMoved = "(coalesce(grsl,0)<>0 or coalesce(fgsl,0)<>0 or coalesce(zrsl,0)<>0 or coalesce(pdsl,0)<>0"
+                           " or coalesce(xssl,0)<>0 or coalesce(fxsl,0)<>0 or coalesce(lssl,0)<>0 or coalesce(zcsl,0)<>0"
+                           " or coalesce(outsl,0)<>0)";
+
 } // namespace
+
+QString OpeningBalances::ClosedText()
+{
+    const QDate closed = LastClosedDate();
+    if (closed <= QDate(1900, 1, 1))
+        return {};
+    return ClosedPeriodText(closed, QStringLiteral("以前的月份已结帐，期初余额不允许修改"));
+}
 
 QList<QPair<QString, QString>> OpeningBalances::Warehouses()
 {
@@ -39,6 +54,7 @@ QList<QPair<QString, QString>> OpeningBalances::Warehouses()
 
 void OpeningBalances::load(const QString& ckno)
 {
+    m_closed = ClosedText();
     m_ckno = ckno;
     m_state = State::Browse;
     m_edit = -1;
@@ -68,6 +84,10 @@ int OpeningBalances::append()
 {
     if (!isOpen() || m_edit >= 0)
         return -1;
+    if (!m_closed.isEmpty()) {
+        refuse(m_closed);
+        return -1;
+    }
     const int row = m_rows.append();
     m_rows.setValue(row, QStringLiteral("ckno"), m_ckno);
     m_rows.setValue(row, kQcsl, 0.0);
@@ -81,6 +101,8 @@ bool OpeningBalances::edit(int row)
 {
     if (row < 0 || row >= m_rows.rowCount() || (m_edit >= 0 && row != m_edit))
         return false;
+    if (!m_closed.isEmpty())
+        return refuse(m_closed);
     if (m_edit < 0) {
         m_edit = row;
         m_state = State::Edit;
@@ -92,10 +114,18 @@ bool OpeningBalances::setValue(int row, const QString& column, const QVariant& v
 {
     if ((column != kSpno && column != kQcsl && column != kQcje) || !edit(row))
         return false;
+    if (column != kSpno)
+        if (const QString refusal = numberRefusal(column, VariantToFloat(value)); !refusal.isEmpty())
+            return refuse(refusal);
     m_rows.setValue(row, column, column == kSpno ? QVariant(value.toString().trimmed()) : QVariant(VariantToFloat(value)));
     if (column == kSpno)
         nameGoods(row);
     return true;
+}
+
+QString OpeningBalances::numberRefusal(const QString& column, double value)
+{
+    return NumberRefusal(column == kQcsl ? QStringLiteral("期初数量") : QStringLiteral("期初金额"), value);
 }
 
 bool OpeningBalances::post()
@@ -109,41 +139,90 @@ bool OpeningBalances::post()
     if (spno.isEmpty())
         return refuse(QStringLiteral("请选择商品"));
     const QString before = inserting ? QString() : m_rows.originalValue(row, kSpno).toString();
-    if (inserting || before != spno) {
+    const bool newGoods = inserting || before != spno;
+    if (newGoods) {
         const Params key{{QStringLiteral("ck"), m_ckno}, {QStringLiteral("sp"), spno}};
         if (!Db::main().query(QStringLiteral("select ckno from bala where ckno=:ck and spno=:sp"), key).eof())
             return refuse(QStringLiteral("商品已存在"));
         // a code the catalogue does not know would put stock on goods that do not exist
         if (Db::main().query(QStringLiteral("select spno from goods where spno=:sp"), key).eof())
             return refuse(QStringLiteral("编号不存在"));
+        // nor on a category, as the goods pickers refuse it
+        if (CategoryHasGoods(spno))
+            return refuse(QStringLiteral("请选择末级商品"));
     }
+    for (const QString& column : {kQcsl, kQcje})
+        if (const QString refusal = numberRefusal(column, m_rows.num(row, column)); !refusal.isEmpty())
+            return refuse(refusal);
+    bool accepted = true;
     try {
-        Transaction tx(Db::main());
-        m_rows.setValue(row, QStringLiteral("ckno"), m_ckno);
-        if (inserting && SystemParams.CostMethod == CostBatch) {
-            const qint64 n = Db::main().query(QStringLiteral("select max(pcno) from bala where ckno=:ck"), {{QStringLiteral("ck"), m_ckno}}).integer(0);
-            m_rows.setValue(row, QStringLiteral("pcno"), n + 1);
-            m_rows.setValue(row, QStringLiteral("pccode"), QStringLiteral("000") + m_ckno + PadNumber(n + 1, 4));
-        }
-        WriteLog((inserting ? QStringLiteral("新增") : QStringLiteral("修改")) + QStringLiteral("期初商品[") + spno + u']'
-                 + m_rows.str(row, QStringLiteral("_spname")) + QStringLiteral(";仓库:") + m_ckno + QStringLiteral(";期初数量")
-                 + FloatToText(m_rows.num(row, kQcsl)) + QStringLiteral(";期初金额") + FloatToText(m_rows.num(row, kQcje)));
-        // only the opening columns: the movements of the row belong to the documents
-        const Params p{{QStringLiteral("ck"), m_ckno},
-                       {QStringLiteral("sp"), spno},
-                       {QStringLiteral("old"), before},
-                       {QStringLiteral("q"), m_rows.num(row, kQcsl)},
-                       {QStringLiteral("j"), m_rows.num(row, kQcje)},
-                       {QStringLiteral("pc"), m_rows.value(row, QStringLiteral("pccode"))},
-                       {QStringLiteral("pn"), m_rows.value(row, QStringLiteral("pcno"))}};
-        if (inserting)
-            Db::main().exec(QStringLiteral("insert into bala(ckno,spno,qcsl,qcje,pccode,pcno) values(:ck,:sp,:q,:j,:pc,:pn)"), p);
-        else
-            Db::main().exec(QStringLiteral("update bala set spno=:sp,qcsl=:q,qcje=:j where ckno=:ck and spno=:old"), p);
-        tx.commit();
+        // a wait for another clerk's lock that ran out runs the whole post again
+        RetryOnLockConflict(Db::main(), [&] {
+            accepted = true;
+            Transaction tx(Db::main());
+            // the openings are those of every closed month: they stay as they were once one is
+            HoldClosedMonths();
+            if (const QString closed = ClosedText(); !closed.isEmpty()) {
+                accepted = refuse(closed);
+                return;
+            }
+            // the warehouse's row serialises the numbering of its opening batches
+            if (!Db::main().lockRow(QStringLiteral("store"), QStringLiteral("ckno"), m_ckno)) {
+                accepted = refuse(QStringLiteral("编号不存在"));
+                return;
+            }
+            const Params old{{QStringLiteral("ck"), m_ckno}, {QStringLiteral("old"), before}};
+            QVariantList stored;
+            if (!inserting) {
+                stored = Db::main().firstRow(QStringLiteral("select coalesce(pccode,''),case when %1 then 1 else 0 end from bala"
+                                                            " where ckno=:ck and spno=:old")
+                                                 .arg(QLatin1String(kMoved)),
+                                             old);
+                if (stored.isEmpty()) {
+                    accepted = refuse(QStringLiteral("商品不存在，请重新打开期初余额"));
+                    return;
+                }
+                // the movements of the row belong to its goods: only a row without any may
+                // take other goods
+                if (newGoods && stored.at(1).toInt() == 1) {
+                    accepted = refuse(QStringLiteral("商品已有出入库，不能修改商品编码"));
+                    return;
+                }
+            }
+            m_rows.setValue(row, QStringLiteral("ckno"), m_ckno);
+            // under the batch method every opening is a batch, also on a row a document made first
+            const bool newBatch = SystemParams.CostMethod == CostBatch && (inserting || stored.at(0).toString().isEmpty());
+            if (newBatch) {
+                const qint64 n = Db::main().query(QStringLiteral("select max(pcno) from bala where ckno=:ck"), {{QStringLiteral("ck"), m_ckno}}).integer(0);
+                m_rows.setValue(row, QStringLiteral("pcno"), n + 1);
+                m_rows.setValue(row, QStringLiteral("pccode"), QStringLiteral("000") + m_ckno + PadNumber(n + 1, 4));
+            }
+            WriteLog((inserting ? QStringLiteral("新增") : QStringLiteral("修改")) + QStringLiteral("期初商品[") + spno + u']'
+                     + m_rows.str(row, QStringLiteral("_spname")) + QStringLiteral(";仓库:") + m_ckno + QStringLiteral(";期初数量")
+                     + FloatToText(m_rows.num(row, kQcsl)) + QStringLiteral(";期初金额") + FloatToText(m_rows.num(row, kQcje)));
+            // only the opening columns (and a new batch): the movements of the row belong to the documents
+            Params p = old;
+            p.insert({{QStringLiteral("sp"), spno},
+                      {QStringLiteral("q"), m_rows.num(row, kQcsl)},
+                      {QStringLiteral("j"), m_rows.num(row, kQcje)},
+                      {QStringLiteral("pc"), m_rows.value(row, QStringLiteral("pccode"))},
+                      {QStringLiteral("pn"), m_rows.value(row, QStringLiteral("pcno"))}});
+            if (inserting)
+                Db::main().exec(QStringLiteral("insert into bala(ckno,spno,qcsl,qcje,pccode,pcno) values(:ck,:sp,:q,:j,:pc,:pn)"), p);
+            else if (newBatch)
+                Db::main().exec(QStringLiteral("update bala set spno=:sp,qcsl=:q,qcje=:j,pccode=:pc,pcno=:pn where ckno=:ck and spno=:old"), p);
+            else
+                Db::main().exec(QStringLiteral("update bala set spno=:sp,qcsl=:q,qcje=:j where ckno=:ck and spno=:old"), p);
+            tx.commit();
+        });
     } catch (const DbError& e) {
+        // inside an import's transaction the import runs everything again
+        if (e.isLockConflict() && Db::main().inTransaction())
+            throw;
         return refuse(e.message());
     }
+    if (!accepted)
+        return false;
     m_rows.acceptChanges();
     m_edit = -1;
     m_state = State::Browse;
@@ -163,19 +242,31 @@ bool OpeningBalances::remove(int row)
 {
     if (m_edit >= 0 || row < 0 || row >= m_rows.rowCount())
         return false;
+    if (!m_closed.isEmpty())
+        return refuse(m_closed);
     if (!Prompt::current().question(QStringLiteral("确定要删除吗？"), QStringLiteral("询问")))
         return false;
     const QString spno = m_rows.str(row, kSpno);
-    WriteLog(QStringLiteral("删除期初商品[") + spno + u']' + m_rows.str(row, QStringLiteral("_spname")) + QStringLiteral(";仓库:") + m_ckno
-             + QStringLiteral(";期初数量") + FloatToText(m_rows.num(row, kQcsl)) + QStringLiteral(";期初金额")
-             + FloatToText(m_rows.num(row, kQcje)));
-    // a row that documents moved, or whose opening batch was drawn on, holds their stock
-    const Params key{{QStringLiteral("ck"), m_ckno}, {QStringLiteral("sp"), spno}};
-    const int deleted = Db::main().exec(QStringLiteral("delete from bala where ckno=:ck and spno=:sp and coalesce(grsl,0)=0 and coalesce(fgsl,0)=0"
-                                                 " and coalesce(zrsl,0)=0 and coalesce(pdsl,0)=0 and coalesce(xssl,0)=0"
-                                                 " and coalesce(fxsl,0)=0 and coalesce(lssl,0)=0 and coalesce(zcsl,0)=0"
-                                                 " and coalesce(outsl,0)=0"),
-                                  key);
+    int deleted = 0;
+    QString closed;
+    RetryOnLockConflict(Db::main(), [&] {
+        Transaction tx(Db::main());
+        HoldClosedMonths();
+        // closed meanwhile
+        closed = ClosedText();
+        if (!closed.isEmpty())
+            return;
+        WriteLog(QStringLiteral("删除期初商品[") + spno + u']' + m_rows.str(row, QStringLiteral("_spname")) + QStringLiteral(";仓库:") + m_ckno
+                 + QStringLiteral(";期初数量") + FloatToText(m_rows.num(row, kQcsl)) + QStringLiteral(";期初金额")
+                 + FloatToText(m_rows.num(row, kQcje)));
+        // a row that documents moved, or whose opening batch was drawn on, holds their stock
+        deleted = Db::main().exec(QStringLiteral("delete from bala where ckno=:ck and spno=:sp and not %1").arg(QLatin1String(kMoved)),
+                                  {{QStringLiteral("ck"), m_ckno}, {QStringLiteral("sp"), spno}});
+        // the log line stays with the attempt, as the window always kept it
+        tx.commit();
+    });
+    if (!closed.isEmpty())
+        return refuse(closed);
     if (deleted == 0) {
         Prompt::current().error(QStringLiteral("删除失败，正在使用！"), QStringLiteral("提示"));
         return false;
@@ -199,10 +290,31 @@ bool OpeningBalances::Import(const QList<Entry>& entries, int* failedAt, QString
 {
     QuietPrompt quiet;
     PromptScope scope(&quiet);
+    *failedAt = -1;
+    bool imported = false;
+    try {
+        // a wait for another clerk's lock that ran out runs the whole import again
+        RetryOnLockConflict(Db::main(), [&] { imported = importAll(entries, failedAt, refusal); });
+    } catch (const DbError& e) {
+        *refusal = e.message();
+        return false;
+    }
+    if (imported)
+        *failedAt = -1;
+    return imported;
+}
+
+bool OpeningBalances::importAll(const QList<Entry>& entries, int* failedAt, QString* refusal)
+{
     QHash<QString, OpeningBalances> lists;
     *failedAt = -1;
-    try {
+    {
         Transaction tx(Db::main());
+        HoldClosedMonths();
+        if (const QString closed = ClosedText(); !closed.isEmpty()) {
+            *refusal = closed;
+            return false;
+        }
         for (int i = 0; i < entries.size(); ++i) {
             const Entry& e = entries[i];
             *failedAt = i;
@@ -219,21 +331,18 @@ bool OpeningBalances::Import(const QList<Entry>& entries, int* failedAt, QString
                     row = r;
             if (row < 0) {
                 row = list.append();
-                list.setValue(row, kSpno, e.spno);
+                if (row < 0 || !list.setValue(row, kSpno, e.spno)) {
+                    *refusal = list.m_refusal;
+                    return false;
+                }
             }
-            list.setValue(row, kQcsl, e.qcsl);
-            list.setValue(row, kQcje, e.qcje);
-            if (!list.post()) {
+            if (!list.setValue(row, kQcsl, e.qcsl) || !list.setValue(row, kQcje, e.qcje) || !list.post()) {
                 *refusal = list.m_refusal;
                 return false;
             }
         }
         tx.commit();
-    } catch (const DbError& e) {
-        *refusal = e.message();
-        return false;
     }
-    *failedAt = -1;
     return true;
 }
 

@@ -15,6 +15,10 @@ class OpeningBalances {
 public:
     enum class State { Browse, Edit, Insert };
 
+    /// Once a month is closed the openings are those of the closed months and stay as they are:
+    /// the refusal then ("2026-01-31以前的月份已结帐，期初余额不允许修改"), else empty.
+    static QString ClosedText();
+
     /// The warehouses of the tree, in code order: code and "[code]name".
     static QList<QPair<QString, QString>> Warehouses();
 
@@ -26,6 +30,10 @@ public:
     const QString& warehouse() const { return m_ckno; }
     const RowSet& rows() const { return m_rows; }
     State state() const { return m_state; }
+    /// A month was closed when the list was read: nothing can be added, changed or deleted, and
+    /// ClosedText() says why.
+    bool readOnly() const { return !m_closed.isEmpty(); }
+    const QString& closedText() const { return m_closed; }
     int editRow() const { return m_edit; }
 
     /// "添加": a new row (quantity and value 0) in insert state; -1 without a warehouse or while
@@ -34,10 +42,11 @@ public:
     /// "修改": the row goes into edit; false while another row is edited.
     bool edit(int row);
     /// Changes "spno", "qcsl" or "qcje" of a row (which goes into edit); a goods code brings its
-    /// name, model and unit.
+    /// name, model and unit. A number the books cannot hold is refused.
     bool setValue(int row, const QString& column, const QVariant& value);
-    /// "保存": the checks, the opening batch of a new row, the log line and the row written.
-    /// False (the row stays in edit) when refused.
+    /// "保存": the checks, the opening batch of a new row (or of a row a document made, which has
+    /// none yet), the log line and the row written. Other goods for a row that documents moved
+    /// are refused: its movements stay with its goods. False (the row stays in edit) when refused.
     bool post();
     /// "取消"
     void cancel();
@@ -56,10 +65,12 @@ public:
     };
     /// Enters the rows as the window would, a new row per goods not yet in its warehouse and a
     /// change of the row that is: all of them in one transaction, or none. On a refusal *failedAt
-    /// is the index of the row and *refusal the window's text.
+    /// is the index of the row (-1 for a refusal of the whole import) and *refusal the window's text.
     static bool Import(const QList<Entry>& entries, int* failedAt, QString* refusal);
 
 private:
+    static bool importAll(const QList<Entry>& entries, int* failedAt, QString* refusal);
+    static QString numberRefusal(const QString& column, double value);
     bool refuse(const QString& text);
     void nameGoods(int row);
     bool write(int row);
@@ -69,6 +80,7 @@ private:
     State m_state = State::Browse;
     int m_edit = -1;
     QString m_refusal;
+    QString m_closed;
 };
 
 } // namespace zova

@@ -66,6 +66,10 @@ inline const RefusalCase kRefusalCases[] = {
     {"expense item", R"({"djtype":"702","feeno":"01","accno":"01","skje":5})", 0, "编号不存在"},
     {"unknown account", R"({"djtype":"401","buyerno":"01001","accno":"77","skje":5})", 0, "编号不存在"},
     {"transfer accounts", R"({"djtype":"703","accno":"01","accno2":"01","skje":5})", 0, "转出和转入帐户不能相同"},
+    {"product beyond an amount", R"({"djtype":"201","buyerno":"01001","ckno1":"01","lines":[{"spno":"0101001","sl":10000000,"xsprice":10000000}]})",
+     0, "金额超出范围（绝对值不能大于1000000000000）"},
+    {"total beyond an amount", R"({"djtype":"102","sellerno":"01001","ckno1":"01","lines":[{"spno":"0101001","sl":1,"inprice":900000000000},{"spno":"0101002","sl":1,"inprice":900000000000}]})",
+     0, "合计超出范围（绝对值不能大于1000000000000）"},
 };
 
 struct ShapeCase {
@@ -86,6 +90,11 @@ inline const ShapeCase kShapeCases[] = {
      "第1张单据: 第1行: 键 \"zhje\" 只能在数量为 0 的明细中给出"},
     {"retail has no discount", R"([{"djtype":"601","lines":[{"spno":"1","zkd":5}]}])", "第1张单据: 第1行: 未知的键 \"zkd\""},
     {"shown document", R"([{"djtype":"301","computed":{"hjje":1},"lines":[]}])", ""},
+    {"quantity beyond an amount", R"([{"djtype":"201","lines":[{"spno":"1","sl":1e308,"xsprice":1e308}]}])",
+     "第1张单据: 第1行: 键 \"sl\" 超出范围（绝对值不能大于1000000000000）"},
+    {"tax", R"([{"djtype":"201","lines":[{"spno":"1","tax":-100}]}])", "第1张单据: 第1行: 键 \"tax\" 应在0到100之间"},
+    {"discount", R"([{"djtype":"101","lines":[{"spno":"1","zkd":-5}]}])", "第1张单据: 第1行: 键 \"zkd\" 应在0到100之间"},
+    {"settlement", R"([{"djtype":"401","skje":2e12}])", "第1张单据: 键 \"skje\" 超出范围（绝对值不能大于1000000000000）"},
 };
 
 /// Documents of every family that doc show must give back as doc import reads them; under

@@ -200,6 +200,29 @@ private slots:
         QVERIFY2(problem.isEmpty() ? got.isEmpty() : got.startsWith(problem), qPrintable(got));
     }
 
+    // A file that is no JSON is named in the operator's words, with the place (the parser's
+    // English never reaches him); a number beyond what a double holds is one of them.
+    void jsonErrors_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("huge number") << R"([{"djtype":"201","lines":[{"sl":1e999}]}])" << "数字无效或超出范围";
+        QTest::newRow("infinity") << R"([{"djtype":"201","lines":[{"sl":Infinity}]}])" << "数字无效或超出范围";
+        QTest::newRow("no colon") << R"([{"djtype" "201"}])" << "键后缺少冒号";
+        QTest::newRow("no value") << R"([{"djtype":tru}])" << "不是有效的值";
+    }
+    void jsonErrors()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, problem);
+        QJsonParseError error{};
+        QJsonDocument::fromJson(file.toUtf8(), &error);
+        QVERIFY(error.error != QJsonParseError::NoError);
+        const QString text = JsonErrorText(error);
+        QVERIFY2(text.startsWith(QStringLiteral("文件不是有效的 JSON（位置 ")) && text.contains(problem), qPrintable(text));
+        QVERIFY2(!text.contains(error.errorString()), qPrintable(text));
+    }
+
     // doc show prints what doc import reads: imported into fresh books with the same master data,
     // every shown document comes out with the same computed columns (under batches too).
     void roundTrip_data()

@@ -8,6 +8,9 @@
 #include "documents/costeddocument.h"
 #include "documents/purchasedocument.h"
 #include "documents/salesdocument.h"
+#include "documents/settlements.h"
+#include "engine/docrules.h"
+#include "masterdata/openingbalances.h"
 #include "engine/docops.h"
 #include "engine/numbering.h"
 #include "engine/rebuild.h"
@@ -515,6 +518,161 @@ private slots:
             QVERIFY(doc.save());
             QCOMPARE(stock(), 8.0);
         }
+    }
+
+    // A number the books cannot hold is refused where it is typed, with the field's name, and
+    // nothing is stored: not finite, beyond ±1e12 (also as a product of quantity and price), a
+    // rate outside 0 to 100.
+    void numbers_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("door");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("refusal");
+        const QString beyond = QStringLiteral("超出范围（绝对值不能大于1000000000000）");
+        for (DbEngine e : test::Engines()) {
+            const char* n = e == DbEngine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s sale quantity", n) << int(e) << "sale" << "sl" << 1e308 << QStringLiteral("数量") + beyond;
+            QTest::addRow("%s sale price", n) << int(e) << "sale" << "xsprice" << qInf() << "销售单价不是有效的数字";
+            QTest::addRow("%s sale product", n) << int(e) << "sale" << "xsprice" << 2e11 << QStringLiteral("金额") + beyond;
+            QTest::addRow("%s sale tax", n) << int(e) << "sale" << "tax" << -100.0 << "税率%应在0到100之间";
+            QTest::addRow("%s sale discount", n) << int(e) << "sale" << "zkd" << 100.5 << "折扣点%应在0到100之间";
+            QTest::addRow("%s receipt price", n) << int(e) << "receipt" << "inprice" << -qInf() << "进货单价不是有效的数字";
+            QTest::addRow("%s settlement", n) << int(e) << "settlement" << "skje" << 2e12 << QStringLiteral("结算金额") + beyond;
+            QTest::addRow("%s settlement rebate", n) << int(e) << "settlement" << "flje" << qQNaN() << "结算返利不是有效的数字";
+            QTest::addRow("%s cash", n) << int(e) << "cash" << "skje" << -1e13 << QStringLiteral("金额") + beyond;
+        }
+    }
+    void numbers()
+    {
+        ZOVA_OPEN_BOOKS();
+        QFETCH(QString, door);
+        QFETCH(QString, column);
+        QFETCH(double, value);
+        QFETCH(QString, refusal);
+        shopBooks();
+        db().exec(QStringLiteral("insert into fees(feeno,feename,feetp) values('02','运费','1')"));
+        db().exec(QStringLiteral("insert into account(accno,accname) values('1001','现金柜')"));
+        bool stored = false;
+        if (door == QLatin1String("sale") || door == QLatin1String("receipt")) {
+            SalesDocument sale;
+            PurchaseDocument receipt;
+            GoodsDocument& doc = door == QLatin1String("sale") ? static_cast<GoodsDocument&>(sale) : receipt;
+            if (door == QLatin1String("sale"))
+                enterSale(sale, {{"0101001", 10}});
+            else
+                enterReceipt(receipt, {{"0101001", 10}});
+            // typed into the cell; a product beyond what an amount may be when the line is left
+            stored = doc.setLineValue(0, column, value) && doc.postLine() && doc.save();
+        } else if (door == QLatin1String("settlement")) {
+            SettlementList list(CustomerSettlement());
+            list.load(QStringLiteral("01001"), QDate::currentDate(), QDate::currentDate());
+            stored = list.setValue(list.append(), column, value) && list.post();
+        } else {
+            CashDocumentList list(QStringLiteral("702"));
+            list.loadFiltered(QDate::currentDate(), QDate::currentDate(), {}, {});
+            const int row = list.append();
+            QVERIFY(list.setValue(row, QStringLiteral("feeno"), QStringLiteral("02")));
+            QVERIFY(list.setValue(row, QStringLiteral("accno"), QStringLiteral("1001")));
+            stored = list.setValue(row, column, value) && list.post();
+        }
+        QVERIFY(!stored);
+        QCOMPARE(prompt.last(), refusal);
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from djm")) + test::Count(QStringLiteral("select count(*) from djmfee")), 0);
+    }
+
+    // Another clerk holds what a change writes a little longer than one wait allows: every save
+    // and every action runs again, as the goods documents do, and gets through.
+    void retries_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("action");
+        for (DbEngine e : test::Engines())
+            for (const char* action : {"settlement", "cash", "opening", "verify", "void", "reverse"})
+                QTest::addRow("%s %s", e == DbEngine::Sqlite ? "sqlite" : "postgres", action) << int(e) << QString::fromLatin1(action);
+    }
+    void retries()
+    {
+        ZOVA_OPEN_BOOKS();
+        QFETCH(QString, action);
+        shopBooks();
+        db().exec(QStringLiteral("insert into fees(feeno,feename,feetp) values('02','运费','1')"));
+        db().exec(QStringLiteral("insert into account(accno,accname) values('1001','现金柜')"));
+        db().exec(QStringLiteral("insert into rolelist2(opername,roleid,roleid2) values('张三',1101,11)"));
+        SystemParams.VerifyReceipts = action == QLatin1String("verify") ? 1 : 0;
+        qint64 pid = 0;
+        if (action == QLatin1String("verify")) {
+            PurchaseDocument receipt;
+            enterReceipt(receipt, {{"0101001", 5}});
+            QVERIFY(receipt.save());
+            pid = receipt.pid();
+        } else if (action == QLatin1String("void") || action == QLatin1String("reverse")) {
+            SalesDocument sale;
+            enterSale(sale, {{"0101001", 2}});
+            QVERIFY(sale.save());
+            pid = sale.pid();
+        }
+        // the table the change writes
+        QString table = QStringLiteral("djm");
+        if (action == QLatin1String("cash"))
+            table = QStringLiteral("djmfee");
+        else if (action == QLatin1String("opening"))
+            table = QStringLiteral("bala");
+        const auto restore = qScopeGuard([] { db().setLockTimeout(10000); });
+        db().setLockTimeout(400);
+        const DbConfig config = db().config();
+        std::atomic<bool> holding{false};
+        QString holderError;
+        std::thread holder([&] {
+            try {
+                Db conn;
+                conn.open(config);
+                Transaction tx(conn);
+                // SQLite: the transaction holds the file; PostgreSQL: the table, readers let in
+                if (conn.engine() == DbEngine::Postgres)
+                    conn.exec(QStringLiteral("lock table %1 in exclusive mode").arg(table));
+                holding = true;
+                QThread::msleep(500);
+                tx.commit();
+            } catch (const std::exception& e) {
+                holderError = QString::fromUtf8(e.what());
+            }
+            holding = true;
+        });
+        while (!holding)
+            QThread::msleep(5);
+        prompt.answer(true);
+        bool done = false;
+        if (action == QLatin1String("settlement")) {
+            SettlementList list(CustomerSettlement());
+            list.load(QStringLiteral("01001"), QDate::currentDate(), QDate::currentDate());
+            const int row = list.append();
+            QVERIFY(list.setValue(row, QStringLiteral("skje"), 50.0));
+            done = list.post();
+        } else if (action == QLatin1String("cash")) {
+            CashDocumentList list(QStringLiteral("702"));
+            list.loadFiltered(QDate::currentDate(), QDate::currentDate(), {}, {});
+            const int row = list.append();
+            QVERIFY(list.setValue(row, QStringLiteral("feeno"), QStringLiteral("02")));
+            QVERIFY(list.setValue(row, QStringLiteral("accno"), QStringLiteral("1001")));
+            QVERIFY(list.setValue(row, QStringLiteral("skje"), 30.0));
+            done = list.post();
+        } else if (action == QLatin1String("opening")) {
+            OpeningBalances openings;
+            openings.load(QStringLiteral("01"));
+            QVERIFY(openings.setValue(0, QStringLiteral("qcsl"), 12.0));
+            done = openings.post();
+        } else if (action == QLatin1String("verify")) {
+            done = SetVerifiedAsked(pid, Verification::Verified, 1101) == ActionOutcome::Done;
+        } else if (action == QLatin1String("void")) {
+            done = VoidDocumentAsked(pid) == ActionOutcome::Done;
+        } else {
+            done = RedReverseAsked(pid) == ActionOutcome::Done;
+        }
+        holder.join();
+        QVERIFY2(holderError.isEmpty(), qPrintable(holderError));
+        QVERIFY2(done, qPrintable(prompt.texts().join(u'|')));
     }
 };
 

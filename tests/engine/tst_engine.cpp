@@ -271,6 +271,38 @@ private slots:
         QCOMPARE(text(QStringLiteral("select count(*) from xlog")), QStringLiteral("0"));
     }
 
+    void storedOpeningKept_data() { test::AddEngineRows(); }
+    /// A row lock is no change: reversing or verifying an older document keeps the stored
+    /// openings of the months after it (only the copy dated today makes later ones stale).
+    void storedOpeningKept()
+    {
+        ZOVA_OPEN_BOOKS();
+        test::LogInAs(QStringLiteral("张三"));
+        const QDate today = QDate::currentDate();
+        db().exec(QStringLiteral("insert into djm(pid,djtype,djno,djdate,ckno1,psn1,verified) values(1,'201','000001',:d,'01','张三',0),"
+                                 "(2,'101','000001',:d,'01','张三',1)"),
+                  {{"d", today.addDays(-60)}});
+        db().exec(QStringLiteral("insert into djd(pid,xh,spno,sl) values(1,1,'A',2),(2,1,'A',5)"));
+        db().exec(QStringLiteral("insert into bala(ckno,spno,qcsl,xssl) values('01','A',10,2)"));
+        db().exec(QStringLiteral("insert into cbqc(sdate,djtype,spno,sl,zhje,je,cbje) values(:d,'201','A',2,0,0,0)"),
+                  {{"d", today.addDays(-30)}});
+        {
+            Transaction tx(db());
+            QVERIFY(db().lockRow(QStringLiteral("djm"), QStringLiteral("pid"), 1));
+            QVERIFY(db().lockRow(QStringLiteral("djd"), QStringLiteral("pid"), 1));
+            QVERIFY(!db().lockRow(QStringLiteral("djm"), QStringLiteral("pid"), 9));
+            tx.commit();
+        }
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from cbqc")), 1);
+        QString why;
+        QVERIFY2(RedReverseDocument(1, 3, QStringLiteral("000002"), QStringLiteral("201"), &why), qPrintable(why));
+        QVERIFY2(SetVerified(2, Verification::Verified, &why), qPrintable(why));
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from cbqc")), 1);
+        // a change of an older line does make them stale
+        db().exec(QStringLiteral("update djd set sl=3 where pid=1"));
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from cbqc")), 0);
+    }
+
     void cli_data() { test::AddEngineRows(); }
     /// Books filled by plain SQL, then voided, reversed, verified and read through zova-cli.
     void cli()
