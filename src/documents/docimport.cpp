@@ -185,7 +185,7 @@ QString keyProblem(const QList<Key>& allowed, const QSet<QString>& computed, con
     if (k->kind == Kind::Number) {
         // a rate is a percent; every other number a quantity, price or amount
         const bool rate = name == QLatin1String("zkd") || name == QLatin1String("tax");
-        return NumberRefusal(QStringLiteral("键 \"%1\" ").arg(name), v.toDouble(), rate ? NumberKind::Percent : NumberKind::Amount);
+        return CheckNumber(QStringLiteral("键 \"%1\" ").arg(name), v.toDouble(), rate ? NumberKind::Percent : NumberKind::Amount).refusal();
     }
     return {};
 }

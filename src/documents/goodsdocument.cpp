@@ -248,20 +248,20 @@ QString GoodsDocument::numberCaption(const QString& column) const
     return captions.value(column);
 }
 
-QString GoodsDocument::numberRefusal(const QString& column, double value) const
+Result<> GoodsDocument::checkNumber(const QString& column, double value) const
 {
     const QString caption = numberCaption(column);
     if (caption.isEmpty())
         return {};
     const bool rate = column == QLatin1String("zkd") || column == QLatin1String("tax");
-    return NumberRefusal(caption, value, rate ? NumberKind::Percent : NumberKind::Amount);
+    return CheckNumber(caption, value, rate ? NumberKind::Percent : NumberKind::Amount);
 }
 
 bool GoodsDocument::numbersAccepted(const RowSet& rows, int row, const QStringList& columns)
 {
     for (const QString& column : columns)
-        if (const QString refusal = numberRefusal(column, rows.num(row, column)); !refusal.isEmpty())
-            return refused(refusal);
+        if (const Result<> number = checkNumber(column, rows.num(row, column)); !number)
+            return refused(number.refusal());
     return true;
 }
 
@@ -271,8 +271,8 @@ bool GoodsDocument::setLineValue(int row, const QString& column, const QVariant&
         return false;
     // a number the books cannot hold is refused as it is typed, before it changes anything
     if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Int)
-        if (const QString refusal = numberRefusal(column, value.toDouble()); !refusal.isEmpty())
-            return refused(refusal);
+        if (const Result<> number = checkNumber(column, value.toDouble()); !number)
+            return refused(number.refusal());
     if (row != m_current) {
         const int count = m_lines.rowCount();
         if (!setCurrentLine(row) || m_lines.rowCount() != count)
@@ -550,8 +550,8 @@ bool GoodsDocument::masterPassesChecks()
     QList<QDate> dates{date};
     if (m_state == State::Modify)
         dates << m_dateAsRead;
-    if (const QString refusal = ClosedPeriodRefusal(dates, QStringLiteral("以前的单据已结帐，不允许修改")); !refusal.isEmpty())
-        return refused(refusal);
+    if (const Result<> open = CheckPeriodOpen(dates, QStringLiteral("以前的单据已结帐，不允许修改")); !open)
+        return refused(open.refusal());
     return masterAccepted();
 }
 

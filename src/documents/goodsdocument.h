@@ -255,8 +255,8 @@ protected:
     /// The caption of a number column of the lines or the master, as the windows title it
     /// ("数量", "冲预付"); empty for other columns.
     QString numberCaption(const QString& column) const;
-    /// The refusal of a value of a number column that the books cannot hold; empty otherwise.
-    QString numberRefusal(const QString& column, double value) const;
+    /// A value of a number column that the books can hold (any value of another column).
+    Result<> checkNumber(const QString& column, double value) const;
     /// Every number column of columns holds a number the books can hold; else shows the refusal.
     bool numbersAccepted(const RowSet& rows, int row, const QStringList& columns);
 

@@ -53,8 +53,8 @@ bool RowDocumentList::setValue(int row, const QString& column, const QVariant& v
     if (!edit(row))
         return false;
     if (const QString caption = amountCaption(column); !caption.isEmpty())
-        if (const QString refusal = NumberRefusal(caption, VariantToFloat(value)); !refusal.isEmpty())
-            return refused(refusal);
+        if (const Result<> number = CheckNumber(caption, VariantToFloat(value)); !number)
+            return refused(number.refusal());
     m_rows.setValue(row, column, value);
     m_touched = true;
     nameCodes(row);
@@ -73,8 +73,8 @@ bool RowDocumentList::post()
         return false;
     for (const QString& column : {QStringLiteral("skje"), QStringLiteral("flje")})
         if (const QString caption = amountCaption(column); !caption.isEmpty())
-            if (const QString refusal = NumberRefusal(caption, m_rows.num(row, column)); !refusal.isEmpty())
-                return refused(refusal);
+            if (const Result<> number = CheckNumber(caption, m_rows.num(row, column)); !number)
+                return refused(number.refusal());
     if (!m_editNew && SystemParams.EditAfterSave != 1)
         return refused(QStringLiteral("不能修改单据"));
     if (m_rows.str(row, QStringLiteral("psn1")) != LoginState.OperName && LoginState.OperName.toLower() != QLatin1String("chief"))
@@ -90,8 +90,8 @@ bool RowDocumentList::post()
             QList<QDate> dates{date};
             if (!m_editNew)
                 dates << m_dateAsRead;
-            if (const QString refusal = ClosedPeriodRefusal(dates, QStringLiteral("以前的单据已结帐，不允许修改")); !refusal.isEmpty()) {
-                accepted = refused(refusal);
+            if (const Result<> open = CheckPeriodOpen(dates, QStringLiteral("以前的单据已结帐，不允许修改")); !open) {
+                accepted = refused(open.refusal());
                 return;
             }
             if (!m_editNew) {

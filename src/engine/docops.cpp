@@ -72,8 +72,8 @@ void refuseClosed(const QDate& date, const QString& ending)
 {
     if (!date.isValid())
         return;
-    if (const QString refusal = ClosedPeriodRefusal({date}, ending); !refusal.isEmpty())
-        throw DbError(refusal);
+    if (const Result<> open = CheckPeriodOpen({date}, ending); !open)
+        throw DbError(open.refusal());
 }
 
 const Params pidParam(qint64 pid) { return {{QStringLiteral("pid"), pid}}; }
@@ -84,25 +84,25 @@ void HoldClosedMonths() { HoldMonthEnd(Db::main()); }
 
 QString VoidClosedEnding() { return QStringLiteral("以前的单据已结帐，不允许作废"); }
 
-QString ClosedPeriodRefusal(const QList<QDate>& dates, const QString& ending)
+Result<> CheckPeriodOpen(const QList<QDate>& dates, const QString& ending)
 {
     const QDate closed = LastClosedDate();
     for (const QDate& d : dates)
         if (!d.isValid() || d <= closed)
-            return ClosedPeriodText(closed, ending);
+            return Refuse(ClosedPeriodText(closed, ending));
     return {};
 }
 
-QString NumberRefusal(const QString& caption, double value, NumberKind kind)
+Result<> CheckNumber(const QString& caption, double value, NumberKind kind)
 {
     if (!std::isfinite(value))
-        return caption + QStringLiteral("不是有效的数字");
+        return Refuse(caption + QStringLiteral("不是有效的数字"));
     if (kind == NumberKind::Percent) {
         // a rate worked out from amounts may miss 0 or 100 by a rounding error
         if (value < -1e-9 || value > 100 + 1e-9)
-            return caption + QStringLiteral("应在0到100之间");
+            return Refuse(caption + QStringLiteral("应在0到100之间"));
     } else if (std::fabs(value) > kLargestAmount) {
-        return caption + QStringLiteral("超出范围（绝对值不能大于1000000000000）");
+        return Refuse(caption + QStringLiteral("超出范围（绝对值不能大于1000000000000）"));
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -41,9 +43,9 @@ QString RedReversedText(const DocHeader& h, DocChange change);
 /// closed or open as they are now until it ends (closing a month waits for it, and it for a close
 /// under way), so that what it checks of the closed months is still true when it commits.
 void HoldClosedMonths();
-/// Under HoldClosedMonths: the closed-period refusal (the last closed day + ending) when one of
-/// dates is not after the last closed day (an invalid date is not); empty when all are open.
-QString ClosedPeriodRefusal(const QList<QDate>& dates, const QString& ending);
+/// Under HoldClosedMonths: every one of dates is after the last closed day (an invalid date is
+/// not); else the closed-period refusal, the last closed day + ending.
+Result<> CheckPeriodOpen(const QList<QDate>& dates, const QString& ending);
 /// The end of the closed-period refusal of voiding ("以前的单据已结帐，不允许作废"), which a red
 /// reversal into a closed month says too.
 QString VoidClosedEnding();
@@ -53,10 +55,10 @@ QString VoidClosedEnding();
 inline constexpr double kLargestAmount = 1e12;
 /// What a number entered for a field is: a quantity, price or amount, or a rate in percent.
 enum class NumberKind { Amount, Percent };
-/// The refusal of a number entered for the field captioned caption ("数量", "折扣点%"): not a
-/// finite number, an amount beyond ±kLargestAmount, or a percent outside 0 to 100. Empty when
-/// the books can hold it.
-QString NumberRefusal(const QString& caption, double value, NumberKind kind = NumberKind::Amount);
+/// A number entered for the field captioned caption ("数量", "折扣点%") that the books can hold;
+/// refused when it is not a finite number, an amount beyond ±kLargestAmount, or a percent
+/// outside 0 to 100, with the field's name.
+Result<> CheckNumber(const QString& caption, double value, NumberKind kind = NumberKind::Amount);
 
 /// The refusal of a correction whose document was changed in the books since it was read (a
 /// payment, a print, a delivery mark, a batch drawn, another clerk's correction).

@@ -36,12 +36,12 @@ const char* const kMoved = "(coalesce(grsl,0)<>0 or coalesce(fgsl,0)<>0 or coale
 
 } // namespace
 
-QString OpeningBalances::ClosedText()
+Result<> OpeningBalances::Changeable()
 {
     const QDate closed = LastClosedDate();
     if (closed <= QDate(1900, 1, 1))
         return {};
-    return ClosedPeriodText(closed, QStringLiteral("以前的月份已结帐，期初余额不允许修改"));
+    return Refuse(ClosedPeriodText(closed, QStringLiteral("以前的月份已结帐，期初余额不允许修改")));
 }
 
 QList<QPair<QString, QString>> OpeningBalances::Warehouses()
@@ -54,7 +54,7 @@ QList<QPair<QString, QString>> OpeningBalances::Warehouses()
 
 void OpeningBalances::load(const QString& ckno)
 {
-    m_closed = ClosedText();
+    m_closed = Changeable().refusal();
     m_ckno = ckno;
     m_state = State::Browse;
     m_edit = -1;
@@ -115,17 +115,17 @@ bool OpeningBalances::setValue(int row, const QString& column, const QVariant& v
     if ((column != kSpno && column != kQcsl && column != kQcje) || !edit(row))
         return false;
     if (column != kSpno)
-        if (const QString refusal = numberRefusal(column, VariantToFloat(value)); !refusal.isEmpty())
-            return refuse(refusal);
+        if (const Result<> number = checkNumber(column, VariantToFloat(value)); !number)
+            return refuse(number.refusal());
     m_rows.setValue(row, column, column == kSpno ? QVariant(value.toString().trimmed()) : QVariant(VariantToFloat(value)));
     if (column == kSpno)
         nameGoods(row);
     return true;
 }
 
-QString OpeningBalances::numberRefusal(const QString& column, double value)
+Result<> OpeningBalances::checkNumber(const QString& column, double value)
 {
-    return NumberRefusal(column == kQcsl ? QStringLiteral("期初数量") : QStringLiteral("期初金额"), value);
+    return CheckNumber(column == kQcsl ? QStringLiteral("期初数量") : QStringLiteral("期初金额"), value);
 }
 
 bool OpeningBalances::post()
@@ -152,8 +152,8 @@ bool OpeningBalances::post()
             return refuse(QStringLiteral("请选择末级商品"));
     }
     for (const QString& column : {kQcsl, kQcje})
-        if (const QString refusal = numberRefusal(column, m_rows.num(row, column)); !refusal.isEmpty())
-            return refuse(refusal);
+        if (const Result<> number = checkNumber(column, m_rows.num(row, column)); !number)
+            return refuse(number.refusal());
     bool accepted = true;
     try {
         // a wait for another clerk's lock that ran out runs the whole post again
@@ -162,8 +162,8 @@ bool OpeningBalances::post()
             Transaction tx(Db::main());
             // the openings are those of every closed month: they stay as they were once one is
             HoldClosedMonths();
-            if (const QString closed = ClosedText(); !closed.isEmpty()) {
-                accepted = refuse(closed);
+            if (const Result<> changeable = Changeable(); !changeable) {
+                accepted = refuse(changeable.refusal());
                 return;
             }
             // the warehouse's row serialises the numbering of its opening batches
@@ -253,7 +253,7 @@ bool OpeningBalances::remove(int row)
         Transaction tx(Db::main());
         HoldClosedMonths();
         // closed meanwhile
-        closed = ClosedText();
+        closed = Changeable().refusal();
         if (!closed.isEmpty())
             return;
         WriteLog(QStringLiteral("删除期初商品[") + spno + u']' + m_rows.str(row, QStringLiteral("_spname")) + QStringLiteral(";仓库:") + m_ckno
@@ -311,8 +311,8 @@ bool OpeningBalances::importAll(const QList<Entry>& entries, int* failedAt, QStr
     {
         Transaction tx(Db::main());
         HoldClosedMonths();
-        if (const QString closed = ClosedText(); !closed.isEmpty()) {
-            *refusal = closed;
+        if (const Result<> changeable = Changeable(); !changeable) {
+            *refusal = changeable.refusal();
             return false;
         }
         for (int i = 0; i < entries.size(); ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "data/rowset.h"
 
 #include <QList>
@@ -15,9 +16,9 @@ class OpeningBalances {
 public:
     enum class State { Browse, Edit, Insert };
 
-    /// Once a month is closed the openings are those of the closed months and stay as they are:
-    /// the refusal then ("2026-01-31以前的月份已结帐，期初余额不允许修改"), else empty.
-    static QString ClosedText();
+    /// The openings may change: no month is closed yet. Once one is, they are the openings of
+    /// the closed months and stay as they are ("2026-01-31以前的月份已结帐，期初余额不允许修改").
+    static Result<> Changeable();
 
     /// The warehouses of the tree, in code order: code and "[code]name".
     static QList<QPair<QString, QString>> Warehouses();
@@ -31,7 +32,7 @@ public:
     const RowSet& rows() const { return m_rows; }
     State state() const { return m_state; }
     /// A month was closed when the list was read: nothing can be added, changed or deleted, and
-    /// ClosedText() says why.
+    /// closedText() says why.
     bool readOnly() const { return !m_closed.isEmpty(); }
     const QString& closedText() const { return m_closed; }
     int editRow() const { return m_edit; }
@@ -70,7 +71,7 @@ public:
 
 private:
     static bool importAll(const QList<Entry>& entries, int* failedAt, QString* refusal);
-    static QString numberRefusal(const QString& column, double value);
+    static Result<> checkNumber(const QString& column, double value);
     bool refuse(const QString& text);
     void nameGoods(int row);
     bool write(int row);
