@@ -8,6 +8,7 @@
 #include "data/params.h"
 #include "engine/balances.h"
 #include "engine/docops.h"
+#include "engine/monthend.h"
 #include "engine/numbering.h"
 #include "engine/stock.h"
 #include "data/codelookup.h"
@@ -599,7 +600,7 @@ bool GoodsDocument::save()
             Transaction tx(Db::main());
             // before any lock of a document: what the save finds of the closed months stays
             // true to its commit, and every saver takes its locks in the same order
-            HoldClosedMonths();
+            HoldCostMonths(Db::main(), CostMonthsHold::Check);
             // the number is taken under the numbering lock, which is held to the commit: as
             // late as possible, unless the number names the document's own batches
             const bool numberFirst = SystemParams.CostMethod == CostBatch;

@@ -5,6 +5,7 @@
 #include "base/utils.h"
 #include "data/db.h"
 #include "engine/docops.h"
+#include "engine/monthend.h"
 #include "engine/numbering.h"
 
 namespace zova {
@@ -86,7 +87,7 @@ bool RowDocumentList::post()
         RetryOnLockConflict(Db::main(), [&] {
             accepted = true;
             Transaction tx(Db::main());
-            HoldClosedMonths();
+            HoldCostMonths(Db::main(), CostMonthsHold::Check);
             QList<QDate> dates{date};
             if (!m_editNew)
                 dates << m_dateAsRead;

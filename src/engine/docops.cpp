@@ -6,6 +6,7 @@
 #include "data/doctypes.h"
 #include "data/params.h"
 #include "engine/balances.h"
+#include "engine/monthend.h"
 #include "engine/numbering.h"
 #include "engine/stock.h"
 
@@ -17,13 +18,6 @@
 namespace zova {
 
 namespace {
-/// Closing a month updates its cbcalc row: a share lock of the table keeps it waiting.
-void HoldMonthEnd(Db& db)
-{
-    if (db.engine() == DbEngine::Postgres)
-        db.exec(QStringLiteral("lock table cbcalc in share mode"));
-}
-
 /// Runs work on a document in one transaction and logs action + title + "[" + number + "]"
 /// (nothing when action is empty). False, with nothing changed or logged, when the document is
 /// missing or anything fails; *why then says what (the engine's own message, or a rule's). A
@@ -39,7 +33,7 @@ bool changeDocument(const QString& table, qint64 pid, const QString& action, con
         RetryOnLockConflict(Db::main(), [&] {
             Transaction tx(Db::main());
             // the months as closed now stay so until the change is committed
-            HoldClosedMonths();
+            HoldCostMonths(Db::main(), CostMonthsHold::Check);
             // a clerk changing the same document at the same moment finishes first; a document he
             // voided is then gone, and one he verified is read as verified
             const DocHeader h = Db::main().lockRow(table, QStringLiteral("pid"), pid) ? ReadDocHeader(table, pid) : DocHeader{};
@@ -79,8 +73,6 @@ void refuseClosed(const QDate& date, const QString& ending)
 const Params pidParam(qint64 pid) { return {{QStringLiteral("pid"), pid}}; }
 
 } // namespace
-
-void HoldClosedMonths() { HoldMonthEnd(Db::main()); }
 
 QString VoidClosedEnding() { return QStringLiteral("以前的单据已结帐，不允许作废"); }
 

@@ -39,11 +39,8 @@ enum class DocChange { Reverse, Void, Unverify };
 /// (voiding the copy undoes the reversal). Empty when the change is allowed.
 QString RedReversedText(const DocHeader& h, DocChange change);
 
-/// The first step of every transaction that adds, changes or removes documents: the months stay
-/// closed or open as they are now until it ends (closing a month waits for it, and it for a close
-/// under way), so that what it checks of the closed months is still true when it commits.
-void HoldClosedMonths();
-/// Under HoldClosedMonths: every one of dates is after the last closed day (an invalid date is
+/// Inside a transaction that adds, changes or removes documents or openings, after
+/// HoldCostMonths(db, CostMonthsHold::Check) (engine/monthend.h), its first step: every one of dates is after the last closed day (an invalid date is
 /// not); else the closed-period refusal, the last closed day + ending.
 Result<> CheckPeriodOpen(const QList<QDate>& dates, const QString& ending);
 /// The end of the closed-period refusal of voiding ("以前的单据已结帐，不允许作废"), which a red

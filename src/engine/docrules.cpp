@@ -1,4 +1,3 @@
-#include "engine/docrules.h"
 
 #include "base/prompt.h"
 #include "base/rights.h"
@@ -8,6 +7,8 @@
 #include "data/params.h"
 #include "engine/balances.h"
 #include "engine/docops.h"
+#include "engine/docrules.h"
+#include "engine/monthend.h"
 #include "engine/numbering.h"
 
 #include <QDate>
@@ -165,7 +166,7 @@ ActionOutcome RedReverseAsked(qint64 pid, qint64* newPid, QString* newNo)
         RetryOnLockConflict(Db::main(), [&] {
             // id and number are taken under the numbering lock that the transaction then holds
             Transaction tx(Db::main());
-            HoldClosedMonths();
+            HoldCostMonths(Db::main(), CostMonthsHold::Check);
             k = NextDocNo(d.djtype);
             n = NextDocPid();
             ok = RedReverseDocument(pid, n, k, d.djtype, &why);

@@ -7,6 +7,7 @@
 #include "data/params.h"
 #include "engine/balances.h"
 #include "engine/docops.h"
+#include "engine/monthend.h"
 
 #include <QHash>
 
@@ -161,7 +162,7 @@ bool OpeningBalances::post()
             accepted = true;
             Transaction tx(Db::main());
             // the openings are those of every closed month: they stay as they were once one is
-            HoldClosedMonths();
+            HoldCostMonths(Db::main(), CostMonthsHold::Check);
             if (const Result<> changeable = Changeable(); !changeable) {
                 accepted = refuse(changeable.refusal());
                 return;
@@ -251,7 +252,7 @@ bool OpeningBalances::remove(int row)
     QString closed;
     RetryOnLockConflict(Db::main(), [&] {
         Transaction tx(Db::main());
-        HoldClosedMonths();
+        HoldCostMonths(Db::main(), CostMonthsHold::Check);
         // closed meanwhile
         closed = Changeable().refusal();
         if (!closed.isEmpty())
@@ -310,7 +311,7 @@ bool OpeningBalances::importAll(const QList<Entry>& entries, int* failedAt, QStr
     *failedAt = -1;
     {
         Transaction tx(Db::main());
-        HoldClosedMonths();
+        HoldCostMonths(Db::main(), CostMonthsHold::Check);
         if (const Result<> changeable = Changeable(); !changeable) {
             *refusal = changeable.refusal();
             return false;

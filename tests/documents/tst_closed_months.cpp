@@ -7,6 +7,7 @@
 #include "documents/salesdocument.h"
 #include "documents/settlements.h"
 #include "engine/docrules.h"
+#include "engine/monthend.h"
 #include "engine/stock.h"
 #include "masterdata/openingbalances.h"
 
@@ -51,6 +52,7 @@ bool closeMonth(const DbConfig& config, int waitMs = 10000)
     conn.setLockTimeout(waitMs);
     try {
         Transaction tx(conn);
+        HoldCostMonths(conn, CostMonthsHold::Change);
         conn.exec(QStringLiteral("update cbcalc set endflag='已结账' where xyear=:y and xmonth=:m"),
                   {{QStringLiteral("y"), kToday.year()}, {QStringLiteral("m"), kToday.month()}});
         conn.exec(QStringLiteral("insert into xlog(dt,opername,mm) values(:dt,'chief',:mm)"),
