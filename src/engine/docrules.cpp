@@ -1,3 +1,4 @@
+#include "engine/docrules.h"
 
 #include "base/prompt.h"
 #include "base/rights.h"
@@ -7,7 +8,6 @@
 #include "data/params.h"
 #include "engine/balances.h"
 #include "engine/docops.h"
-#include "engine/docrules.h"
 #include "engine/monthend.h"
 #include "engine/numbering.h"
 
