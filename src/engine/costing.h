@@ -6,6 +6,8 @@
 
 namespace zova {
 
+class Db;
+
 /// Told at the start of each step of a calculation or maintenance ("读取单据", "计算成本", "写回"),
 /// so that a window or zova-cli can show where a long operation is. May be empty.
 using StepReporter = std::function<void(const QString& step)>;
@@ -22,13 +24,21 @@ bool NoValue(double value);
 /// costs a few more. The quantity must not be 0.
 double UnitCost(double value, double quantity);
 
+/// The costs of one month from S to E (whole days) by the method of a CostMethodKind value
+/// (anything unknown is the average), Z the discount flag (1: receipts enter at their amount after
+/// discount), in memory: it reads the month (the opening: balance rows, and the lines before the
+/// month, stored in cbqc for S or else summed from every earlier line; the month's lines in the
+/// order of documents and lines; the goods rows), lets the method assign the costs, writes back
+/// the lines and goods rows whose values changed, and stores the opening of the next month in
+/// cbqc. Raises DbError; runs in the caller's transaction, which holds the documents
+/// (HoldDocuments) so that what it stores stays true.
+void RunCostMonth(Db& db, int method, int Z, const QDate& S, const QDate& E, const StepReporter& report = {});
+
 /// The month's costs by the arithmetic average: every issue and transfer line (201, 202, 601,
-/// 301) of the month from S to E (whole days) gets its quantity times the average unit cost of its
-/// goods item (value at S plus the month's receipts over quantity at S plus the month's receipts,
-/// rounded to 2 decimals); the goods rows' cbsl and cbje end with the closing quantity and value.
-/// Z is the discount flag (1: receipts enter at their amount after discount). Works in memory in
-/// one pass over the month's lines and writes the results back in one batch; raises DbError; the
-/// caller owns the transaction.
+/// 301) of the month gets its quantity times the average unit cost of its goods item (value at S
+/// plus the month's receipts over quantity at S plus the month's receipts, rounded to 2
+/// decimals); the goods rows' cbsl and cbje end with the closing quantity and value. Holds the
+/// documents and runs RunCostMonth on the program's connection; the caller owns the transaction.
 void CalcCostAverage(int Z, const QDate& S, const QDate& E, const StepReporter& report = {});
 
 /// The month's costs first in, first out: issue lines of the month, in the order of their
@@ -46,7 +56,7 @@ void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& rep
 /// quantity and value. Same conditions as CalcCostAverage.
 void CalcCostBatch(int Z, const QDate& S, const QDate& E, const StepReporter& report = {});
 
-/// Runs the method of a CostMethodKind value (anything unknown is the average).
+/// Runs the method of a CostMethodKind value (anything unknown is the average), as above.
 void CalcCost(int method, int Z, const QDate& S, const QDate& E, const StepReporter& report = {});
 
 } // namespace zova

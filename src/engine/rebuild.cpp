@@ -6,6 +6,7 @@
 #include "data/db.h"
 #include "data/doctypes.h"
 #include "data/schema.h"
+#include "data/textcodes.h"
 #include "engine/stock.h"
 
 #include <vector>

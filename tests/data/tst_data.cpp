@@ -8,6 +8,7 @@
 #include "data/password.h"
 #include "data/rowset.h"
 #include "data/schema.h"
+#include "data/textcodes.h"
 
 #include <QCoreApplication>
 #include <QDir>
