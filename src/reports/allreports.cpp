@@ -1,6 +1,7 @@
 #include "reports/allreports.h"
 
 #include "reports/purchasereports.h"
+#include "reports/salesreports.h"
 #include "reports/stockreports.h"
 
 namespace zova::reports {
@@ -13,6 +14,7 @@ void RegisterAllReports()
     done = true;
     RegisterStockReports();
     RegisterPurchaseReports();
+    RegisterSalesReports();
 }
 
 } // namespace zova::reports

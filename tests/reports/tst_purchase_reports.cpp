@@ -4,6 +4,7 @@
 #include "common/testdb.h"
 #include "reports/allreports.h"
 #include "reports/reportmodel.h"
+#include "reportrows.h"
 
 #include <QTest>
 
@@ -34,18 +35,6 @@ void PurchaseShop()
              "(3,1,'C',2,100,90),(4,1,'A',10,999,999),(5,1,'A',1,70,70),(6,1,'B',1,40,40),(7,1,'C',-2,-30,-30)",
          })
         db.exec(QString::fromUtf8(sql));
-}
-
-QStringList rowsOf(const ReportModel& m)
-{
-    QStringList out;
-    for (int r = 0; r < m.rows().rowCount(); ++r) {
-        QStringList cells;
-        for (const ReportColumn& c : m.columns())
-            cells << FormatCellText(m.rows().value(r, c.field), c.format);
-        out << cells.join(u'|');
-    }
-    return out;
 }
 
 } // namespace
@@ -119,7 +108,7 @@ private slots:
         if (!ck.isEmpty())
             m.request().values.insert(QStringLiteral("ck"), {ck, ck});
         QVERIFY(m.run());
-        QCOMPARE(rowsOf(m), expected);
+        QCOMPARE(test::ReportRows(m), expected);
         QCOMPARE(m.footerValue(3).toString(), QStringLiteral("合计："));
         double sl = 0, je = 0;
         for (int r = 0; r < m.rows().rowCount(); ++r) {
@@ -170,7 +159,7 @@ private slots:
         m.request().from = from;
         m.request().to = to;
         QVERIFY(m.run());
-        QCOMPARE(rowsOf(m), expected);
+        QCOMPARE(test::ReportRows(m), expected);
         QCOMPARE(m.footerValue(1).toString(), QStringLiteral("合计："));
         QCOMPARE(m.footerValue(2).toDouble(), footer);
     }
