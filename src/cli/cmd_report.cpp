@@ -48,6 +48,9 @@ Result<QList<Option>> reportOptions(const QString& className)
         if (!c.required.isEmpty())
             help += QStringLiteral("（必填）");
         options << Option{c.name, formOf(c.kind), help};
+        // a box checked when the window opens is checked here too, unless told otherwise
+        if (c.kind == CondKind::Check && c.checked)
+            options << Option{QStringLiteral("no-") + c.name, Form::Flag, QStringLiteral("不") + help};
     }
     options << Option{QStringLiteral("csv"), Form::Flag, QStringLiteral("CSV 写到标准输出（缺省）")}
             << Option{QStringLiteral("xls"), Form::File, QStringLiteral("写成 .xls 文件")}
@@ -92,6 +95,8 @@ int run(const ReportDef& def, const Args& a)
     if (a.options.contains(QStringLiteral("to")))
         model.request().to = QDate::fromString(a.option(QStringLiteral("to")), QStringLiteral("yyyy-MM-dd"));
     for (const ConditionDef& c : def.conditions) {
+        if (c.kind == CondKind::Check && a.options.contains(QStringLiteral("no-") + c.name))
+            model.request().values.remove(c.name);
         if (!a.options.contains(c.name))
             continue;
         const Result<ConditionValue> v = conditionValue(c, a.option(c.name));

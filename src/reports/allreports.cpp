@@ -1,5 +1,6 @@
 #include "reports/allreports.h"
 
+#include "reports/accountreports.h"
 #include "reports/purchasereports.h"
 #include "reports/salesreports.h"
 #include "reports/stockreports.h"
@@ -15,6 +16,7 @@ void RegisterAllReports()
     RegisterStockReports();
     RegisterPurchaseReports();
     RegisterSalesReports();
+    RegisterAccountReports();
 }
 
 } // namespace zova::reports

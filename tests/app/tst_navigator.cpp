@@ -15,8 +15,6 @@ namespace {
 /// window added to the program leaves this list; an entry whose window goes missing joins it, and
 /// the test says which.
 const QStringList kNotBuiltYet{
-    "1106 厂商对账",       "1107 厂商余额",       "1209 客户对账",       "1210 客户余额",
-    "1211 客户结算汇总表", "1212 客户结算明细表", "1213 客户往来汇总表",
     "1304 零售客户汇总表", "1305 零售客户对账",   "1306 零售收款明细表", "1403 单据列表",
     "1404 作废单据查询",   "1505 帐户查询",       "1606 商品成本毛利表", "1607 部门成本毛利表",
     "1608 客户成本毛利表", "1609 业务员成本毛利表", "1610 收支利润汇总表", "1701 仓库送货",

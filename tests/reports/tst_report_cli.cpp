@@ -140,6 +140,25 @@ private slots:
         QCOMPARE(lines[1], QStringLiteral(",,,,,上期结转,,,,,,,10.00,100.00,1000.00"));
     }
 
+    // The statements without their customer or supplier exit with the window's message; the
+    // sales and account members are listed and answer with their conditions as options.
+    void accountMembers()
+    {
+        for (const auto& [cls, message] : {std::pair{"TfrmBuyerDz", "请选择客户"}, {"TfrmSellerDz", "请选择厂商"}}) {
+            const Run r = cli(base(QLatin1String(cls)));
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.contains(QString::fromUtf8(message)), qPrintable(r.err));
+        }
+        Run r = cli({"report", "--list"});
+        for (const char* cls : {"TfrmXsDay", "TfrmXsPsn", "TfrmXsBuyer", "TfrmXsBSum", "TfrmXsWLDay", "TfrmBuyerDz", "TfrmSellerDz",
+                                "TfrmBuyerYe", "TfrmSellerYe", "TfrmXsTj", "TfrmXsJsQry", "TfrmXsHkDay", "TfrmCgSum", "TfrmCgSeller"})
+            QVERIFY2(r.out.contains(QLatin1String(cls) + u'\t'), cls);
+        r = cli(base("TfrmXsHkDay") + QStringList{"--from", "2026-04-01", "--to", "2026-03-31", "--no-detail"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("客户编号,客户名称,今日售出,累计售出,今日结算,累计结算"), QStringLiteral("合计,,0.00,0.00,0.00,0.00")}));
+    }
+
     // --xls/--xlsx write only regular files: a symbolic link or a device where the file should
     // go is refused with the reason, and stays as it was.
     void exportsOnlyToRegularFiles()
