@@ -281,15 +281,13 @@ ReportDef xsHkDay()
             .detailCheck = u"detail"_s,
             .groupBy = {u"buyertype"_s},
             .groupRow = GroupRow::Before,
-            .groupTexts = {u"typename"_s},
+            .groupFrom = {{u"xno"_s, u"buyertype"_s}, {u"xname"_s, u"typename"_s}},
             .totalLabel = {{u"xno"_s, u"合计"_s}},
             .totalAlways = true,
             .derive =
                 [](SumRow& row) {
-                    if (row.kind() == SumRowKind::Group) {
-                        row.setText(u"xno"_s, row.text(u"buyertype"_s));
-                        row.setText(u"xname"_s, row.text(u"typename"_s));
-                    } else if (row.kind() == SumRowKind::Detail) {
+                    // the customers indented under their category
+                    if (row.kind() == SumRowKind::Detail) {
                         row.setText(u"xno"_s, u"  "_s + row.text(u"buyerno"_s));
                         row.setText(u"xname"_s, u"  "_s + row.text(u"buyername"_s));
                     }

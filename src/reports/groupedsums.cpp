@@ -149,6 +149,9 @@ public:
                 for (const FieldText& l : m_spec.groupLabel)
                     if (const int c = position(l.first); c >= 0)
                         text(head, c) = l.second;
+                for (const auto& [field, from] : m_spec.groupFrom)
+                    if (const int c = position(field), f = position(from); c >= 0 && f >= 0)
+                        text(head, c) = text(first, f);
             }
             if (head >= 0 && m_spec.groupRow == GroupRow::Before)
                 order.push_back(head);

@@ -134,6 +134,9 @@ struct GroupedSums {
     GroupRow groupRow = GroupRow::None;
     QStringList groupTexts;       ///< texts a group row takes from its first row, besides groupBy
     QList<FieldText> groupLabel;  ///< texts written on a group row ({"sp", "小计"})
+    /// Fields a group row fills from another field of its first row ({"xno", "buyertype"}: the
+    /// category's code where its customers show theirs).
+    QList<FieldText> groupFrom;
     bool groupNeedsKey = false;   ///< a group whose groupBy fields are empty has no group row
     QList<FieldText> totalLabel;  ///< the total row's texts ({"buyername", "合计"}); none: no total row
     bool totalAlways = false;     ///< a total row also when there is no other row

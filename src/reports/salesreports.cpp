@@ -113,15 +113,6 @@ ReportDef xsBSum()
     };
 }
 
-/// Sets the code and name shown on a category row from the category's own fields.
-void categoryTexts(SumRow& row)
-{
-    if (row.kind() == SumRowKind::Group) {
-        row.setText(u"xno"_s, row.text(u"buyertype"_s));
-        row.setText(u"xname"_s, row.text(u"typename"_s));
-    }
-}
-
 ReportDef xsWLDay()
 {
     // one statement by customer: the category rows are the sums of their customers (a customer
@@ -148,12 +139,11 @@ ReportDef xsWLDay()
             .detailCheck = u"detail"_s,
             .groupBy = {u"buyertype"_s},
             .groupRow = GroupRow::Before,
-            .groupTexts = {u"typename"_s},
+            .groupFrom = {{u"xno"_s, u"buyertype"_s}, {u"xname"_s, u"typename"_s}},
             .groupNeedsKey = true,
             .totalLabel = {{u"xno"_s, u"合计"_s}},
             .totalAlways = true,
             .sortBy = u"xno"_s,
-            .derive = categoryTexts,
         }),
     };
 }

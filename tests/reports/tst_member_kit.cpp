@@ -81,6 +81,7 @@ private slots:
             {"flat", flat},
             {"subtotals", {"|0101003|8|900|112.5|0", "|小计|8|900|0|0", "S1|0101001|8|1050|131.25|0", "S1|小计|8|1050|0|0", "合计||16|1950|0|0"}},
             {"headings", {"S1||8|1050|0|0", "合计||16|1950|0|0"}},
+            {"headings named", {"S1|S1|8|1050|0|0", "合计||16|1950|0|0"}},
             {"headings with details", {"|0101003|8|900|112.5|0", "S1||8|1050|0|0", "S1|0101001|8|1050|131.25|0", "合计||16|1950|0|0"}},
             {"regrouped", {"||8|900|112.5|0", "S1||8|1050|131.25|0"}},
             {"regrouped with details", flat},
@@ -118,6 +119,8 @@ private slots:
             s.groupNeedsKey = true;
             s.detailCheck = "detail";
             s.totalLabel = {{"sellerno", "合计"}};
+            if (layout.endsWith(QLatin1String("named")))
+                s.groupFrom = {{"spno", "sellerno"}};
         } else if (layout.startsWith(QLatin1String("regrouped"))) {
             s.key = {"sellerno"};
             s.detailCheck = "detail";
