@@ -1,13 +1,15 @@
 // The heaviest stock reports over a year of books: the cost movement summary (TfrmJxcJe), the
 // quantity movement summary (TfrmJxcSl) and the stock ledger (TfrmBook) of the busiest goods item
-// in its busiest warehouse. Each time is printed beside the time of the bare grouped query over
+// in its busiest warehouse; then the sales, purchase and account members (on books with customers
+// and suppliers: those of bench_makebooks). Each time is printed beside the time of the bare grouped query over
 // the same document lines, measured in the same run: the member's model alone, and the window
 // from its query button to the filled grid with its footers (offscreen).
 //
 //   bench_reports --books FILE   runs on a copy of FILE (the books are never changed)
 //   bench_reports                makes small books of its own first (a year, 1,000 goods)
 //   bench_reports --make FILE    only writes those small books to FILE
-//   --only year | book           runs only the year's summaries or only the ledger
+//   --only year | sales | book   runs only the year's stock summaries, the sales and account
+//                                members, or the ledger
 #include "base/session.h"
 #include "data/db.h"
 #include "data/schema.h"
@@ -18,6 +20,7 @@
 #include "ui/windowregistry.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
@@ -112,6 +115,91 @@ std::unique_ptr<TfrmReport> openWindow(const QString& className, const QDate& fr
     return w;
 }
 
+/// The sales and account members over the year, each beside a bare grouped query of what it reads:
+/// the customer summary by goods beside its own grouping, the statements of the busiest customer and
+/// supplier beside the read of their rows, every other member beside the year's lines grouped by
+/// customer and type (the heaviest read any of them needs). Model and window.
+void salesAndAccounts(const QDate& first, const QDate& last)
+{
+    Db& db = Db::main();
+    const Params range{{QStringLiteral("sdt"), first}, {QStringLiteral("edt"), last}};
+    const QString buyer = db.scalar(QStringLiteral("select buyerno from djm where djtype in ('201','401') and buyerno is not null "
+                                                   "group by buyerno order by count(*) desc,buyerno limit 1")).toString();
+    const QString seller = db.scalar(QStringLiteral("select sellerno from djm where djtype in ('101','402') and sellerno is not null "
+                                                    "group by sellerno order by count(*) desc,sellerno limit 1")).toString();
+    if (buyer.isEmpty() || seller.isEmpty()) {
+        std::printf("no customers or suppliers in these books: the sales and account members are not measured\n");
+        return;
+    }
+    auto rowsOf = [&](const char* party, const char* settle, const char* doc, const QString& code) {
+        const QString p = QString::fromLatin1(party);
+        return [&db, p, code, first, last, settle, doc] {
+            const Params v{{QStringLiteral("c"), code}, {QStringLiteral("sdt"), first}, {QStringLiteral("edt"), last}};
+            drain(db.query(QStringLiteral("select m.pid,1,m.djdate,m.djno,m.skje,m.flje from djm m where m.%1=:c and m.djtype='%2' "
+                                          "and m.djdate>=:sdt and m.djdate<=:edt union all "
+                                          "select m.pid,d.xh,m.djdate,m.djno,d.zhje,d.je from djm m join djd d on d.pid=m.pid "
+                                          "where m.%1=:c and m.djtype='%3' and m.djdate>=:sdt and m.djdate<=:edt")
+                               .arg(p, QLatin1String(settle), QLatin1String(doc)),
+                           v));
+        };
+    };
+    struct Member {
+        const char* cls;
+        std::function<void()> bare;
+        const char* bareName;
+        QString condition, code;
+    };
+    const std::function<void()> lines = [&] {
+        drain(db.query(QStringLiteral("select m.buyerno,m.djtype,sum(d.sl),sum(d.je),sum(d.zhje) from djm m join djd d on d.pid=m.pid "
+                                      "where m.djdate>=:sdt and m.djdate<=:edt group by m.buyerno,m.djtype"),
+                       range));
+    };
+    const QList<Member> members{
+        {"TfrmXsBSum",
+         [&] {
+             drain(db.query(QStringLiteral("select b.buyername,g.spname,g.spmodal,sum(d.sl),sum(d.je),sum(d.zhje) from djm m "
+                                           "join djd d on d.pid=m.pid join goods g on g.spno=d.spno join buyer b on b.buyerno=m.buyerno "
+                                           "where m.djdate>=:sdt and m.djdate<=:edt and m.djtype in ('201','601') "
+                                           "group by b.buyername,g.spname,g.spmodal"),
+                            range));
+         },
+         "its own grouping", {}, {}},
+        {"TfrmBuyerDz", rowsOf("buyerno", "401", "201", buyer), "read of its rows", QStringLiteral("buyer"), buyer},
+        {"TfrmSellerDz", rowsOf("sellerno", "402", "101", seller), "read of its rows", QStringLiteral("seller"), seller},
+        {"TfrmXsDay", lines, "lines by customer and type", {}, {}},
+        {"TfrmXsPsn", lines, "lines by customer and type", {}, {}},
+        {"TfrmXsBuyer", lines, "lines by customer and type", {}, {}},
+        {"TfrmXsWLDay", lines, "lines by customer and type", QStringLiteral("detail"), QStringLiteral("1")},
+        {"TfrmBuyerYe", lines, "lines by customer and type", {}, {}},
+        {"TfrmSellerYe", lines, "lines by customer and type", {}, {}},
+        {"TfrmXsTj", lines, "lines by customer and type", {}, {}},
+        {"TfrmXsJsQry", lines, "lines by customer and type", {}, {}},
+        {"TfrmXsHkDay", lines, "lines by customer and type", QStringLiteral("detail"), QStringLiteral("1")},
+        {"TfrmCgSum", lines, "lines by customer and type", {}, {}},
+        {"TfrmCgSeller", lines, "lines by customer and type", {}, {}},
+    };
+    for (const Member& k : members) {
+        ReportModel m(*FindReport(QString::fromLatin1(k.cls)));
+        m.request().from = first;
+        m.request().to = last;
+        m.request().values.clear();
+        std::unique_ptr<TfrmReport> w = openWindow(QString::fromLatin1(k.cls), first, last);
+        if (!k.condition.isEmpty()) {
+            m.request().values.insert(k.condition, {k.code, k.code});
+            if (ReportBox* b = w->box(k.condition); b && b->check())
+                b->check()->setChecked(true);
+            else if (b)
+                b->choose(k.code, k.code);
+        }
+        const QList<double> ms = bestOfEach({k.bare, [&] { m.run(); }, [&] { w->query(); }});
+        QString what = QStringLiteral("%1 over the year (%2 rows)").arg(QLatin1String(k.cls)).arg(m.rows().rowCount());
+        if (k.condition == QLatin1String("buyer") || k.condition == QLatin1String("seller"))
+            what = QStringLiteral("%1 of the busiest %2 (%3 rows)").arg(QLatin1String(k.cls), k.condition).arg(m.rows().rowCount());
+        std::printf("%-60s %9.2f ms   window %8.2f ms   bare %8.2f ms (%s)   ratio %5.2f\n", qPrintable(what), ms[1], ms[2], ms[0],
+                    k.bareName, ms[0] > 0 ? ms[1] / ms[0] : 0.0);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -184,6 +272,10 @@ int main(int argc, char* argv[])
         }
     }
     if (part == QLatin1String("year"))
+        return 0;
+    if (part != QLatin1String("book"))
+        salesAndAccounts(first, last);
+    if (part == QLatin1String("sales"))
         return 0;
     ReportModel book(*FindReport(QStringLiteral("TfrmBook")));
     book.request().from = first;

@@ -1,8 +1,13 @@
-// Checks the stock reports on real-sized books (not a timing): every stock report answers from
-// its window and from `zova-cli report` with the same figures, and the stock distribution of
-// every goods item equals what `zova-cli stock` says for each warehouse.
+// Checks the reports on real-sized books (not a timing): every report member answers from its
+// window and from `zova-cli report` with the same figures, the stock distribution of every goods
+// item equals what `zova-cli stock` says for each warehouse, the sales summary by goods equals the
+// sales lines summed per goods item, and the balance tables close on what `zova-cli balance buyer`
+// and `balance seller` say for every customer and supplier.
 //
-//   bench_report_check --books FILE [--stock-cli N]
+//   bench_report_check --books FILE [--stock-cli N] [--shots DIR]
+//
+// With --shots each member's window is also saved as a picture (DIR/CLASS.png) the first time it
+// is queried, to look at its columns and figures.
 //
 // A copy of FILE is used. The windows run offscreen; what a window shows is its grid (visible
 // columns, every row, the footer) written as CSV, compared with the CSV of `zova-cli report`.
@@ -12,21 +17,27 @@
 #include "base/prompt.h"
 #include "base/session.h"
 #include "base/tableexport.h"
+#include "base/utils.h"
 #include "data/db.h"
 #include "engine/stock.h"
 #include "reports/frmkcfb.h"
+#include "reports/reportmodel.h"
 #include "reports/reportwindows.h"
 #include "ui/datagrid.h"
 #include "ui/gridexport.h"
 #include "ui/windowregistry.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -89,6 +100,10 @@ QString firstDifference(const QByteArray& a, const QByteArray& b)
 
 int rowsOf(const QByteArray& csv) { return int(csv.count('\n')) - 1; }
 
+/// Where the pictures of the windows go (empty: none), and the members already taken.
+QString shotsDir;
+QSet<QString> shot;
+
 /// Runs a case in its window and through zova-cli; says what differs. True when equal.
 bool compareCase(const Case& c, const QString& books)
 {
@@ -106,6 +121,14 @@ bool compareCase(const Case& c, const QString& books)
     }
     for (const auto& [name, code, text] : c.boxes) {
         ReportBox* box = w->box(name);
+        if (box->check()) {
+            // a check box: "1" checks it, anything else clears it
+            const bool on = code == QLatin1String("1");
+            box->check()->setChecked(on);
+            if (on || box->def().checked)
+                args << (on ? QStringLiteral("--") : QStringLiteral("--no-")) + name;
+            continue;
+        }
         if (box->def().kind == reports::CondKind::Text)
             box->choose({}, text);
         else
@@ -117,6 +140,11 @@ bool compareCase(const Case& c, const QString& books)
         return false;
     }
     const QByteArray shown = TableToCsv(TableOfGrid(w->grid()));
+    if (!shotsDir.isEmpty() && !shot.contains(c.className)) {
+        shot.insert(c.className);
+        w->resize(1360, 760);
+        w->grab().save(QDir(shotsDir).filePath(c.className + QStringLiteral(".png")));
+    }
     const CliRun r = runCli(args);
     if (r.code != 0) {
         say(QStringLiteral("%1: zova-cli 退出码 %2: %3").arg(c.describe()).arg(r.code).arg(QString::fromUtf8(r.err)));
@@ -194,6 +222,65 @@ bool compareDistribution(const QString& books, int cliPairs)
     return mismatches == 0 && cliDiffers == 0;
 }
 
+/// The sales summary by goods over the range against the sales and retail lines summed per goods
+/// item in one plain statement.
+bool compareSalesByGoods(const QDate& from, const QDate& to)
+{
+    reports::ReportModel m(*reports::FindReport(QStringLiteral("TfrmXsDay")));
+    m.request().from = from;
+    m.request().to = to;
+    m.run();
+    QHash<QString, std::array<double, 3>> lines;
+    for (Query q = Db::main().query(QStringLiteral("select d.spno,sum(d.sl),sum(d.je),sum(d.zhje) from djm m join djd d on d.pid=m.pid "
+                                                   "join goods g on g.spno=d.spno where m.djtype in ('201','601') "
+                                                   "and m.djdate>=:sdt and m.djdate<=:edt group by d.spno"),
+                                    {{QStringLiteral("sdt"), from}, {QStringLiteral("edt"), to}});
+         !q.eof(); q.next())
+        lines.insert(q.str(0), {q.num(1), q.num(2), q.num(3)});
+    int differs = 0;
+    for (int r = 0; r < m.rows().rowCount(); ++r) {
+        const QString sp = m.rows().str(r, QStringLiteral("spno"));
+        const std::array<double, 3> l = lines.take(sp);
+        const double sl = m.rows().num(r, QStringLiteral("sl")), je = m.rows().num(r, QStringLiteral("je")),
+                     zhje = m.rows().num(r, QStringLiteral("zhje"));
+        if (std::abs(sl - l[0]) > 1e-6 || std::abs(je - RoundAmount(l[1], 2)) > 0.005 || std::abs(zhje - RoundAmount(l[2], 2)) > 0.005) {
+            if (++differs <= 20)
+                say(QStringLiteral("商品 %1: 汇总表 %2 %3 %4，销售明细 %5 %6 %7").arg(sp).arg(sl).arg(je).arg(zhje).arg(l[0]).arg(l[1]).arg(l[2]));
+        }
+    }
+    differs += int(lines.size());
+    say(QStringLiteral("商品销售汇总表 %1..%2: %3 个商品与销售明细%4").arg(DateText(from), DateText(to)).arg(m.rows().rowCount())
+            .arg(differs ? QStringLiteral("有 %1 处不同").arg(differs) : QStringLiteral("相同")));
+    return differs == 0;
+}
+
+/// The balance table of customers (suppliers) up to the last document against `zova-cli balance
+/// buyer` (`seller`) for every one of them.
+bool compareBalances(const QString& books, bool buyer, const QDate& from, const QDate& to)
+{
+    const QString cls = buyer ? QStringLiteral("TfrmBuyerYe") : QStringLiteral("TfrmSellerYe");
+    reports::ReportModel m(*reports::FindReport(cls));
+    m.request().from = from;
+    m.request().to = to;
+    m.run();
+    int differs = 0;
+    for (int r = 0; r < m.rows().rowCount(); ++r) {
+        const QString code = m.rows().str(r, QStringLiteral("xno"));
+        const CliRun c = runCli({QStringLiteral("balance"), buyer ? QStringLiteral("buyer") : QStringLiteral("seller"), code,
+                                 QStringLiteral("--db"), books, QStringLiteral("--operator"), QStringLiteral("001")});
+        const QList<QByteArray> said = c.out.trimmed().split(' ');
+        const double qmje = m.rows().num(r, QStringLiteral("qmje")), qmfl = m.rows().num(r, QStringLiteral("qmfl"));
+        if (c.code != 0 || said.size() != 2 || std::abs(said[0].toDouble() - qmje) > 0.005 || std::abs(said[1].toDouble() - qmfl) > 0.005) {
+            if (++differs <= 20)
+                say(QStringLiteral("%1 %2: 余额表 %3 %4，zova-cli balance %5 %6").arg(cls, code).arg(qmje).arg(qmfl)
+                        .arg(QString::fromUtf8(c.out.trimmed()), QString::fromUtf8(c.err.trimmed())));
+        }
+    }
+    say(QStringLiteral("%1 %2..%3: %4 个与 zova-cli balance %5").arg(cls, DateText(from), DateText(to)).arg(m.rows().rowCount())
+            .arg(differs ? QStringLiteral("有 %1 处不同").arg(differs) : QStringLiteral("相同")));
+    return differs == 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -210,6 +297,11 @@ int main(int argc, char* argv[])
     const qsizetype sc = args.indexOf(QStringLiteral("--stock-cli"));
     if (sc >= 0 && sc + 1 < args.size())
         cliPairs = args[sc + 1] == QLatin1String("all") ? -1 : args[sc + 1].toInt();
+    const qsizetype sh = args.indexOf(QStringLiteral("--shots"));
+    if (sh >= 0 && sh + 1 < args.size()) {
+        shotsDir = args[sh + 1];
+        QDir().mkpath(shotsDir);
+    }
 
     QTemporaryDir dir;
     const QString books = dir.filePath(QStringLiteral("books.mdb"));
@@ -263,6 +355,29 @@ int main(int argc, char* argv[])
     cases << Case{QStringLiteral("TfrmCgSum"), first, last,
                   {{QStringLiteral("seller"), seller, sellerName},
                    {QStringLiteral("ck"), ck1, nameOf("select ckname from store where ckno=:c", ck1)}}};
+    // the sales and account members over the year and a quarter; the statements, the sales by
+    // goods and by customer and goods, and the settlement list also for the busiest customer and
+    // supplier; the check boxes both ways
+    const QString buyer = db.scalar(QStringLiteral("select buyerno from djm where djtype in ('201','401') and buyerno is not null "
+                                                   "group by buyerno order by count(*) desc,buyerno limit 1")).toString();
+    const QString buyerName = nameOf("select buyername from buyer where buyerno=:c", buyer);
+    const auto customer = std::make_tuple(QStringLiteral("buyer"), buyer, buyerName);
+    const auto detail = std::make_tuple(QStringLiteral("detail"), QStringLiteral("1"), QString());
+    const auto noDetail = std::make_tuple(QStringLiteral("detail"), QStringLiteral("0"), QString());
+    for (const char* cls : {"TfrmXsDay", "TfrmXsPsn", "TfrmXsBuyer", "TfrmXsBSum", "TfrmBuyerYe", "TfrmSellerYe", "TfrmXsTj", "TfrmXsJsQry"}) {
+        const QString name = QString::fromLatin1(cls);
+        cases << Case{name, first, last, {}} << Case{name, midFrom, midTo, {}};
+    }
+    for (const char* cls : {"TfrmXsWLDay", "TfrmXsHkDay"}) {
+        const QString name = QString::fromLatin1(cls);
+        cases << Case{name, first, last, {detail}} << Case{name, midFrom, midTo, {noDetail}};
+    }
+    for (const char* cls : {"TfrmXsDay", "TfrmXsBSum", "TfrmXsJsQry"})
+        cases << Case{QString::fromLatin1(cls), first, last, {customer}};
+    for (const auto& [from, to] : {qMakePair(first, last), qMakePair(midFrom, midTo)}) {
+        cases << Case{QStringLiteral("TfrmBuyerDz"), from, to, {customer}}
+              << Case{QStringLiteral("TfrmSellerDz"), from, to, {{QStringLiteral("seller"), seller, sellerName}}};
+    }
     // the ledgers of the busiest goods items, of one receiving transfers, over the year and a quarter
     QList<QPair<QString, QString>> ledgers;
     for (Query q = db.query(QStringLiteral("select m.ckno1,d.spno,count(*) as n from djd d join djm m on d.pid=m.pid "
@@ -284,6 +399,9 @@ int main(int argc, char* argv[])
     for (const Case& k : cases)
         failed += compareCase(k, books) ? 0 : 1;
     failed += compareDistribution(books, cliPairs) ? 0 : 1;
+    failed += compareSalesByGoods(first, last) ? 0 : 1;
+    failed += compareBalances(books, true, first, last) ? 0 : 1;
+    failed += compareBalances(books, false, first, last) ? 0 : 1;
     say(failed ? QStringLiteral("有 %1 项不同").arg(failed) : QStringLiteral("全部相同"));
     return failed ? 1 : 0;
 }

@@ -63,7 +63,7 @@ ReportDef statementDef(Party party)
             << NumberColumn("xsprice", "售价", "0.00", Footer::None);
     for (const auto& [field, title] : {std::pair{"skje", "预收金额"}, {"czje", "冲账金额"}, {"ysye", "帐户余额"}, {"flje", "结算返利"},
                                        {"cflje", "冲返利"}, {"flye", "返利余额"}})
-        columns << NumberColumn(field, title, "0.00", Footer::None);
+        columns << NumberColumn(field, title, "0.00", Footer::None, 100);
 
     // the opening: the master row's opening amounts, the settlements before the start, less the
     // documents before the start
@@ -155,10 +155,10 @@ ReportDef balanceTableDef(Party party)
         .queryButton = u"统计"_s,
         .startDate = StartDate::MonthStart,
         .windowKey = s.buyer ? u"BuyerYe"_s : u"SellerYe"_s,
-        .columns = {TextColumn("xno", code), TextColumn("xname", name, 160, Footer::Caption), AmountColumn("qcje", "期初金额"),
-                    AmountColumn("skje", "预收金额"), AmountColumn("czje", "冲账金额"), AmountColumn("qmje", "期末金额"),
-                    AmountColumn("qcfl", "期初返利"), AmountColumn("flje", "返利金额"), AmountColumn("cflje", "冲返利"),
-                    AmountColumn("qmfl", "期末返利")},
+        .columns = {TextColumn("xno", code), TextColumn("xname", name, 160, Footer::Caption), AmountColumn("qcje", "期初金额", Footer::Sum, 110),
+                    AmountColumn("skje", "预收金额", Footer::Sum, 110), AmountColumn("czje", "冲账金额", Footer::Sum, 110), AmountColumn("qmje", "期末金额", Footer::Sum, 110),
+                    AmountColumn("qcfl", "期初返利", Footer::Sum, 110), AmountColumn("flje", "返利金额", Footer::Sum, 110), AmountColumn("cflje", "冲返利", Footer::Sum, 110),
+                    AmountColumn("qmfl", "期末返利", Footer::Sum, 110)},
         .compute = Grouped({
             .fields = {u"xno"_s, u"xname"_s, u"qcje"_s, u"skje"_s, u"czje"_s, u"qmje"_s, u"qcfl"_s, u"flje"_s, u"cflje"_s, u"qmfl"_s},
             .numbers = {u"qcje"_s, u"skje"_s, u"czje"_s, u"qmje"_s, u"qcfl"_s, u"flje"_s, u"cflje"_s, u"qmfl"_s},
@@ -187,7 +187,7 @@ ReportDef xsTj()
                                       {"ZhJe", "折后金额"}, {"JsJe", "结算金额"}};
     QStringList numbers;
     for (const auto& a : amounts) {
-        columns << NumberColumn(a[0], a[1], "0.00", Footer::None, 90);
+        columns << NumberColumn(a[0], a[1], "0.00", Footer::None, 110);
         numbers << QString::fromLatin1(a[0]);
     }
     return {
@@ -232,7 +232,7 @@ ReportDef xsJsQry()
         .siteScope = true, .siteAlias = u"m"_s,
         .columns = {TextColumn("buyerno", "客户编码"), TextColumn("buyername", "客户名称", 160, Footer::Caption),
                     TextColumn("djdate", "单据日期", 80), TextColumn("djno", "单据编号", 70), TextColumn("typename", "结算方式", 80),
-                    AmountColumn("skje", "结算金额"), AmountColumn("flje", "结算返利"), TextColumn("mm", "摘要", 160)},
+                    AmountColumn("skje", "结算金额", Footer::Sum, 110), AmountColumn("flje", "结算返利", Footer::Sum, 110), TextColumn("mm", "摘要", 160)},
         .baseSql = u"select b.buyerno,b.buyername,m.skje,m.flje,m.djdate,m.djno,m.mm,j.typename "
                    "from (djm m join buyer b on m.buyerno=b.buyerno) left join jstype j on m.jstype=j.jstype "
                    "where m.djdate>=:sdt and m.djdate<=:edt and m.djtype='401'"_s,
@@ -269,9 +269,9 @@ ReportDef xsHkDay()
         .siteScope = true, .siteAlias = u"m"_s,
         .footer = false,
         .sortable = true,
-        .columns = {TextColumn("xno", "客户编号"), TextColumn("xname", "客户名称", 180), AmountColumn("ysje", "今日售出", Footer::None, 90),
-                    AmountColumn("hjysje", "累计售出", Footer::None, 90), AmountColumn("skje", "今日结算", Footer::None, 90),
-                    AmountColumn("hjskje", "累计结算", Footer::None, 90)},
+        .columns = {TextColumn("xno", "客户编号"), TextColumn("xname", "客户名称", 180), AmountColumn("ysje", "今日售出", Footer::None, 110),
+                    AmountColumn("hjysje", "累计售出", Footer::None, 110), AmountColumn("skje", "今日结算", Footer::None, 110),
+                    AmountColumn("hjskje", "累计结算", Footer::None, 110)},
         .compute = Grouped({
             .fields = {u"xno"_s, u"xname"_s, u"ysje"_s, u"hjysje"_s, u"skje"_s, u"hjskje"_s, u"buyerno"_s, u"buyername"_s,
                        u"buyertype"_s, u"typename"_s},

@@ -37,8 +37,8 @@ ReportDef xsDay()
         .siteScope = true, .siteAlias = u"m"_s,
         .windowKey = u"XsDay"_s,
         .columns = {TextColumn("spno", "商品编码"), TextColumn("spname", "商品名称", 200), TextColumn("spmodal", "商品型号"),
-                    TextColumn("spdw", "商品单位", 80, Footer::Caption), NumberColumn("sl", "数量"), AmountColumn("je", "合计金额"),
-                    AmountColumn("zkje", "折扣金额"), AmountColumn("zhje", "折后金额")},
+                    TextColumn("spdw", "商品单位", 80, Footer::Caption), NumberColumn("sl", "数量"), AmountColumn("je", "合计金额", Footer::Sum, 110),
+                    AmountColumn("zkje", "折扣金额", Footer::Sum, 110), AmountColumn("zhje", "折后金额", Footer::Sum, 110)},
         .baseSql = u"select g.spno,g.spname,g.spmodal,g.spdw,sum(d.sl) as sl,sum(d.je) as je,sum(d.zhje) as zhje,"
                    "sum(d.je)-sum(d.zhje) as zkje from djm m,djd d,goods g where m.pid=d.pid and d.spno=g.spno "
                    "and m.djdate>=:sdt and m.djdate<=:edt"_s + QLatin1String(kSales),
@@ -53,7 +53,7 @@ ReportDef xsPsn()
     return {
         .className = u"TfrmXsPsn"_s, .caption = u"业务员销售汇总表"_s, .queryButton = u"统计"_s,
         .siteScope = true,
-        .columns = {TextColumn("psn3", "销售员", 120, Footer::Caption), AmountColumn("je", "销售金额", Footer::Sum, 100)},
+        .columns = {TextColumn("psn3", "销售员", 120, Footer::Caption), AmountColumn("je", "销售金额", Footer::Sum, 110)},
         .baseSql = u"select coalesce(psn3,'') as psn3,sum(ysje) as je from djm where djdate>=:sdt and djdate<=:edt "
                    "and djtype in ('201','601')"_s,
         .groupOrder = u" group by coalesce(psn3,'') order by 1"_s,
@@ -67,7 +67,7 @@ ReportDef xsBuyer()
         .className = u"TfrmXsBuyer"_s, .caption = u"客户购货汇总表"_s, .queryButton = u"统计"_s,
         .siteScope = true, .siteAlias = u"m"_s,
         .columns = {TextColumn("buyerno", "客户编码"), TextColumn("buyername", "客户名称", 200, Footer::Caption),
-                    AmountColumn("je", "购货金额", Footer::Sum, 100)},
+                    AmountColumn("je", "购货金额", Footer::Sum, 110)},
         .baseSql = u"select b.buyerno,b.buyername,sum(m.ysje) as je from djm m,buyer b where m.buyerno=b.buyerno "
                    "and m.djdate>=:sdt and m.djdate<=:edt"_s + QLatin1String(kSales),
         .groupOrder = u" group by b.buyerno,b.buyername order by b.buyerno"_s,
@@ -87,8 +87,8 @@ ReportDef xsBSum()
         .windowKey = u"XsBSum"_s,
         .footer = false,
         .columns = {TextColumn("buyername", "客户名称", 160), TextColumn("sp", "商品名称 型号", 220), NumberColumn("sl", "数量", "", Footer::None),
-                    NumberColumn("price", "单价", "0.00", Footer::None), NumberColumn("je", "金额", "0.00", Footer::None),
-                    NumberColumn("zkje", "折扣", "0.00", Footer::None), NumberColumn("zhje", "折后金额", "0.00", Footer::None)},
+                    NumberColumn("price", "单价", "0.00", Footer::None), NumberColumn("je", "金额", "0.00", Footer::None, 110),
+                    NumberColumn("zkje", "折扣", "0.00", Footer::None, 110), NumberColumn("zhje", "折后金额", "0.00", Footer::None, 110)},
         .compute = Grouped({
             .fields = {u"buyername"_s, u"sp"_s, u"sl"_s, u"price"_s, u"je"_s, u"zkje"_s, u"zhje"_s},
             .numbers = {u"sl"_s, u"price"_s, u"je"_s, u"zkje"_s, u"zhje"_s},
@@ -125,7 +125,7 @@ ReportDef xsWLDay()
         .printLine2 = {{u"部门："_s, u"bm"_s}},
         .siteScope = true, .siteAlias = u"m"_s,
         .footer = false,
-        .columns = {TextColumn("xno", "客户编号"), TextColumn("xname", "客户名称", 200), NumberColumn("je", "购货金额", "0.00", Footer::None, 100)},
+        .columns = {TextColumn("xno", "客户编号"), TextColumn("xname", "客户名称", 200), NumberColumn("je", "购货金额", "0.00", Footer::None, 120)},
         .compute = Grouped({
             .fields = {u"xno"_s, u"xname"_s, u"je"_s, u"buyertype"_s, u"typename"_s},
             .numbers = {u"je"_s},

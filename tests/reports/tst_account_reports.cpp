@@ -81,23 +81,11 @@ private slots:
     // Each member's rows (the statements by the fields above) and footer.
     void members_data()
     {
-        QTest::addColumn<int>("engine");
-        QTest::addColumn<QString>("member");
-        QTest::addColumn<QDate>("from");
-        QTest::addColumn<QDate>("to");
-        QTest::addColumn<QStringList>("boxes");
-        QTest::addColumn<QString>("site");
-        QTest::addColumn<QStringList>("expected");
-        QTest::addColumn<QString>("footer");
+        test::AddMemberCaseColumns();
         const QDate march(2026, 3, 1), end(2026, 3, 31), april(2026, 4, 1);
         const QString zeros = QStringLiteral("0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00");
         for (const DbEngine e : test::Engines()) {
-            const char* n = e == DbEngine::Sqlite ? "sqlite" : "postgresql";
-            auto add = [&](const char* name, const char* member, const QDate& from, const QDate& to, const QStringList& boxes,
-                           const QString& site, const QStringList& expected, const QString& footer = {}) {
-                QTest::addRow("%s %s %s", n, member, name) << int(e) << QString::fromLatin1(member) << from << to << boxes << site
-                                                           << expected << footer;
-            };
+            const test::MemberCases add{e};
             // the customer statement: the opening, the sale and the settlement of one day in the
             // order of their ids, the taxed line's tax charged against the rebate, the total
             add("march", "TfrmBuyerDz", march, end, {"buyer=01001"}, {},
@@ -161,23 +149,9 @@ private slots:
     }
     void members()
     {
-        ZOVA_OPEN_BOOKS();
-        QFETCH(QString, member);
-        QFETCH(QDate, from);
-        QFETCH(QDate, to);
-        QFETCH(QStringList, boxes);
-        QFETCH(QString, site);
-        QFETCH(QStringList, expected);
-        QFETCH(QString, footer);
-        AccountShop();
-        if (!site.isEmpty()) {
-            SystemParams.SiteLimit = 1;
-            test::LogInAs(QStringLiteral("chief"), QStringLiteral("管理员"), site);
-        }
-        ReportModel m(*FindReport(member));
-        test::RunReport(m, from, to, boxes);
-        QCOMPARE(test::ReportRows(m, member.endsWith(QLatin1String("Dz")) ? kStatementFields : QStringList()), expected);
-        QCOMPARE(test::ReportFooter(m), footer);
+        test::CheckMemberCase(AccountShop, [](const QString& member) {
+            return member.endsWith(QLatin1String("Dz")) ? kStatementFields : QStringList();
+        });
     }
 
     // A statement without its customer or supplier says so and shows nothing.

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 using namespace zova;
 
@@ -263,6 +264,36 @@ private slots:
         emit w->grid()->horizontalHeader()->sectionClicked(qmsl);
         QCOMPARE(firstCode(), QStringLiteral("0101001"));
         delete win;
+    }
+
+    // A statement opens on the first day of the month, refuses to run without its supplier with
+    // the message in the window, and prints its own title with the supplier in line 2; the
+    // settlement summary shows its two-level titles.
+    void statementAndSummaryWindows()
+    {
+        std::unique_ptr<QWidget> page(CreateRegisteredWindow(QStringLiteral("TfrmSellerDz"), nullptr));
+        auto* w = qobject_cast<TfrmReport*>(page.get());
+        QVERIFY(w);
+        const QDate today = QDate::currentDate();
+        QCOMPARE(w->startDate()->date(), QDate(today.year(), today.month(), 1));
+        QTest::mouseClick(w->queryButton(), Qt::LeftButton);
+        QCOMPARE(prompt.last(), QStringLiteral("请选择厂商"));
+        QCOMPARE(prompt.entries().last().caption, QStringLiteral("提示"));
+        QCOMPARE(w->grid()->model()->rowCount(), 0);
+        w->box(QStringLiteral("seller"))->choose(QStringLiteral("S1"), QStringLiteral("海尔商贸"));
+        QVERIFY(w->query());
+        QCOMPARE(w->grid()->model()->index(0, 3).data().toString(), QStringLiteral("期初"));
+        w->printReport();
+        const QString texts = printedTexts(printed).join(u'\n');
+        QVERIFY(texts.contains(QStringLiteral("厂商对账单")));
+        QVERIFY(texts.contains(QStringLiteral("厂商：海尔商贸")));
+
+        std::unique_ptr<QWidget> tj(CreateRegisteredWindow(QStringLiteral("TfrmXsTj"), nullptr));
+        auto* t = qobject_cast<TfrmReport*>(tj.get());
+        QVERIFY(t);
+        QCOMPARE(t->grid()->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("销售|无税金额"));
+        QVERIFY(t->query());
+        QCOMPARE(t->grid()->model()->index(t->grid()->model()->rowCount() - 1, 0).data().toString(), QStringLiteral("合计"));
     }
 
     // The goods distribution shows the warehouses of the current goods item beside it.

@@ -68,23 +68,11 @@ private slots:
     // sales counted, returns lowering, other issues, other months, voided documents left out.
     void members_data()
     {
-        QTest::addColumn<int>("engine");
-        QTest::addColumn<QString>("member");
-        QTest::addColumn<QDate>("from");
-        QTest::addColumn<QDate>("to");
-        QTest::addColumn<QStringList>("boxes");
-        QTest::addColumn<QString>("site");
-        QTest::addColumn<QStringList>("expected");
-        QTest::addColumn<QString>("footer");
+        test::AddMemberCaseColumns();
         const QDate march(2026, 3, 1), end(2026, 3, 31), y2027(2027, 1, 1);
         const QString washer = QStringLiteral("B|洗衣机|XQB-2|台|1|250.00|0.00|250.00");
         for (const DbEngine e : test::Engines()) {
-            const char* n = e == DbEngine::Sqlite ? "sqlite" : "postgresql";
-            auto add = [&](const char* name, const char* member, const QDate& from, const QDate& to, const QStringList& boxes,
-                           const QString& site, const QStringList& expected, const QString& footer) {
-                QTest::addRow("%s %s %s", n, member, name) << int(e) << QString::fromLatin1(member) << from << to << boxes << site
-                                                           << expected << footer;
-            };
+            const test::MemberCases add{e};
             // by goods item
             add("march", "TfrmXsDay", march, end, {}, {},
                 {"A|冰箱|BCD-1|台|4|420.00|40.00|380.00", "B|洗衣机|XQB-2|台|4|420.00|10.00|410.00"}, "|||合计：|8|840.00|50.00|790.00");
@@ -129,25 +117,7 @@ private slots:
             add("no sales", "TfrmXsWLDay", y2027, y2027, {"detail=1"}, {}, {"合计||0.00"}, {});
         }
     }
-    void members()
-    {
-        ZOVA_OPEN_BOOKS();
-        QFETCH(QString, member);
-        QFETCH(QDate, from);
-        QFETCH(QDate, to);
-        QFETCH(QStringList, boxes);
-        QFETCH(QString, site);
-        QFETCH(QStringList, expected);
-        QFETCH(QString, footer);
-        SalesShop();
-        if (!site.isEmpty()) {
-            SystemParams.SiteLimit = 1;
-            test::LogInAs(QStringLiteral("chief"), QStringLiteral("管理员"), site);
-        }
-        ReportModel m(*FindReport(member));
-        QCOMPARE(test::RunReport(m, from, to, boxes), expected);
-        QCOMPARE(test::ReportFooter(m), footer);
-    }
+    void members() { test::CheckMemberCase(SalesShop); }
 };
 
 QTEST_GUILESS_MAIN(TestSalesReports)
