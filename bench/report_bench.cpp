@@ -250,7 +250,7 @@ int main(int argc, char* argv[])
                                            "group by d.spno,m.djtype");
     const int only = int(args.indexOf(QStringLiteral("--only")));
     const QString part = only >= 0 && only + 1 < args.size() ? args[only + 1] : QString();
-    if (part != QLatin1String("book")) {
+    if (part.isEmpty() || part == QLatin1String("year")) {
         QList<std::function<void()>> runs{[&] { drain(db.query(grouped, range)); }};
         std::vector<std::unique_ptr<ReportModel>> models;
         std::vector<std::unique_ptr<TfrmReport>> windows;
