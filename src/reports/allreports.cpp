@@ -1,6 +1,7 @@
 #include "reports/allreports.h"
 
 #include "reports/accountreports.h"
+#include "reports/marginreports.h"
 #include "reports/purchasereports.h"
 #include "reports/salesreports.h"
 #include "reports/stockreports.h"
@@ -17,6 +18,7 @@ void RegisterAllReports()
     RegisterPurchaseReports();
     RegisterSalesReports();
     RegisterAccountReports();
+    RegisterMarginReports();
 }
 
 } // namespace zova::reports

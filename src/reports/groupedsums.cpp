@@ -1,6 +1,7 @@
 #include "reports/memberkit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace zova::reports {
@@ -203,7 +204,7 @@ public:
             const int o = out.append();
             for (int c = 0; c < width(); ++c) {
                 if (m_isNumber[size_t(c)])
-                    out.setValue(o, c, num(r, c));
+                    out.setValue(o, c, std::isnan(num(r, c)) ? QVariant() : QVariant(num(r, c)));
                 else
                     out.setValue(o, c, text(r, c));
             }

@@ -141,7 +141,8 @@ struct GroupedSums {
     QList<FieldText> totalLabel;  ///< the total row's texts ({"buyername", "合计"}); none: no total row
     bool totalAlways = false;     ///< a total row also when there is no other row
     QString sortBy;               ///< sorts the rows (the total stays last) by this field, letter case aside
-    /// Derived fields of every row once its sums are complete (group and total rows included).
+    /// Derived fields of every row once its sums are complete (group and total rows included); a
+    /// number set to NaN shows as an empty cell.
     std::function<void(SumRow& row)> derive;
 };
 
