@@ -151,7 +151,8 @@ private slots:
         }
         Run r = cli({"report", "--list"});
         for (const char* cls : {"TfrmXsDay", "TfrmXsPsn", "TfrmXsBuyer", "TfrmXsBSum", "TfrmXsWLDay", "TfrmBuyerDz", "TfrmSellerDz",
-                                "TfrmBuyerYe", "TfrmSellerYe", "TfrmXsTj", "TfrmXsJsQry", "TfrmXsHkDay", "TfrmCgSum", "TfrmCgSeller"})
+                                "TfrmBuyerYe", "TfrmSellerYe", "TfrmXsTj", "TfrmXsJsQry", "TfrmXsHkDay", "TfrmCgSum", "TfrmCgSeller",
+                                "TfrmCbMlb", "TfrmBmMlb", "TfrmBuyerMlb", "TfrmPsnMlb", "TfrmProfit"})
             QVERIFY2(r.out.contains(QLatin1String(cls) + u'\t'), cls);
         r = cli(base("TfrmXsHkDay") + QStringList{"--from", "2026-04-01", "--to", "2026-03-31", "--no-detail"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
