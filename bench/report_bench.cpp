@@ -154,6 +154,12 @@ void salesAndAccounts(const QDate& first, const QDate& last)
                                       "where m.djdate>=:sdt and m.djdate<=:edt group by m.buyerno,m.djtype"),
                        range));
     };
+    // the bare read of the margin reports: the sales and cost adjustment lines by goods
+    const std::function<void()> marginLines = [&] {
+        drain(db.query(QStringLiteral("select d.spno,m.buyerno,sum(d.sl),sum(d.cbje),sum(d.zhje),sum(d.je) from djm m join djd d on d.pid=m.pid "
+                                      "where m.djdate>=:sdt and m.djdate<=:edt and m.djtype in ('201','502') group by d.spno,m.buyerno"),
+                       range));
+    };
     const QList<Member> members{
         {"TfrmXsBSum",
          [&] {
@@ -177,6 +183,11 @@ void salesAndAccounts(const QDate& first, const QDate& last)
         {"TfrmXsHkDay", lines, "lines by customer and type", QStringLiteral("detail"), QStringLiteral("1")},
         {"TfrmCgSum", lines, "lines by customer and type", {}, {}},
         {"TfrmCgSeller", lines, "lines by customer and type", {}, {}},
+        {"TfrmCbMlb", marginLines, "margin lines by goods and customer", {}, {}},
+        {"TfrmBmMlb", marginLines, "margin lines by goods and customer", QStringLiteral("detail"), QStringLiteral("1")},
+        {"TfrmBuyerMlb", marginLines, "margin lines by goods and customer", QStringLiteral("detail"), QStringLiteral("1")},
+        {"TfrmPsnMlb", marginLines, "margin lines by goods and customer", QStringLiteral("detail"), QStringLiteral("1")},
+        {"TfrmProfit", lines, "lines by customer and type", {}, {}},
     };
     for (const Member& k : members) {
         ReportModel m(*FindReport(QString::fromLatin1(k.cls)));

@@ -368,7 +368,11 @@ int main(int argc, char* argv[])
         const QString name = QString::fromLatin1(cls);
         cases << Case{name, first, last, {}} << Case{name, midFrom, midTo, {}};
     }
-    for (const char* cls : {"TfrmXsWLDay", "TfrmXsHkDay"}) {
+    for (const char* cls : {"TfrmCbMlb", "TfrmProfit"}) {
+        const QString name = QString::fromLatin1(cls);
+        cases << Case{name, first, last, {}} << Case{name, midFrom, midTo, {}};
+    }
+    for (const char* cls : {"TfrmXsWLDay", "TfrmXsHkDay", "TfrmBmMlb", "TfrmBuyerMlb", "TfrmPsnMlb"}) {
         const QString name = QString::fromLatin1(cls);
         cases << Case{name, first, last, {detail}} << Case{name, midFrom, midTo, {noDetail}};
     }
