@@ -6,6 +6,7 @@
 #include "masterdata/masterdatawindows.h"
 #include "monthend/monthendwindows.h"
 #include "reports/reportwindows.h"
+#include "service/servicewindows.h"
 #include "ui/windowregistry.h"
 
 namespace zova {
@@ -20,6 +21,7 @@ void RegisterAllWindows()
     RegisterMaintenanceWindows();
     RegisterReportWindows();
     RegisterMonthEndWindows();
+    RegisterServiceWindows();
 }
 
 } // namespace zova

@@ -88,6 +88,7 @@ void RegisterAllCommands()
     RegisterCostCommands();
     RegisterDocImportCommands();
     RegisterDemoCommands();
+    RegisterListCommands();
     // a command that acts as an operator names the window whose right it asks
     for (const Command& c : Commands())
         if (c.login == Login::Operator && !c.roleid && !c.entryOf)

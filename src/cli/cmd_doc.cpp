@@ -8,6 +8,7 @@
 #include "engine/docops.h"
 #include "engine/docrules.h"
 #include "engine/stock.h"
+#include "reports/doclist.h"
 
 namespace zova::cli {
 
@@ -32,9 +33,10 @@ QString balanceText(const PartyBalance& b) { return FloatToText(b.advance) + u' 
 
 Result<int> DocumentEntry(const Args& a)
 {
-    const DocHeader h = ReadDocHeader(a.flag(QStringLiteral("cash")) ? QStringLiteral("djmfee") : QStringLiteral("djm"), pidOf(a));
+    const bool cash = a.flag(QStringLiteral("cash"));
+    const DocHeader h = ReadDocHeader(cash ? QStringLiteral("djmfee") : QStringLiteral("djm"), pidOf(a));
     if (!h.found)
-        return Refuse(QStringLiteral("单据不存在"));
+        return Refuse(DocumentVoided(pidOf(a), cash) ? VoidedDocumentText() : QStringLiteral("单据不存在"));
     if (const int roleid = DocTypeEntry(h.djtype))
         return roleid;
     return NoRight(); // a type no window shows

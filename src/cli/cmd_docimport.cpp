@@ -5,6 +5,7 @@
 #include "base/rights.h"
 #include "documents/docimport.h"
 #include "masterdata/openingbalances.h"
+#include "reports/doclist.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -82,15 +83,51 @@ int import(const Args& a)
     });
 }
 
+/// doc show: by id, or by type and number (--type 201 --no 000001). An id written with leading
+/// zeros looks like a number and is refused, so that nobody reads the document with id 1 for
+/// number 000001.
 int show(const Args& a)
 {
-    const QJsonObject doc = ShowDocument(a.words.first().toLongLong(), a.flag(QStringLiteral("cash")));
-    if (doc.isEmpty()) {
-        Err(QStringLiteral("单据不存在"));
-        return int(Refused);
+    const bool byNumber = a.options.contains(QStringLiteral("type")) || a.options.contains(QStringLiteral("no"));
+    if (byNumber == !a.words.isEmpty()) {
+        Err(byNumber ? QStringLiteral("单据ID 与 --type/--no 只能给一种") : QStringLiteral("缺少参数 单据ID（或 --type 类型 --no 单号）"));
+        return Usage;
     }
-    Out(QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Indented)).trimmed());
-    return int(Done);
+    if (byNumber && (!a.options.contains(QStringLiteral("type")) || !a.options.contains(QStringLiteral("no")))) {
+        Err(QStringLiteral("--type 与 --no 须一起给出"));
+        return Usage;
+    }
+    if (byNumber && a.flag(QStringLiteral("cash"))) {
+        Err(QStringLiteral("--cash 只与单据ID 一起用"));
+        return Usage;
+    }
+    if (!byNumber && a.words.first().startsWith(u'0')) {
+        Err(QStringLiteral("单据ID 不以 0 开头；按单号查看：doc show --type 类型 --no ") + a.words.first());
+        return Usage;
+    }
+    qint64 pid = byNumber ? 0 : a.words.first().toLongLong();
+    const bool cash = a.flag(QStringLiteral("cash"));
+    auto entry = [&](const Args& args) -> Result<int> {
+        if (byNumber) {
+            const QString type = a.option(QStringLiteral("type")), no = a.option(QStringLiteral("no"));
+            pid = FindDocument(type, no);
+            if (!pid)
+                return Refuse(FindVoidedDocument(type, no) ? VoidedDocumentText() : QStringLiteral("单据不存在"));
+            Args withPid = args;
+            withPid.words = QStringList{QString::number(pid)};
+            return DocumentEntry(withPid);
+        }
+        return DocumentEntry(args);
+    };
+    return RunAsOperator(a, entry, [&] {
+        const QJsonObject doc = ShowDocument(pid, cash);
+        if (doc.isEmpty()) {
+            Err(DocumentVoided(pid, cash) ? VoidedDocumentText() : QStringLiteral("单据不存在"));
+            return int(Refused);
+        }
+        Out(QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Indented)).trimmed());
+        return int(Done);
+    });
 }
 
 /// Reads the opening rows: an array of {"ckno","spno","qcsl","qcje"}.
@@ -164,10 +201,12 @@ void RegisterDocImportCommands()
                           .asks = true,
                           .run = import};
     Commands() << Command{.words = {QStringLiteral("doc"), QStringLiteral("show")},
-                          .summary = QStringLiteral("以 doc import 的格式输出一张单据（单据所属窗口的权限）"),
-                          .operands = {{QStringLiteral("单据ID"), Form::Id}},
-                          .options = {{QStringLiteral("cash"), Form::Flag, QStringLiteral("单据ID 是现金单据的")}},
-                          .entryOf = DocumentEntry,
+                          .summary = QStringLiteral("以 doc import 的格式输出一张单据（单据所属窗口的权限）；按单号：--type 类型 --no 单号"),
+                          .operands = {{QStringLiteral("单据ID"), Form::Id, true}},
+                          .options = {{QStringLiteral("cash"), Form::Flag, QStringLiteral("单据ID 是现金单据的")},
+                                      {QStringLiteral("type"), Form::Code, QStringLiteral("单据类型（201 销售单 …），与 --no 一起")},
+                                      {QStringLiteral("no"), Form::Code, QStringLiteral("单据编号，与 --type 一起")}},
+                          .login = Login::Own,
                           .run = show};
     Commands() << Command{.words = {QStringLiteral("opening"), QStringLiteral("import")},
                           .summary = QStringLiteral("按“期初余额”窗口的规则录入期初余额，全部或全不"),

@@ -25,6 +25,7 @@ Form formOf(CondKind kind)
     case CondKind::MultiPicker: return Form::Codes;
     case CondKind::Text: return Form::Text;
     case CondKind::Check: return Form::Flag;
+    case CondKind::Choice: return Form::Choice;
     }
     return Form::Text;
 }
@@ -47,7 +48,7 @@ Result<QList<Option>> reportOptions(const QString& className)
         QString help = QString(c.label).remove(u' ').remove(u'：');
         if (!c.required.isEmpty())
             help += QStringLiteral("（必填）");
-        options << Option{c.name, formOf(c.kind), help};
+        options << Option{c.name, formOf(c.kind), help, false, c.choices};
         // a box checked when the window opens is checked here too, unless told otherwise
         if (c.kind == CondKind::Check && c.checked)
             options << Option{QStringLiteral("no-") + c.name, Form::Flag, QStringLiteral("不") + help};
@@ -66,6 +67,8 @@ Result<ConditionValue> conditionValue(const ConditionDef& c, const QString& give
         return ConditionValue{QStringLiteral("1"), c.label};
     if (c.kind == CondKind::Text)
         return ConditionValue{QString(), given};
+    if (c.kind == CondKind::Choice)
+        return ConditionValue{given, given};
     QStringList codes = c.kind == CondKind::MultiPicker ? given.split(u',', Qt::SkipEmptyParts) : QStringList{given};
     QStringList names;
     for (QString& code : codes) {

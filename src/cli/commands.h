@@ -31,6 +31,8 @@ int ServerRestoreCommand(const Args& a);
 void RegisterCostCommands();
 /// doc import, doc show and opening import.
 void RegisterDocImportCommands();
+/// doc list (the document list and the voided documents), log, delivery and install.
+void RegisterListCommands();
 /// demo (the sample business).
 void RegisterDemoCommands();
 

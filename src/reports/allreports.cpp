@@ -2,6 +2,8 @@
 
 #include "reports/accountreports.h"
 #include "reports/marginreports.h"
+#include "reports/aftersalesreports.h"
+#include "reports/logreport.h"
 #include "reports/purchasereports.h"
 #include "reports/salesreports.h"
 #include "reports/stockreports.h"
@@ -19,6 +21,8 @@ void RegisterAllReports()
     RegisterSalesReports();
     RegisterAccountReports();
     RegisterMarginReports();
+    RegisterLogReport();
+    RegisterAfterSalesReports();
 }
 
 } // namespace zova::reports

@@ -12,6 +12,7 @@
 #include "ui/windowregistry.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -43,6 +44,13 @@ ReportBox::ReportBox(const ConditionDef& def, QWidget* parent) : QWidget(parent)
         return;
     }
     l->addWidget(new QLabel(def.label, this));
+    if (def.kind == CondKind::Choice) {
+        m_combo = new QComboBox(this);
+        m_combo->setObjectName(QStringLiteral("cbo_") + def.name);
+        m_combo->addItems(def.choices);
+        l->addWidget(m_combo);
+        return;
+    }
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("edt_") + def.name);
     m_edit->setMinimumWidth(110);
@@ -62,6 +70,8 @@ ConditionValue ReportBox::value() const
 {
     if (m_check)
         return {m_check->isChecked() ? QStringLiteral("1") : QString(), m_check->isChecked() ? m_def.label : QString()};
+    if (m_combo)
+        return {m_combo->currentText(), m_combo->currentText()};
     if (m_def.kind == CondKind::Text)
         return {QString(), m_edit->text().trimmed()};
     return {m_code, m_edit->text()};
@@ -72,6 +82,8 @@ void ReportBox::choose(const QString& code, const QString& text)
     m_code = code;
     if (m_edit)
         m_edit->setText(text);
+    if (m_combo)
+        m_combo->setCurrentIndex(std::max(0, int(m_combo->findText(text))));
 }
 
 void ReportBox::clear()
@@ -81,6 +93,8 @@ void ReportBox::clear()
         m_edit->clear();
     if (m_check)
         m_check->setChecked(false);
+    if (m_combo)
+        m_combo->setCurrentIndex(0);
 }
 
 void ReportBox::openPicker()
@@ -131,7 +145,7 @@ void TfrmReport::build()
     const ReportDef& d = def();
     setObjectName(d.className);
     setWindowTitle(d.caption);
-    auto* area = new QGroupBox(QStringLiteral("操作区"), this);
+    auto* area = new QGroupBox(d.areaCaption, this);
     auto* areaLayout = new QVBoxLayout(area);
     auto* row = new QHBoxLayout;
     areaLayout->addLayout(row);
@@ -325,7 +339,7 @@ void TfrmReport::printReport()
     s.margin = 10;
     s.fitToWidth = d.fitToWidth;
     s.textBefore.clear();
-    if (d.hasDates()) {
+    if (d.hasDates() && d.printConditions) {
         m_model.request().from = m_sdt->date();
         m_model.request().to = m_edt->date();
         s.textBefore << QStringLiteral("    %[v1]");

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QHBoxLayout;
@@ -36,6 +37,7 @@ public:
 
     QLineEdit* edit() const { return m_edit; }
     QCheckBox* check() const { return m_check; }
+    QComboBox* combo() const { return m_combo; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,6 +48,7 @@ private:
     QLineEdit* m_edit = nullptr;
     QToolButton* m_button = nullptr;
     QCheckBox* m_check = nullptr;
+    QComboBox* m_combo = nullptr;
 };
 
 /// The one report window: its member (ReportDef) gives the caption, the condition boxes, the

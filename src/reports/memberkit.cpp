@@ -2,6 +2,7 @@
 
 #include "data/codelookup.h"
 #include "engine/balances.h"
+#include "reports/reportmodel.h"
 
 #include <algorithm>
 
@@ -59,6 +60,22 @@ ConditionDef CheckBox(const char* name, const char* label, bool checked, QString
             .shows = std::move(shows)};
 }
 
+ConditionDef ChoiceBox(const char* name, const char* label, QStringList entries, const char* column, CondMatch match)
+{
+    return {.name = QString::fromLatin1(name), .kind = CondKind::Choice, .label = QString::fromUtf8(label),
+            .column = QString::fromLatin1(column), .match = match, .choices = std::move(entries)};
+}
+
+ConditionDef ChoiceBox(const char* name, const char* label, QList<QPair<QString, QString>> entries)
+{
+    ConditionDef d{.name = QString::fromLatin1(name), .kind = CondKind::Choice, .label = QString::fromUtf8(label)};
+    for (const auto& [entry, clause] : entries) {
+        d.choices << entry;
+        d.clauses << clause;
+    }
+    return d;
+}
+
 QString InList(const QString& prefix, const QStringList& codes, Params* params)
 {
     QStringList marks;
@@ -76,6 +93,15 @@ QString ConditionsSql(const ReportDef& def, const ReportRequest& request, const 
     for (const ConditionDef& c : def.conditions) {
         const auto own = columns.constFind(c.name);
         const QString column = own == columns.constEnd() ? c.column : own.value();
+        if (c.kind == CondKind::Choice) {
+            // an entry's own fixed clause (the dates it may name are bound already), or, for a
+            // list without clauses, every entry but the first compared with the column
+            const qsizetype at = c.choices.indexOf(request.code(c.name));
+            if (at >= 0 && at < c.clauses.size())
+                sql += c.clauses[at];
+            if (!c.clauses.isEmpty() || at <= 0)
+                continue;
+        }
         if (column.isEmpty() || c.kind == CondKind::Check || !request.inForce(c.name))
             continue; // check boxes change what a computed member shows, not a statement
         const QString p = QStringLiteral("c_") + c.name;
@@ -84,9 +110,13 @@ QString ConditionsSql(const ReportDef& def, const ReportRequest& request, const 
         } else if (c.match == CondMatch::Prefix) {
             sql += QStringLiteral(" and lower(") + column + QStringLiteral(") like :") + p + QStringLiteral(" escape '\\'");
             params->insert(p, LikePrefixPattern(request.text(c.name)));
+        } else if (c.match == CondMatch::Contains) {
+            sql += QStringLiteral(" and lower(") + column + QStringLiteral(") like :") + p + QStringLiteral(" escape '\\'");
+            params->insert(p, u'%' + LikePrefixPattern(request.text(c.name)));
         } else {
-            sql += QStringLiteral(" and ") + column + QStringLiteral("=:") + p;
-            params->insert(p, c.kind == CondKind::Text ? request.text(c.name) : request.code(c.name));
+            const char* op = c.match == CondMatch::AtLeast ? ">=:" : c.match == CondMatch::AtMost ? "<=:" : "=:";
+            sql += QStringLiteral(" and ") + column + QLatin1String(op) + p;
+            params->insert(p, c.kind == CondKind::Text || c.kind == CondKind::Choice ? request.text(c.name) : request.code(c.name));
         }
     }
     if (siteScope) {
@@ -100,7 +130,7 @@ QString ConditionsSql(const ReportDef& def, const ReportRequest& request, const 
 Params RunParams(const ReportDef& def, const ReportRequest& request)
 {
     Params p{{QStringLiteral("sdt"), request.from},
-             {QStringLiteral("edt"), request.to},
+             {QStringLiteral("edt"), EndParam(def, request.to)},
              {QStringLiteral("last"), std::max(request.from, request.to)}};
     for (const ConditionDef& c : def.conditions)
         p.insert(QStringLiteral("c_") + c.name, c.kind == CondKind::Text ? request.text(c.name) : request.code(c.name));

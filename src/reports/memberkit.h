@@ -33,6 +33,11 @@ ConditionDef RequiredPicker(const char* name, const char* label, const char* mes
 ConditionDef MultiPickerBox(const char* name, const char* label, const char* column = "");
 /// A typed text compared as it is, or (Prefix) with the texts it begins, letter case aside.
 ConditionDef TextBox(const char* name, const char* label, const char* column = "", CondMatch match = CondMatch::Equal);
+/// A drop-down list of entries, each with the clause it adds (an empty one: none); the first
+/// entry is chosen when the window opens.
+ConditionDef ChoiceBox(const char* name, const char* label, QList<QPair<QString, QString>> entries);
+/// A drop-down list whose entries but the first (no condition) are compared with column.
+ConditionDef ChoiceBox(const char* name, const char* label, QStringList entries, const char* column, CondMatch match);
 /// A check box (checked: "1"); shows, while checked, the columns named (the goods of a detail).
 ConditionDef CheckBox(const char* name, const char* label, bool checked = false, QStringList shows = {});
 

@@ -18,10 +18,18 @@ enum class CondKind {
     MultiPicker,  ///< several warehouses: codes and names joined by ","
     Text,         ///< a typed text
     Check,        ///< a check box
+    Choice,       ///< a drop-down list: each entry adds its own fixed clause
 };
 
 /// How a direct member compares a condition with its column.
-enum class CondMatch { Equal, Prefix, In };
+enum class CondMatch {
+    Equal,
+    Prefix,
+    In,
+    Contains, ///< the text anywhere in the column, as text (quotes, "%" and "_" are no wildcards)
+    AtLeast,  ///< column >= value (the first of a range of numbers)
+    AtMost,   ///< column <= value
+};
 
 /// One condition box. Its name is also its option in zova-cli report (--buyer, --ck, --spname);
 /// what a picker of that name opens and where its names come from is fixed by the name
@@ -36,6 +44,8 @@ struct ConditionDef {
     QString requiredCaption = QStringLiteral("提示");
     bool checked = false;    ///< a check box checked when the window opens
     QStringList shows;       ///< a check box: the columns (fields) shown only while it is checked
+    QStringList choices;     ///< a list: its entries, the first chosen when the window opens
+    QStringList clauses;     ///< a list: the clause each entry adds (" and m.djtype='201'"; empty: none)
 };
 
 /// What a footer shows under a column.
@@ -98,7 +108,11 @@ struct ReportDef {
     QString printTitle;       ///< print header; empty: the caption
     QString queryButton = QStringLiteral("查询");
     QString resultCaption = QStringLiteral("查询结果");
+    QString areaCaption = QStringLiteral("操作区"); ///< the condition area's title
+    bool printConditions = true; ///< the print shows the date and condition lines under the title
     StartDate startDate = StartDate::Today; ///< None: the report has no dates
+    /// The end date covers its whole day: edt is bound as "yyyy-MM-dd 23:59:59" (date-time columns).
+    bool wholeEndDay = false;
     QList<ConditionDef> conditions;
     /// Line 2 of the print: label and condition name, in order ("客户：", "buyer"), ("  部门：", "bm").
     QList<QPair<QString, QString>> printLine2;

@@ -74,6 +74,13 @@ void AddReport(ReportDef def)
     registry() << std::move(def);
 }
 
+QVariant EndParam(const ReportDef& def, const QDate& to)
+{
+    if (!def.wholeEndDay)
+        return to;
+    return DateText(to) + QStringLiteral(" 23:59:59");
+}
+
 // ---- one run
 
 ReportModel::ReportModel(const ReportDef& def) : m_def(def)
@@ -83,6 +90,8 @@ ReportModel::ReportModel(const ReportDef& def) : m_def(def)
     for (const ConditionDef& c : m_def.conditions)
         if (c.kind == CondKind::Check && c.checked)
             m_request.values.insert(c.name, {QStringLiteral("1"), c.label});
+        else if (c.kind == CondKind::Choice && !c.choices.isEmpty())
+            m_request.values.insert(c.name, {c.choices.first(), c.choices.first()});
 }
 
 void ReportModel::refreshColumns()
@@ -154,7 +163,7 @@ QString ReportModel::statement(Params* params) const
     QString sql = m_def.baseSql;
     if (m_def.hasDates()) {
         params->insert(QStringLiteral("sdt"), m_request.from);
-        params->insert(QStringLiteral("edt"), m_request.to);
+        params->insert(QStringLiteral("edt"), EndParam(m_def, m_request.to));
     }
     return sql + ConditionsSql(m_def, m_request, {}, m_def.siteScope, m_def.siteAlias, params) + m_def.groupOrder;
 }

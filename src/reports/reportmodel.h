@@ -58,6 +58,10 @@ private:
     bool m_open = false;
 };
 
+/// The value the end date is bound as: the date, or its last second for a member whose end date
+/// covers its whole day.
+QVariant EndParam(const ReportDef& def, const QDate& to);
+
 /// Whether zova.ini shows a column of a window key (section key, "col" + position, missing = 1).
 bool ColumnShownInIni(const QString& windowKey, int position);
 

@@ -2,8 +2,12 @@
 
 #include "reports/allreports.h"
 #include "reports/frmbook.h"
+#include "reports/frmdjqry.h"
 #include "reports/frmjxcje.h"
 #include "reports/frmkcfb.h"
+#include "reports/frmlog.h"
+#include "reports/frmshqsqry.h"
+#include "reports/frmzfqry.h"
 #include "ui/windowregistry.h"
 
 namespace zova {
@@ -18,6 +22,10 @@ void RegisterReportWindows()
     RegisterWindowClass<TfrmKcfb>(QStringLiteral("TfrmKcfb"));
     RegisterWindowClass<TfrmBook>(QStringLiteral("TfrmBook"));
     RegisterWindowClass<TfrmJxcJe>(QStringLiteral("TfrmJxcJe"));
+    RegisterWindowClass<TfrmDjQry>(QStringLiteral("TfrmDjQry"));
+    RegisterWindowClass<TfrmZfQry>(QStringLiteral("TfrmZfQry"));
+    RegisterWindowClass<TfrmLog>(QStringLiteral("TfrmLog"));
+    RegisterWindowClass<TfrmShqsQry>(QStringLiteral("TfrmShqsQry"));
 }
 
 } // namespace zova

@@ -15,8 +15,7 @@ namespace {
 /// window added to the program leaves this list; an entry whose window goes missing joins it, and
 /// the test says which.
 const QStringList kNotBuiltYet{
-    "1304 零售客户汇总表", "1305 零售客户对账", "1306 零售收款明细表", "1403 单据列表", "1404 作废单据查询", "1505 帐户查询",
-    "1701 仓库送货",       "1702 售后安装",     "1703 送单附表",       "1704 品牌安装信息", "1705 安装卡签收查询", "1809 操作日志",
+    "1304 零售客户汇总表", "1305 零售客户对账", "1306 零售收款明细表", "1505 帐户查询",
 };
 } // namespace
 

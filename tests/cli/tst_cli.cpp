@@ -116,6 +116,14 @@ private slots:
         row("rebuild batches with an unknown option", {"rebuild", "batches", "--yes", "--nope"}, "--nope");
         row("doc import without its file", {"doc", "import", "--yes"}, "文件.json");
         row("doc show of a text", {"doc", "show", "abc"}, "abc");
+        row("doc show of an id written like a number", {"doc", "show", "000001"}, "--type");
+        row("doc show with a type but no number", {"doc", "show", "--type", "201"}, "--no");
+        row("doc list of a type it does not list", {"doc", "list", "--type", "401"}, "--type");
+        row("doc list --voided with a customer", {"doc", "list", "--voided", "--buyer", "01001"}, "--buyer");
+        row("log of a kind it does not know", {"log", "--kind", "送货单"}, "--kind");
+        row("delivery done without --person", {"delivery", "done", "1", "1"}, "--person");
+        row("install sign of line 0", {"install", "sign", "1", "0", "--person", "张三"}, "行号");
+        row("install undo with a person", {"install", "undo", "1", "1", "--person", "张三"}, "--person");
         row("opening import asks nothing", {"opening", "import", "a.json", "--yes"}, "--yes");
         row("operator add with an unknown level", {"operator", "add", "012", "小李", "--level", "经理", "--site", "001"}, "--level");
         row("operator add without --site", {"operator", "add", "012", "小李", "--level", "操作员"}, "--site");
@@ -203,6 +211,11 @@ private slots:
             {"balance seller", {"balance", "seller", "01001"}, 1107, 0},
             {"outstanding", {"outstanding", "1"}, 1301, 0},
             {"doc show", {"doc", "show", "1"}, 1301, 0},
+            {"doc list", {"doc", "list"}, 1403, 0},
+            {"doc list --voided", {"doc", "list", "--voided"}, 1404, 0},
+            {"log", {"log"}, 1809, 0},
+            {"delivery done (not to deliver)", {"delivery", "done", "3", "1", "--person", "张三"}, 1701, 1},
+            {"install undo (not installed)", {"install", "undo", "3", "1"}, 1702, 1},
             {"doc void", {"doc", "void", "3", "--yes"}, 1201, 0},
             {"doc reverse", {"doc", "reverse", "4", "--yes"}, 1201, 0},
             {"doc verify (no sub-right)", {"doc", "verify", "2"}, 1101, 1},
