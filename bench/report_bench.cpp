@@ -8,12 +8,14 @@
 //   bench_reports --books FILE   runs on a copy of FILE (the books are never changed)
 //   bench_reports                makes small books of its own first (a year, 1,000 goods)
 //   bench_reports --make FILE    only writes those small books to FILE
-//   --only year | sales | book   runs only the year's stock summaries, the sales and account
-//                                members, or the ledger
+//   --only year | sales | book | list   runs only the year's stock summaries, the sales and
+//                                account members, the ledger, or the document list and the log
 #include "base/session.h"
 #include "data/db.h"
 #include "data/schema.h"
 #include "reports/allreports.h"
+#include "reports/doclist.h"
+#include "reports/frmdjqry.h"
 #include "reports/frmreport.h"
 #include "reports/reportmodel.h"
 #include "reports/reportwindows.h"
@@ -261,6 +263,40 @@ int main(int argc, char* argv[])
                                            "group by d.spno,m.djtype");
     const int only = int(args.indexOf(QStringLiteral("--only")));
     const QString part = only >= 0 && only + 1 < args.size() ? args[only + 1] : QString();
+    if (part.isEmpty() || part == QLatin1String("list")) {
+        // the document list of the year: the window shows the first rows at once and reads the
+        // rest as they are shown (or when idle); the bare query reads every row of the statement
+        DocListFilter f;
+        f.from = first;
+        f.to = last;
+        Params p;
+        const QString sql = DocListStatement(f, &p);
+        DocListModel list;
+        std::unique_ptr<QWidget> w(CreateRegisteredWindow(QStringLiteral("TfrmDjQry"), nullptr));
+        DocListModel* shown = qobject_cast<TfrmDjQry*>(w.get())->model();
+        ReportModel log(*FindReport(QStringLiteral("TfrmLog")));
+        log.request().from = first;
+        log.request().to = last;
+        std::unique_ptr<TfrmReport> logWindow = openWindow(QStringLiteral("TfrmLog"), first, last);
+        const Params logRange{{QStringLiteral("sdt"), first}, {QStringLiteral("edt"), DateText(last) + QStringLiteral(" 23:59:59")}};
+        const QList<double> ms = bestOfEach({
+            [&] { drain(db.query(sql, p)); },
+            [&] { list.open(f); },
+            [&] { list.open(f); list.fetchAll(); },
+            [&] { shown->open(f); },
+            [&] { drain(db.query(QStringLiteral("select xid,dt,opername,mm from xlog where dt between :sdt and :edt order by xid"), logRange)); },
+            [&] { log.run(); },
+            [&] { logWindow->query(); }});
+        const QString what = QStringLiteral("TfrmDjQry over the year (%1 rows)").arg(list.rowCount());
+        report(qPrintable(what + QStringLiteral(", first rows shown")), ms[1], ms[0]);
+        report(qPrintable(what + QStringLiteral(", every row read")), ms[2], ms[0]);
+        report(qPrintable(what + QStringLiteral(", window")), ms[3], ms[0]);
+        const QString logWhat = QStringLiteral("TfrmLog over the year (%1 rows)").arg(log.rows().rowCount());
+        report(qPrintable(logWhat + QStringLiteral(", model")), ms[5], ms[4]);
+        report(qPrintable(logWhat + QStringLiteral(", window")), ms[6], ms[4]);
+        if (part == QLatin1String("list"))
+            return 0;
+    }
     if (part.isEmpty() || part == QLatin1String("year")) {
         QList<std::function<void()>> runs{[&] { drain(db.query(grouped, range)); }};
         std::vector<std::unique_ptr<ReportModel>> models;

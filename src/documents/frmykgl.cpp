@@ -6,6 +6,8 @@
 #include "masterdata/masterdatawindows.h"
 #include "print/gridsource.h"
 #include "print/printpreview.h"
+#include "print/reportdata.h"
+#include "print/reporttemplate.h"
 #include "ui/codebox.h"
 #include "ui/datagrid.h"
 #include "ui/gridexport.h"
@@ -14,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -199,8 +202,24 @@ void TfrmYkgl::pay()
     if (!ok)
         return;
     const qint64 pid = m_rows.integer(row, QStringLiteral("pid"));
-    if (PayRetailBalance(pid, amount, js, acc))
-        requeryAt(pid);
+    if (!PayRetailBalance(pid, amount, js, acc))
+        return;
+    // the receipt of the payment, through its template
+    const QString caption = RetailReceiptCaption();
+    if (Prompt::current().question(QStringLiteral("模板位置：") + QDir::toNativeSeparators(print::TemplatePath(caption))
+                                       + QStringLiteral("，打印吗？"),
+                                   QStringLiteral("提示"))) {
+        try {
+            print::ReportData data;
+            const QMap<QString, QString> values = RetailReceiptValues(pid, amount, js);
+            for (auto it = values.begin(); it != values.end(); ++it)
+                data.setText(it.key(), it.value());
+            print::PreviewDocument(caption, data, this);
+        } catch (const DbError& e) {
+            Prompt::current().error(e.message());
+        }
+    }
+    requeryAt(pid);
 }
 
 void TfrmYkgl::toggleBadDebt()

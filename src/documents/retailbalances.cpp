@@ -97,4 +97,24 @@ void SetBadDebt(qint64 pid, bool bad)
     Db::main().exec(QStringLiteral("update djm set isbad=:b where pid=:p"), {{QStringLiteral("b"), bad ? 1 : 0}, {QStringLiteral("p"), pid}});
 }
 
+QMap<QString, QString> RetailReceiptValues(qint64 pid, double amount, const QString& jstype)
+{
+    const QVariantList r = Db::main().firstRow(
+        QStringLiteral("select m.djno,b.buyername,m.sh_buyer,m.psn1 from djm m left join buyer b on m.buyerno=b.buyerno where m.pid=:p"),
+        {{QStringLiteral("p"), pid}});
+    const QString method =
+        Db::main().scalar(QStringLiteral("select typename from jstype where jstype=:j"), {{QStringLiteral("j"), jstype}}).toString();
+    const double rounded = RoundAmount(amount);
+    return {{QStringLiteral("单据编号"), r.value(0).toString()},
+            {QStringLiteral("单据日期"), DateText(QDate::currentDate())},
+            {QStringLiteral("客户名称"), r.value(1).toString()},
+            {QStringLiteral("购货单位"), r.value(2).toString()},
+            {QStringLiteral("缴款金额"), QString::number(rounded, 'f', 2)},
+            {QStringLiteral("大写金额"), AmountToChinese(rounded)},
+            {QStringLiteral("制单"), r.value(3).toString()},
+            {QStringLiteral("结算方式"), method}};
+}
+
+QString RetailReceiptCaption() { return QStringLiteral("余款单"); }
+
 } // namespace zova

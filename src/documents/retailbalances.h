@@ -3,6 +3,7 @@
 #include "data/rowset.h"
 
 #include <QDate>
+#include <QMap>
 
 namespace zova {
 
@@ -33,6 +34,13 @@ RowSet RetailSaleLines(qint64 pid);
 /// "602", with its log line, in one transaction. False (and the database's message said) when it
 /// could not be written.
 bool PayRetailBalance(qint64 pid, double amount, const QString& jstype, const QString& accno);
+
+/// The values of the retail balance receipt ("余款单") of a later payment on retail sale pid: its
+/// number, customer name, buying unit, the amount as a number and in capital figures, its maker
+/// and the settlement method chosen for the payment; and the day of the payment.
+QMap<QString, QString> RetailReceiptValues(qint64 pid, double amount, const QString& jstype);
+/// The caption of the receipt's template ("rep/余款单.fr3").
+QString RetailReceiptCaption();
 
 /// "坏帐": marks a retail sale as a bad debt, or takes the mark away.
 void SetBadDebt(qint64 pid, bool bad);

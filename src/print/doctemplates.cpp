@@ -8,7 +8,7 @@ namespace zova::print {
 
 namespace {
 
-enum class Kind { Sales, Purchase, Retail, Transfer, Stocktake, CostAdjust, BuyerSettle, SellerSettle, Cash, CashTransfer, Delivery, Install };
+enum class Kind { Sales, Purchase, Retail, Transfer, Stocktake, CostAdjust, BuyerSettle, SellerSettle, Cash, CashTransfer, Delivery, Install, Receipt };
 
 struct Doc {
     const char* caption;
@@ -21,7 +21,7 @@ const Doc kDocs[] = {
     {"盘点单", Kind::Stocktake},      {"库存成本调整单", Kind::CostAdjust}, {"销售成本调整单", Kind::CostAdjust},
     {"客户结算单", Kind::BuyerSettle}, {"厂商结算单", Kind::SellerSettle}, {"其它收入单", Kind::Cash},
     {"费用支出单", Kind::Cash},        {"资金转账单", Kind::CashTransfer}, {"仓库送货", Kind::Delivery},
-    {"售后安装", Kind::Install},
+    {"售后安装", Kind::Install},      {"余款单", Kind::Receipt},
 };
 
 bool kindOf(const QString& caption, Kind* k)
@@ -73,6 +73,10 @@ QStringList variablesOf(Kind k)
     case Kind::Install:
         return S({"单据编号", "单据日期", "客户名称", "仓库名称", "部门名称", "购货单位", "联系人", "联系电话", "详细地址",
                   "送货时间", "安装时间", "送货备注", "单据备注", "制单", "经办"});
+    case Kind::Receipt:
+        // the retail balance receipt of a later payment: the seven values of its form, and the
+        // day of the payment under the title
+        return S({"单据编号", "单据日期", "客户名称", "购货单位", "缴款金额", "大写金额", "制单", "结算方式"});
     }
     return {};
 }
@@ -218,6 +222,8 @@ Pairs signaturesOf(Kind k)
         return P({{"制单", "制单"}, {"送货人", ""}, {"客户签收", ""}});
     case Kind::Install:
         return P({{"制单", "制单"}, {"安装人", ""}, {"客户签收", ""}});
+    case Kind::Receipt:
+        return P({{"制单", "制单"}, {"收款", ""}, {"交款人", ""}});
     }
     return {};
 }
@@ -397,6 +403,9 @@ void addForm(ReportTemplate& t, Kind k, const QString& caption)
         cells = P({{"转出账户", "账户名称"}, {"转入账户", "转入账户"}, {"部门", "部门名称"}, {"金额", "金额:0.00"}});
         amount = QStringLiteral("金额");
         break;
+    case Kind::Receipt:
+        cells = P({{"零售单号", "单据编号"}, {"客户", "客户名称"}, {"购货单位", "购货单位"}, {"结算方式", "结算方式"}, {"缴款金额", "缴款金额:0.00"}});
+        break;
     default:
         break;
     }
@@ -422,10 +431,17 @@ void addForm(ReportTemplate& t, Kind k, const QString& caption)
     y += rows * rowH;
     ReportObject cl = text(0, y, labelW, rowH, QStringLiteral("大写金额"), 10, C, true);
     cl.frame = FrameAll;
-    ReportObject cv = text(labelW, y, width - labelW, rowH, u'[' + amount + QStringLiteral(":大写]"));
+    // the receipt is handed its amount in capital figures as a value of its own
+    ReportObject cv = text(labelW, y, width - labelW, rowH, amount.isEmpty() ? QStringLiteral("[大写金额]") : u'[' + amount + QStringLiteral(":大写]"));
     cv.frame = FrameAll;
     b.objects << cl << cv;
     y += rowH;
+    if (k == Kind::Receipt) {
+        y += 4;
+        y = addSignatures(b, width, y, signaturesOf(k));
+        b.height = y + 2;
+        return;
+    }
     ReportObject ml = text(0, y, labelW, rowH * 1.5, QStringLiteral("摘    要"), 10, C, true);
     ml.frame = FrameAll;
     ReportObject mv = text(labelW, y, width - labelW, rowH * 1.5, QStringLiteral("[单据备注]"));
@@ -533,6 +549,7 @@ ReportData SampleData(const QString& caption)
         {QStringLiteral("冲返利金额"), QStringLiteral("0")}, {QStringLiteral("收款金额"), QStringLiteral("9000")},
         {QStringLiteral("欠款金额"), QStringLiteral("596")}, {QStringLiteral("结算金额"), QStringLiteral("5000")},
         {QStringLiteral("结算返利"), QStringLiteral("120")}, {QStringLiteral("金额"), QStringLiteral("350")},
+        {QStringLiteral("缴款金额"), QStringLiteral("596")}, {QStringLiteral("大写金额"), QStringLiteral("伍佰玖拾陆元整")},
         {QStringLiteral("制单"), QStringLiteral("王芳")}, {QStringLiteral("经办"), QStringLiteral("李强")},
         {QStringLiteral("保管"), QStringLiteral("赵刚")}, {QStringLiteral("提货"), QStringLiteral("张明")},
         {QStringLiteral("收款"), QStringLiteral("王芳")}, {QStringLiteral("付款"), QStringLiteral("刘洋")},

@@ -4,6 +4,8 @@
 #include "base/utils.h"
 #include "data/doctypes.h"
 #include "data/params.h"
+#include "print/reportdata.h"
+#include "print/reporttemplate.h"
 
 namespace zova {
 
@@ -222,6 +224,33 @@ Result<> WithdrawMark(qint64 pid, int xh, ServiceMark mark)
     if (!refusal.isEmpty())
         return Refuse(refusal);
     return {};
+}
+
+QString ServiceNoteCaption(ServiceWindow window)
+{
+    return window == ServiceWindow::Delivery ? u"仓库送货"_s : u"售后安装"_s;
+}
+
+print::ReportData ServiceNote(ServiceWindow window, qint64 pid)
+{
+    print::ReportData data;
+    const QVariantList m = Db::main().firstRow(
+        u"select m.djno,m.djdate,b.buyername,s.ckname,p.bmname,m.sh_buyer,m.sh_psn,m.sh_tel,m.sh_addr,m.sh_shdate,m.sh_azdate,"
+        "m.sh_mm,m.mm,m.psn1,m.psn3 from djm m left join buyer b on m.buyerno=b.buyerno left join store s on m.ckno1=s.ckno"
+        " left join depart p on m.bmno=p.bmno where m.pid=:p"_s,
+        {{u"p"_s, pid}});
+    static const char* const names[] = {"单据编号", "单据日期", "客户名称", "仓库名称", "部门名称", "购货单位", "联系人", "联系电话",
+                                        "详细地址", "送货时间", "安装时间", "送货备注", "单据备注", "制单", "经办"};
+    for (int i = 0; i < int(std::size(names)); ++i)
+        data.setText(QString::fromUtf8(names[i]), m.value(i).toString());
+    RowSet lines;
+    lines.load(Db::main(),
+               u"select d.spno,coalesce(d._spname,g.spname) as _spname,coalesce(d._spmodal,g.spmodal) as _spmodal,d._spdw,d.sl,"
+               "d.sh_shpsn,d.sh_shdate,d.sh_azpsn,d.sh_azdate from djd d left join goods g on d.spno=g.spno where d.pid=:p"_s
+                   + (window == ServiceWindow::Delivery ? u" and "_s + set("d.sh_flag") : QString()) + u" order by d.xh"_s,
+               {{u"p"_s, pid}});
+    data.setDataset(print::ReportDataset::fromRowSet(print::LinesDataset(), lines));
+    return data;
 }
 
 void CountServicePrint(ServiceWindow window, qint64 pid)

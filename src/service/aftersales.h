@@ -53,6 +53,14 @@ Result<> ConfirmMark(qint64 pid, int xh, ServiceMark mark, const QString& person
 /// cleared and the log line written.
 Result<> WithdrawMark(qint64 pid, int xh, ServiceMark mark);
 
+namespace print {
+class ReportData;
+}
+/// The delivery note ("仓库送货") or installation note ("售后安装") of a document: the caption of
+/// its template and its values and lines (the lines the window shows).
+QString ServiceNoteCaption(ServiceWindow window);
+print::ReportData ServiceNote(ServiceWindow window, qint64 pid);
+
 /// Counts one more print of the delivery (or installation) note of a document.
 void CountServicePrint(ServiceWindow window, qint64 pid);
 

@@ -2,6 +2,8 @@
 
 #include "base/prompt.h"
 #include "masterdata/masterdatawindows.h"
+#include "print/printpreview.h"
+#include "print/reportdata.h"
 #include "ui/codebox.h"
 #include "ui/datagrid.h"
 #include "ui/formhelpers.h"
@@ -120,9 +122,12 @@ TfrmSh::TfrmSh(ServiceWindow kind, QWidget* parent) : QWidget(parent), m_kind(ki
     auto* buttons = new QHBoxLayout;
     auto* open = PlainButton(area, u"btnOpen"_s, u"打开"_s);
     connect(open, &QPushButton::clicked, this, &TfrmSh::query);
+    auto* print = PlainButton(area, u"btnPrint"_s, u"打印"_s);
+    connect(print, &QPushButton::clicked, this, &TfrmSh::printNote);
     auto* quit = PlainButton(area, u"btnClose"_s, u"退出"_s);
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
     buttons->addWidget(open);
+    buttons->addWidget(print);
     buttons->addWidget(quit);
     g->addLayout(buttons, 2, 8, 1, 2);
 
@@ -208,6 +213,27 @@ void TfrmSh::query()
     }
     m_model->reset();
     setCurrentDocument(m_rows.rowCount() > 0 ? 0 : -1);
+}
+
+void TfrmSh::printNote()
+{
+    const QModelIndex at = m_grid->currentIndex();
+    if (!at.isValid() || at.row() >= m_rows.rowCount())
+        return;
+    const qint64 pid = m_rows.integer(at.row(), u"pid"_s);
+    try {
+        if (!print::PreviewDocument(ServiceNoteCaption(m_kind), ServiceNote(m_kind, pid), this))
+            return;
+        CountServicePrint(m_kind, pid);
+    } catch (const DbError& e) {
+        Prompt::current().error(e.message());
+        return;
+    }
+    // the counter is shown (and the row drawn in red) at once
+    const int row = at.row();
+    query();
+    if (row < m_rows.rowCount())
+        setCurrentDocument(row);
 }
 
 void TfrmSh::setCurrentDocument(int row)

@@ -40,6 +40,8 @@ public:
 
     /// "打开"
     void query();
+    /// "打印": the note of the current document through its template; its print counter goes up.
+    void printNote();
     /// Makes a document current (and shows its lines).
     void setCurrentDocument(int row);
     /// Space or a double click on a cell of the line grid: toggles the mark of its column.

@@ -1,7 +1,10 @@
 #include "base/prompt.h"
 #include "base/session.h"
+#include "base/utils.h"
 #include "common/testdb.h"
 #include "data/params.h"
+#include "documents/retailbalances.h"
+#include "print/doctemplates.h"
 #include "engine/docops.h"
 #include "reports/allreports.h"
 #include "reports/reportmodel.h"
@@ -295,6 +298,25 @@ private slots:
         for (int r = 0; r < m.rows().rowCount(); ++r)
             got << m.rows().str(r, QStringLiteral("mm"));
         QCOMPARE(got, expected);
+    }
+
+    // The retail balance receipt: the seven values of a payment, every one a variable of the
+    // shipped template, the method the one chosen for the payment.
+    void receipt_data() { test::AddEngineRows(); }
+    void receipt()
+    {
+        ZOVA_OPEN_BOOKS();
+        ServiceShop();
+        db().exec(QStringLiteral("insert into jstype(jstype,typename) values('01','现金'),('02','转账')"));
+        db().exec(QStringLiteral("update djm set psn1='张三',jstype='01' where pid=2"));
+        const QMap<QString, QString> v = RetailReceiptValues(2, 700.004, QStringLiteral("02"));
+        const QMap<QString, QString> expected{{"单据编号", "000001"}, {"客户名称", "华联商厦"}, {"购货单位", "赵女士"},
+                                              {"缴款金额", "700.00"},  {"大写金额", AmountToChinese(700)}, {"制单", "张三"},
+                                              {"结算方式", "转账"},   {"单据日期", DateText(QDate::currentDate())}};
+        QCOMPARE(v, expected);
+        const QStringList vars = print::DocumentVariables(RetailReceiptCaption());
+        for (const QString& name : v.keys())
+            QVERIFY2(vars.contains(name), qPrintable(name));
     }
 };
 
