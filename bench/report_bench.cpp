@@ -274,11 +274,14 @@ int main(int argc, char* argv[])
         DocListModel list;
         std::unique_ptr<QWidget> w(CreateRegisteredWindow(QStringLiteral("TfrmDjQry"), nullptr));
         DocListModel* shown = qobject_cast<TfrmDjQry*>(w.get())->model();
+        // the log's year ends on its newest row (books made by a program are logged on the day they were made)
+        const QDate logLast = TextToDate(db.scalar(QStringLiteral("select max(dt) from xlog")).toString().left(10));
+        const QDate logFirst = logLast.addYears(-1).addDays(1);
         ReportModel log(*FindReport(QStringLiteral("TfrmLog")));
-        log.request().from = first;
-        log.request().to = last;
-        std::unique_ptr<TfrmReport> logWindow = openWindow(QStringLiteral("TfrmLog"), first, last);
-        const Params logRange{{QStringLiteral("sdt"), first}, {QStringLiteral("edt"), DateText(last) + QStringLiteral(" 23:59:59")}};
+        log.request().from = logFirst;
+        log.request().to = logLast;
+        std::unique_ptr<TfrmReport> logWindow = openWindow(QStringLiteral("TfrmLog"), logFirst, logLast);
+        const Params logRange{{QStringLiteral("sdt"), logFirst}, {QStringLiteral("edt"), DateText(logLast) + QStringLiteral(" 23:59:59")}};
         const QList<double> ms = bestOfEach({
             [&] { drain(db.query(sql, p)); },
             [&] { list.open(f); },
