@@ -65,7 +65,7 @@ void TfrmTzDj::setRows(const QList<reports::CostAdjustRow>& rows)
 
 void TfrmTzDj::create()
 {
-    if (!reports::CreateCostAdjustments(m_date, m_ckno, m_list)) {
+    if (reports::CreateCostAdjustments(m_date, m_ckno, m_list) != ActionOutcome::Done) {
         Prompt::current().information(QStringLiteral("生成单据失败"), QStringLiteral("提示"));
         return;
     }

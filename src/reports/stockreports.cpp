@@ -540,10 +540,10 @@ QList<QList<double>> warehouseShares(const QDate& date, const QStringList& cks, 
 
 } // namespace
 
-bool CreateCostAdjustments(const QDate& date, const QString& ckno, const QList<CostAdjustRow>& rows)
+ActionOutcome CreateCostAdjustments(const QDate& date, const QString& ckno, const QList<CostAdjustRow>& rows)
 {
     if (rows.isEmpty())
-        return false;
+        return ActionOutcome::Refused;
     try {
         Transaction tx(Db::main());
         // one stock and one sales cost adjustment per warehouse of the summary (none when it ran
@@ -575,18 +575,18 @@ bool CreateCostAdjustments(const QDate& date, const QString& ckno, const QList<C
                     const double je = shares.isEmpty() ? rows[i].je : shares[i][w];
                     if (line < 0 || !doc.chooseGoods(line, rows[i].spno, rows[i].spname, rows[i].spmodal, {})
                         || !doc.setLineValue(line, u"je"_s, RoundAmount(sign * je, 2)))
-                        return false;
+                        return ActionOutcome::Refused;
                 }
                 if (!doc.save())
-                    return false;
+                    return ActionOutcome::Refused;
             }
         }
         tx.commit();
     } catch (const DbError& e) {
         Prompt::current().error(e.message(), u"提示"_s);
-        return false;
+        return ActionOutcome::Failed;
     }
-    return true;
+    return ActionOutcome::Done;
 }
 
 } // namespace zova::reports

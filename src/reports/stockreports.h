@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "data/rowset.h"
 
 #include <QDate>
@@ -24,10 +25,11 @@ struct CostAdjustRow {
 /// amount is above 0.0001 in size, each with je = -qmje.
 QList<CostAdjustRow> CostAdjustCandidates(const RowSet& summary);
 
-/// "产生调整单": one stock cost adjustment (501) with the amounts and one sales cost adjustment
-/// (502) with them negated, dated date, for the warehouse text ckno (empty, one code, or codes
-/// joined by ","), through the cost adjustment documents; both or neither are saved. False when
-/// refused (the reason was shown).
-bool CreateCostAdjustments(const QDate& date, const QString& ckno, const QList<CostAdjustRow>& rows);
+/// "产生调整单": a stock cost adjustment (501) with the amounts and a sales cost adjustment (502)
+/// with them negated, dated date, through the cost adjustment documents: one pair for each
+/// warehouse of ckno (codes joined by ",", each with its own share) or one without a warehouse
+/// when ckno is empty; all or none are saved. Done; Refused when there is nothing to adjust or a
+/// document's rule refused (its message was shown); Failed when the database failed (shown).
+ActionOutcome CreateCostAdjustments(const QDate& date, const QString& ckno, const QList<CostAdjustRow>& rows);
 
 } // namespace zova::reports

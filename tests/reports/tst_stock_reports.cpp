@@ -352,7 +352,7 @@ private slots:
         test::StockShop();
         const QList<CostAdjustRow> rows{{QStringLiteral("0101003"), QStringLiteral("空调"), {}, -10},
                                         {QStringLiteral("0101002"), QStringLiteral("洗衣机"), {}, 2.5}};
-        QVERIFY(CreateCostAdjustments(QDate(2026, 3, 31), QStringLiteral("01,02"), rows));
+        QCOMPARE(CreateCostAdjustments(QDate(2026, 3, 31), QStringLiteral("01,02"), rows), ActionOutcome::Done);
         Query q = db().query(QStringLiteral("select m.djtype,m.ckno1,m.hjje,m.djdate,d.spno,d.je from djm m join djd d on d.pid=m.pid "
                                             "where m.djtype in ('501','502') and m.pid>10 order by m.djtype,m.ckno1,d.xh"));
         QStringList got;
@@ -363,7 +363,7 @@ private slots:
         // a closed month refuses both documents
         db().exec(QStringLiteral("insert into cbcalc(xyear,xmonth,sdate,edate,cbflag,endflag) values(2026,3,'2026-03-01','2026-03-31','','已结账')"));
         const qint64 before = test::Count(QStringLiteral("select count(*) from djm"));
-        QVERIFY(!CreateCostAdjustments(QDate(2026, 3, 31), QString(), rows));
+        QCOMPARE(CreateCostAdjustments(QDate(2026, 3, 31), QString(), rows), ActionOutcome::Refused);
         QCOMPARE(test::Count(QStringLiteral("select count(*) from djm")), before);
     }
 
@@ -379,7 +379,7 @@ private slots:
         const QMap<QString, ConditionValue> both{{QStringLiteral("ck"), {QStringLiteral("01,02"), QStringLiteral("一号库,二号库")}}};
         const QList<CostAdjustRow> offered = CostAdjustCandidates(runReport("TfrmJxcJe", both).rows());
         QCOMPARE(offered.size(), 1);
-        QVERIFY(CreateCostAdjustments(QDate(2026, 3, 31), QStringLiteral("01,02"), offered));
+        QCOMPARE(CreateCostAdjustments(QDate(2026, 3, 31), QStringLiteral("01,02"), offered), ActionOutcome::Done);
         QVERIFY(CostAdjustCandidates(runReport("TfrmJxcJe", both).rows()).isEmpty());
         QVERIFY(CostAdjustCandidates(runReport("TfrmJxcJe", {{QStringLiteral("ck"), {QStringLiteral("01"), QStringLiteral("一号库")}}}).rows()).isEmpty());
 
