@@ -29,6 +29,8 @@ QString fingerprint()
 /// awaiting verification (2) and two sales (3, 4).
 void clerkBooks()
 {
+    // one commit: each row committed alone costs a sync of the file
+    Transaction tx(db());
     db().exec(QStringLiteral("insert into operator(operno,opername,operlevel,siteno,pwd) values('007','王五','操作员','001',:p)"),
               {{"p", HashPassword(QString())}});
     db().exec(QStringLiteral("update params set pvalue='1' where pid=32"));
@@ -50,6 +52,7 @@ void clerkBooks()
     }
     db().exec(QStringLiteral("update djparams set maxno=2 where djtype='201'"));
     db().exec(QStringLiteral("update djparams set maxno=1 where djtype in ('101','601')"));
+    tx.commit();
 }
 
 /// The files the commands that read one take.
