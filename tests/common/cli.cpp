@@ -1,5 +1,4 @@
 #include "common/cli.h"
-#include "common/testdb.h"
 
 #include "common/testdb.h"
 
@@ -35,9 +34,10 @@ ProgramResult RunCli(const QStringList& args, const QMap<QString, QString>& env)
     return r;
 }
 
-QString BooksArg()
+QString BooksArg() { return BooksArg(db().config()); }
+
+QString BooksArg(const DbConfig& c)
 {
-    const DbConfig& c = db().config();
     if (c.engine == DbEngine::Sqlite)
         return c.path;
     return QStringLiteral("postgresql://%1@%2:%3/%4").arg(c.user, c.host).arg(c.port).arg(c.database);

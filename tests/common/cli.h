@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace zova {
+struct DbConfig;
+}
+
 namespace zova::test {
 
 /// How a program ended (code -1 when it was killed or crashed) and what it wrote.
@@ -26,5 +30,7 @@ ProgramResult RunCli(const QStringList& args, const QMap<QString, QString>& env 
 
 /// The --db of zova-cli for the books the test has open (db()).
 QString BooksArg();
+/// The --db of zova-cli for the books of c (a file, or an address on the test server).
+QString BooksArg(const DbConfig& c);
 
 } // namespace zova::test

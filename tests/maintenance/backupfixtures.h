@@ -76,12 +76,6 @@ inline QStringList ZipNames(const QString& path, int* method = nullptr)
     return names;
 }
 
-/// The --db address of books on the test server.
-inline QString pgUrl(const DbConfig& c)
-{
-    return QStringLiteral("postgresql://%1@%2:%3/%4").arg(c.user, c.host).arg(c.port).arg(c.database);
-}
-
 /// Starts zova-cli of this build without waiting for it; env adds variables (ZOVA_PASSWORD is empty).
 inline void StartCli(QProcess& p, const QStringList& args, const QMap<QString, QString>& env = {})
 {

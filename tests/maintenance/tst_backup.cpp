@@ -646,7 +646,7 @@ private slots:
         const DbConfig books = db().config();
         db().close();
         const ProgramResult r = RunCli({QStringLiteral("check"), QStringLiteral("--db"),
-                                        books.engine == DbEngine::Postgres ? pgUrl(books) : books.path});
+                                        BooksArg(books)});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.out.split(u'\n').contains(says), qPrintable(r.out + r.err));
     }

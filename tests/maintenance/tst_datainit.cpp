@@ -216,7 +216,7 @@ private slots:
         const QString path = db().config().path;
         const DbConfig target = EmptyPgDatabase();
         QString err;
-        QCOMPARE(CliExit({QStringLiteral("migrate"), QStringLiteral("--from"), path, QStringLiteral("--to"), pgUrl(target)}, &err), 0);
+        QCOMPARE(CliExit({QStringLiteral("migrate"), QStringLiteral("--from"), path, QStringLiteral("--to"), BooksArg(target)}, &err), 0);
 
         Db to;
         to.open(target);
@@ -236,7 +236,7 @@ private slots:
         Migration::Compare(Migration::Figures(db()), Migration::Figures(to), &equal);
         QVERIFY(!equal);
         // a database with tables is never written to
-        QCOMPARE(CliExit({QStringLiteral("migrate"), QStringLiteral("--from"), path, QStringLiteral("--to"), pgUrl(target)}, &err), 1);
+        QCOMPARE(CliExit({QStringLiteral("migrate"), QStringLiteral("--from"), path, QStringLiteral("--to"), BooksArg(target)}, &err), 1);
         QVERIFY2(err.contains(QStringLiteral("不会覆盖")), qPrintable(err));
     }
 
@@ -287,7 +287,7 @@ private slots:
         const QByteArray buildSettings = FileBytes(buildIni);
         WriteIniString(QStringLiteral("System"), QStringLiteral("DbName"), QString());
         QCOMPARE(CliExit({QStringLiteral("backup"), folder, QStringLiteral("--operator"), QStringLiteral("001"), QStringLiteral("--db"),
-                         pgUrl(db().config())}),
+                         BooksArg()}),
                  0);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
         QCOMPARE(ReadIniString(QStringLiteral("System"), QStringLiteral("DbName"), QString()), db().config().database);
@@ -297,19 +297,19 @@ private slots:
         const DbConfig target = EmptyPgDatabase();
         QString err;
         const QString file = QDir(folder).filePath(name);
-        QCOMPARE(CliExit({QStringLiteral("restore"), QStringLiteral("--server"), file, QStringLiteral("--db"), pgUrl(target)}, &err), 1);
-        QCOMPARE(CliExit({QStringLiteral("restore"), QStringLiteral("--server"), file, QStringLiteral("--yes"), QStringLiteral("--db"), pgUrl(target)}, &err), 0);
+        QCOMPARE(CliExit({QStringLiteral("restore"), QStringLiteral("--server"), file, QStringLiteral("--db"), BooksArg(target)}, &err), 1);
+        QCOMPARE(CliExit({QStringLiteral("restore"), QStringLiteral("--server"), file, QStringLiteral("--yes"), QStringLiteral("--db"), BooksArg(target)}, &err), 0);
         Db to;
         to.open(target);
         bool equal = false;
         Migration::Compare(Migration::Figures(db()), Migration::Figures(to), &equal);
         QVERIFY(equal);
         // not into books that have tables, and not from a file that is no dump
-        QCOMPARE(CliExit({QStringLiteral("restore"), QStringLiteral("--server"), file, QStringLiteral("--yes"), QStringLiteral("--db"), pgUrl(target)}, &err), 1);
+        QCOMPARE(CliExit({QStringLiteral("restore"), QStringLiteral("--server"), file, QStringLiteral("--yes"), QStringLiteral("--db"), BooksArg(target)}, &err), 1);
         QVERIFY2(err.contains(QStringLiteral("只能恢复到空的数据库")), qPrintable(err));
         const DbConfig another = EmptyPgDatabase();
         QCOMPARE(CliExit({QStringLiteral("restore"), QStringLiteral("--server"), zova::test::CliPath(), QStringLiteral("--yes"),
-                         QStringLiteral("--db"), pgUrl(another)},
+                         QStringLiteral("--db"), BooksArg(another)},
                         &err),
                  1);
         QVERIFY2(err.contains(QStringLiteral("不是数据库服务器的备份文件")), qPrintable(err));
