@@ -235,7 +235,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
-    verticalHeader()->setFixedWidth(22);
+    // narrow, but wide enough for the row numbers of a long report (a fixed width cut "10" to "1")
+    verticalHeader()->setMinimumWidth(22);
     horizontalHeader()->setStretchLastSection(false);
     m_footer = new FooterBar(this);
     m_footer->hide();

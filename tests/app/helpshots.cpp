@@ -1,24 +1,30 @@
-// Takes the pictures of the help pages (src/app/help/img) from the real windows on sample books:
+// Takes the pictures of the help pages (src/app/help/img) from the real windows on the sample
+// business (scripts/help-pictures.sh runs it under a virtual display):
 //   xvfb-run -s "-screen 0 1366x768x24" build/tests/zova_helpshots src/app/help/img [checks-dir]
 // With a second folder it also writes pictures for checking the look (the help window).
 #include "app/appwindows.h"
 #include "app/frmhelp.h"
+#include "app/frmlogin.h"
 #include "app/frmmain.h"
 #include "base/prompt.h"
 #include "base/session.h"
 #include "base/settings.h"
 #include "common/testdb.h"
 #include "documents/frmdj.h"
+#include "maintenance/samplebooks.h"
 #include "masterdata/frmgoodsmdy.h"
 #include "print/printpreview.h"
+#include "reports/frmreport.h"
 #include "ui/codebox.h"
 #include "ui/docopeners.h"
 #include "ui/messageprompt.h"
 #include "ui/skin.h"
+#include "ui/windowregistry.h"
 #include "ui/formhelpers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -26,6 +32,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
@@ -72,24 +79,6 @@ void typeCode(TfrmDj* w, const char* column, const QString& code)
     QTest::keyClick(e, Qt::Key_Return);
 }
 
-/// The sample shop of the pictures.
-void sampleBooks()
-{
-    test::OpenFreshBooks(DbEngine::Sqlite);
-    test::LogInAs(QStringLiteral("张三"));
-    Db& db = Db::main();
-    db.exec(QStringLiteral("update params set pvalue='晴鹭家电商行' where pid=18"));
-    LoadSystemParams();
-    SystemParams.EditAfterSave = 1;
-    db.exec(QStringLiteral("insert into goods(spno,spname,spmodal,spdw,xsprice,hlpcode) values"
-                           "('0101001','海尔冰箱','BCD-216','台',2600,'HEBX'),('0101002','美的冰箱','BCD-180','台',1980,'MDBX')"));
-    db.exec(QStringLiteral("insert into buyertype(buyertype,typename) values('01','批发')"));
-    db.exec(QStringLiteral("insert into buyer(buyerno,buyername,buyertype,zkd,xyed,qcje) values('010001','华联商场','01',0,50000,100000)"));
-    db.exec(QStringLiteral("insert into store(ckno,ckname) values('01','一号库')"));
-    db.exec(QStringLiteral("insert into depart(bmno,bmname) values('01','批发部')"));
-    db.exec(QStringLiteral("insert into bala(ckno,spno,qcsl) values('01','0101001',10)"));
-}
-
 /// Lays a picture of a message box over a window's picture, as the clerk sees both.
 QImage withMessage(QImage window, QMessageBox::Icon icon, const QString& caption, const QString& text)
 {
@@ -104,6 +93,75 @@ QImage withMessage(QImage window, QMessageBox::Icon icon, const QString& caption
     p.drawText(QRect(at - QPoint(-8, 24), QSize(message.width(), 24)), Qt::AlignVCenter, caption);
     p.drawImage(at, message);
     return window;
+}
+
+
+/// The page of the main window that shows what a picture is about.
+QWidget* showPage(TfrmMain& main, const char* caption)
+{
+    QWidget* page = main.page(QString::fromUtf8(caption));
+    if (!page)
+        qFatal("no page %s", caption);
+    main.tabs()->setCurrentWidget(page);
+    return page;
+}
+
+qint64 lastDocument(const char* djtype)
+{
+    return Db::main().scalar(QStringLiteral("select max(pid) from djm where djtype=:t"), {{"t", QString::fromLatin1(djtype)}}).toLongLong();
+}
+
+/// A saved document of the sample business in its window, for browsing.
+void documentShot(TfrmMain& main, const char* caption, const char* djtype, const QString& file)
+{
+    QWidget* page = showPage(main, caption);
+    QWidget* w = OpenDocument(page, QString::fromLatin1(djtype), DocOpenMode::Browse, lastDocument(djtype));
+    if (!w)
+        qFatal("no window for document type %s", djtype);
+    settle();
+    save(main.grab().toImage(), file, outDir);
+    w->close();
+    settle();
+}
+
+/// A window of the navigator inside its page; reports run their query with the conditions they
+/// start with (after choose, which fills the boxes a report needs).
+void windowShot(TfrmMain& main, const char* caption, const char* className, const QString& file,
+                const std::function<void(QWidget*)>& choose = {})
+{
+    QWidget* page = showPage(main, caption);
+    QWidget* w = OpenEmbedded(QString::fromLatin1(className), page);
+    if (!w) {
+        qWarning("%s is not registered: no %s", className, qPrintable(file));
+        return;
+    }
+    settle();
+    // the whole sample business, not only today
+    if (auto* from = w->findChild<QDateEdit*>(QStringLiteral("edtSDT")))
+        from->setDate(SampleFirstMonth(QDate::currentDate()));
+    if (choose)
+        choose(w);
+    if (auto* report = qobject_cast<TfrmReport*>(w))
+        report->query();
+    settle();
+    save(main.grab().toImage(), file, outDir);
+    w->close();
+    settle();
+}
+
+/// A window the navigator shows modally (month end, backup), taken as it opens.
+void modalShot(TfrmMain& main, const char* className, const char* info, const QString& file)
+{
+    SetModalRunner([&file](QWidget* w) {
+        w->show();
+        settle();
+        save(w->grab().toImage(), file, outDir);
+        w->close();
+    });
+    if (!OpenModal(QString::fromLatin1(className), &main, QString::fromUtf8(info)))
+        qWarning("%s is not registered: no %s", className, qPrintable(file));
+    SetModalRunner({});
+    settle();
 }
 
 } // namespace
@@ -123,12 +181,27 @@ int main(int argc, char* argv[])
     ScriptedPrompt prompt;
     Prompt::install(&prompt);
     RegisterAllWindows();
-    sampleBooks();
-    // the print templates of the build, beside the sample books
+
+    // the sample business, made in a folder of its own as --demo makes it
+    QTemporaryDir folder;
+    SetAppDir(folder.path());
+    qputenv("ZOVA_INI", QFile::encodeName(QDir(folder.path()).filePath(QStringLiteral("zova.ini"))));
+    if (!TfrmLogin::OpenSampleBooks())
+        qFatal("cannot make the sample books: %s", qPrintable(prompt.last()));
+    // the print templates of the build, beside the books
     const QDir shipped(QCoreApplication::applicationDirPath() + QStringLiteral("/../rep"));
     QDir().mkpath(AppPath(QStringLiteral("rep")));
     for (const QString& f : shipped.entryList(QDir::Files))
         QFile::copy(shipped.filePath(f), AppPath(QStringLiteral("rep/") + f));
+
+    {
+        TfrmLogin login;
+        login.show();
+        settle();
+        save(login.grab().toImage(), QStringLiteral("login.png"), outDir);
+    }
+    test::LogInAs(QStringLiteral("张三"));
+    LoadSystemParams();
 
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     qInfo("screen %dx%d", screen.width(), screen.height());
@@ -138,56 +211,105 @@ int main(int argc, char* argv[])
     settle();
     save(main.grab().toImage(), QStringLiteral("main.png"), outDir);
 
-    // a sale with a stock warning, saved
-    main.tabs()->setCurrentWidget(main.page(QStringLiteral("销售管理")));
+    // a new sale with a stock warning, as the clerk meets it
+    showPage(main, "销售管理");
     auto* sale = qobject_cast<TfrmDj*>(OpenDocument(main.page(QStringLiteral("销售管理")), QStringLiteral("201")));
     if (!sale)
         qFatal("no sales window");
     settle();
-    typeCode(sale, "buyerno", QStringLiteral("010001"));
+    const QVariantList goods = Db::main().firstRow(QStringLiteral(
+        "select spno,spname,spmodal,spdw from goods order by spno limit 1"));
+    typeCode(sale, "buyerno", Db::main().scalar(QStringLiteral("select min(buyerno) from buyer")).toString());
     typeCode(sale, "ckno1", QStringLiteral("01"));
-    typeCode(sale, "bmno", QStringLiteral("01"));
-    sale->document().chooseGoods(0, QStringLiteral("0101001"), QStringLiteral("海尔冰箱"), QStringLiteral("BCD-216"), QStringLiteral("台"));
-    sale->document().setLineValue(0, QStringLiteral("sl"), 2.0);
-    sale->document().appendLine();
-    sale->document().chooseGoods(1, QStringLiteral("0101002"), QStringLiteral("美的冰箱"), QStringLiteral("BCD-180"), QStringLiteral("台"));
-    sale->document().setLineValue(1, QStringLiteral("sl"), 3.0);
+    typeCode(sale, "bmno", Db::main().scalar(QStringLiteral("select min(bmno) from depart")).toString());
+    if (goods.size() == 4) {
+        sale->document().chooseGoods(0, goods[0].toString(), goods[1].toString(), goods[2].toString(), goods[3].toString());
+        sale->document().setLineValue(0, QStringLiteral("sl"), 500.0);
+    }
     sale->refresh();
     settle();
-    save(main.grab().toImage(), QStringLiteral("sales-typing.png"), checkDir);
-    sale->button(QStringLiteral("保存"))->click();
+    save(withMessage(main.grab().toImage(), QMessageBox::Warning, QStringLiteral("提示"),
+                     QStringLiteral("商品：[%1]%2 库存不足！").arg(goods.value(0).toString(), goods.value(1).toString())),
+         QStringLiteral("sales-warning.png"), outDir);
+    prompt.answer(false); // not saved
+    sale->close();
     settle();
-    const QImage saved = main.grab().toImage();
-    save(withMessage(saved, QMessageBox::Warning, QStringLiteral("错误"), QStringLiteral("商品：[0101002]美的冰箱 库存不足！")),
-         QStringLiteral("sales.png"), outDir);
-    save(saved, QStringLiteral("sales-saved.png"), checkDir);
 
-    // the print preview, sized to the screen
-    print::SetPreviewHook({});
-    QTimer::singleShot(800, [] {
-        QWidget* preview = QApplication::activeModalWidget();
-        if (!preview) {
-            qWarning("no preview");
-            return;
+    // saved documents of every kind, for browsing
+    documentShot(main, "采购管理", "101", QStringLiteral("purchase.png"));
+    documentShot(main, "销售管理", "201", QStringLiteral("sales.png"));
+    documentShot(main, "零售管理", "601", QStringLiteral("retail.png"));
+    documentShot(main, "库存管理", "301", QStringLiteral("transfer.png"));
+    documentShot(main, "库存管理", "302", QStringLiteral("stocktake.png"));
+    windowShot(main, "销售管理", "TfrmDjBuyerJs", QStringLiteral("settlement.png"));
+    {
+        QWidget* page = showPage(main, "现金银行");
+        QWidget* w = OpenDocument(page, QStringLiteral("702"), DocOpenMode::List);
+        settle();
+        save(main.grab().toImage(), QStringLiteral("cash.png"), outDir);
+        if (w)
+            w->close();
+        settle();
+    }
+
+    // the print preview of a saved sale, sized to the screen
+    {
+        auto* printed = qobject_cast<TfrmDj*>(OpenDocument(main.page(QStringLiteral("销售管理")), QStringLiteral("201"),
+                                                          DocOpenMode::Browse, lastDocument("201")));
+        showPage(main, "销售管理");
+        settle();
+        print::SetPreviewHook({});
+        QTimer::singleShot(800, [] {
+            QWidget* preview = QApplication::activeModalWidget();
+            if (!preview) {
+                qWarning("no preview");
+                return;
+            }
+            qInfo("preview %dx%d", preview->width(), preview->height());
+            save(preview->grab().toImage(), QStringLiteral("preview.png"), outDir);
+            preview->close();
+        });
+        if (printed) {
+            printed->button(QStringLiteral("打印"))->click();
+            settle();
+            printed->close();
+            settle();
         }
-        qInfo("preview %dx%d", preview->width(), preview->height());
-        save(preview->grab().toImage(), QStringLiteral("preview.png"), outDir);
-        preview->close();
-    });
-    sale->button(QStringLiteral("打印"))->click();
-    settle();
+    }
 
     // the goods dialog proposes the help code
     {
-        TfrmGoodsMdy goods(TfrmGoodsMdy::Mode::Add, &main);
-        goods.setProposedCode(QStringLiteral("0101003"));
-        goods.show();
+        TfrmGoodsMdy goodsDialog(TfrmGoodsMdy::Mode::Add, &main);
+        goodsDialog.setProposedCode(QStringLiteral("0109001"));
+        goodsDialog.show();
         settle();
-        auto* name = goods.findChild<QLineEdit*>(QStringLiteral("edtName"));
+        auto* name = goodsDialog.findChild<QLineEdit*>(QStringLiteral("edtName"));
         type(name, QStringLiteral("海尔BCD-216冰箱"));
         settle();
-        save(goods.grab().toImage(), QStringLiteral("goods.png"), outDir);
+        save(goodsDialog.grab().toImage(), QStringLiteral("goods.png"), outDir);
     }
+
+    // the month end and the reports of each group
+    windowShot(main, "成本核算", "TfrmCbCalc", QStringLiteral("costcalc.png"));
+    modalShot(main, "TfrmEndAcc", "月末结账", QStringLiteral("endacc.png"));
+    windowShot(main, "库存管理", "TfrmKcfb", QStringLiteral("report-stock.png"));
+    windowShot(main, "库存管理", "TfrmJxcJe", QStringLiteral("report-movement.png"));
+    windowShot(main, "采购管理", "TfrmCgSum", QStringLiteral("report-purchase.png"));
+    windowShot(main, "销售管理", "TfrmXsDay", QStringLiteral("report-sales.png"));
+    windowShot(main, "销售管理", "TfrmBuyerDz", QStringLiteral("report-statement.png"), [](QWidget* w) {
+        if (auto* report = qobject_cast<TfrmReport*>(w))
+            if (ReportBox* box = report->box(QStringLiteral("buyerno"))) {
+                const QVariantList buyer = Db::main().firstRow(QStringLiteral(
+                    "select buyerno,buyername from djm join buyer using(buyerno) group by buyerno,buyername order by count(*) desc limit 1"));
+                if (buyer.size() == 2)
+                    box->choose(buyer[0].toString(), buyer[1].toString());
+            }
+    });
+    windowShot(main, "成本核算", "TfrmCbMlb", QStringLiteral("report-margin.png"));
+
+    // backup, operators and rights
+    modalShot(main, "TfrmBackup", "数据备份", QStringLiteral("backup.png"));
+    windowShot(main, "系统维护", "TfrmOperatorRole", QStringLiteral("rights.png"));
 
     // the help window, for checking its look
     main.openHelp();

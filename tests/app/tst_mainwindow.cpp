@@ -18,6 +18,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -330,10 +331,18 @@ private slots:
         QVERIFY(h->isVisible());
         QVERIFY(h->isWindow());
         QVERIFY(h->browser()->toPlainText().contains(QStringLiteral("使用帮助")));
-        for (const char* picture : {"img/main.png", "img/sales.png", "img/goods.png", "img/preview.png"}) {
-            const QVariant data = h->browser()->loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(picture)));
+        // every picture the manual shows is in the program
+        QFile page(QStringLiteral(":/help/index.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        QStringList pictures;
+        for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("<img src=\"([^\"]+)\"")).globalMatch(html))
+            pictures << m.captured(1);
+        QVERIFY(!pictures.isEmpty());
+        for (const QString& picture : pictures) {
+            const QVariant data = h->browser()->loadResource(QTextDocument::ImageResource, QUrl(picture));
             const QImage image = QImage::fromData(data.toByteArray());
-            QVERIFY2(image.width() > 100, picture);
+            QVERIFY2(image.width() > 100, qPrintable(picture));
         }
         QVERIFY(prompt->entries().isEmpty());
         QVERIFY(!h->findChild<QToolButton*>(QStringLiteral("btnDocument"))->isVisibleTo(h));

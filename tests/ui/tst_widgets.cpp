@@ -93,6 +93,19 @@ private slots:
         QVERIFY(g.horizontalHeader()->height() > g.verticalHeader()->defaultSectionSize() * 1.5);
     }
 
+    // The row numbers of a long report show whole ("1000", not "1(" cut by a narrow header).
+    void rowNumbersWhole()
+    {
+        QStandardItemModel m(1000, 2);
+        DataGrid g;
+        g.setModel(&m);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.scrollToBottom();
+        QCoreApplication::processEvents();
+        QVERIFY(g.verticalHeader()->width() >= g.verticalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("1000")));
+    }
+
     // Column visibility from zova.ini: missing keys show, 1 shows, anything else hides, fixed columns stay.
     void columnVisibility_data()
     {
