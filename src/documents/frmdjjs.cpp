@@ -28,16 +28,14 @@ TfrmDjJs::TfrmDjJs(const SettlementSide& side, QWidget* parent)
     m_party->setObjectName(QStringLiteral("edtParty"));
     strip->addWidget(m_party, 2);
     const QDate today = QDate::currentDate();
-    m_from = new QDateEdit(QDate(today.year(), today.month(), 1), this);
-    m_to = new QDateEdit(today, this);
+    m_from = DateBox(QDate(today.year(), today.month(), 1), this);
+    m_to = DateBox(today, this);
     strip->addWidget(new QLabel(QStringLiteral("起始日期："), this));
     strip->addWidget(m_from);
     strip->addWidget(new QLabel(QStringLiteral("终止日期："), this));
     strip->addWidget(m_to);
     strip->addStretch(1);
     for (QDateEdit* d : {m_from, m_to}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
         d->installEventFilter(this);
         connect(d, &QDateEdit::dateChanged, this, [this] {
             if (m_settlements.isOpen())

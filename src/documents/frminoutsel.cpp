@@ -32,11 +32,9 @@ TfrmInOutSel::TfrmInOutSel(const QString& kind, QWidget* parent) : QDialog(paren
     grid->addWidget(m_itemLabel, 0, 0);
     grid->addWidget(m_item, 0, 1);
     grid->addWidget(itemButton, 0, 2);
-    m_from = new QDateEdit(QDate::currentDate(), this);
-    m_to = new QDateEdit(QDate::currentDate(), this);
+    m_from = DateBox(QDate::currentDate(), this);
+    m_to = DateBox(QDate::currentDate(), this);
     for (QDateEdit* d : {m_from, m_to}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
         d->installEventFilter(this);
     }
     grid->addWidget(new QLabel(QStringLiteral("起始日期："), this), 1, 0);

@@ -28,12 +28,8 @@ TfrmInOutZf::TfrmInOutZf(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("作废单据查询"));
     auto* area = new QGroupBox(QStringLiteral("操作区"), this);
     auto* row = new QHBoxLayout(area);
-    m_from = new QDateEdit(QDate::currentDate(), area);
-    m_to = new QDateEdit(QDate::currentDate(), area);
-    for (QDateEdit* d : {m_from, m_to}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    m_from = DateBox(QDate::currentDate(), area);
+    m_to = DateBox(QDate::currentDate(), area);
     m_type = new QComboBox(area);
     m_type->setObjectName(QStringLiteral("cboType"));
     m_type->addItems({QStringLiteral("其它收入单"), QStringLiteral("费用支出单"), QStringLiteral("资金转帐单")});

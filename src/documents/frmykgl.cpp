@@ -48,12 +48,8 @@ TfrmYkgl::TfrmYkgl(QWidget* parent, bool queryOnly) : QWidget(parent), m_queryOn
     auto* area = new QGroupBox(QStringLiteral("操作区"), this);
     auto* g = new QGridLayout(area);
     const QDate today = QDate::currentDate();
-    m_from = new QDateEdit(today, area);
-    m_to = new QDateEdit(today, area);
-    for (QDateEdit* d : {m_from, m_to}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    m_from = DateBox(today, area);
+    m_to = DateBox(today, area);
     m_store = new CodeBox(StoreCodeBox(), area);
     m_customer = new CodeBox(BuyerCodeBox(), area);
     m_djno = new QLineEdit(area);

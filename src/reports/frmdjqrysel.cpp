@@ -34,14 +34,8 @@ TfrmDjQrySel::TfrmDjQrySel(QWidget* parent) : QDialog(parent)
         ++row;
     };
     const QDate today = QDate::currentDate();
-    m_sdt = new QDateEdit(today, this);
-    m_sdt->setObjectName(u"edtSDT"_s);
-    m_edt = new QDateEdit(today, this);
-    m_edt->setObjectName(u"edtEDT"_s);
-    for (QDateEdit* e : {m_sdt, m_edt}) {
-        e->setDisplayFormat(u"yyyy-MM-dd"_s);
-        e->setCalendarPopup(true);
-    }
+    m_sdt = DateBox(today, this, u"edtSDT"_s);
+    m_edt = DateBox(today, this, u"edtEDT"_s);
     range(u"单据日期"_s, m_sdt, m_edt);
     m_type = new QComboBox(this);
     m_type->setObjectName(u"cboType"_s);

@@ -150,14 +150,8 @@ void TfrmReport::build()
     auto* row = new QHBoxLayout;
     areaLayout->addLayout(row);
     if (d.hasDates()) {
-        m_sdt = new QDateEdit(m_model.request().from, area);
-        m_sdt->setObjectName(QStringLiteral("edtSDT"));
-        m_edt = new QDateEdit(m_model.request().to, area);
-        m_edt->setObjectName(QStringLiteral("edtEDT"));
-        for (QDateEdit* e : {m_sdt, m_edt}) {
-            e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            e->setCalendarPopup(true);
-        }
+        m_sdt = DateBox(m_model.request().from, area, QStringLiteral("edtSDT"));
+        m_edt = DateBox(m_model.request().to, area, QStringLiteral("edtEDT"));
         row->addWidget(new QLabel(QStringLiteral("起始日期"), area));
         row->addWidget(m_sdt);
         row->addWidget(new QLabel(QStringLiteral("终止日期"), area));

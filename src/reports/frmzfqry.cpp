@@ -38,14 +38,8 @@ TfrmZfQry::TfrmZfQry(QWidget* parent) : QWidget(parent)
     auto* area = new QGroupBox(u"操作区"_s, this);
     auto* row = new QHBoxLayout(area);
     const QDate today = QDate::currentDate();
-    m_sdt = new QDateEdit(today, area);
-    m_sdt->setObjectName(u"edtSDT"_s);
-    m_edt = new QDateEdit(today, area);
-    m_edt->setObjectName(u"edtEDT"_s);
-    for (QDateEdit* e : {m_sdt, m_edt}) {
-        e->setDisplayFormat(u"yyyy-MM-dd"_s);
-        e->setCalendarPopup(true);
-    }
+    m_sdt = DateBox(today, area, u"edtSDT"_s);
+    m_edt = DateBox(today, area, u"edtEDT"_s);
     m_type = new QComboBox(area);
     m_type->setObjectName(u"cboType"_s);
     for (const auto& t : VoidedListTypes())

@@ -73,6 +73,11 @@ GroupedSums marginSums(const Margin& s)
     };
 }
 
+/// An amount of a margin report, summed in the footer.
+ReportColumn amountColumn(const char* field, const char* title) { return NumberColumn(field, title, "0.00", Footer::Sum, 110); }
+/// A price or rate of a margin report, worked out per row and left out of the footer.
+ReportColumn priceColumn(const char* field, const char* title) { return NumberColumn(field, title, "0.00", Footer::None); }
+
 ReportDef cbMlb()
 {
     // by goods item, ordered by its code so that both engines list it alike
@@ -82,10 +87,10 @@ ReportDef cbMlb()
         .printLine2 = {{u"部门："_s, u"bm"_s}, {u"  品牌："_s, u"brand"_s}},
         .windowKey = u"CbMlb"_s,
         .columns = {TextColumn("spno", "商品编码"), TextColumn("spname", "商品名称", 200), TextColumn("spmodal", "商品型号", 100, Footer::Caption),
-                    NumberColumn("sl", "数量"), NumberColumn("cbje", "成本金额", "0.00", Footer::Sum, 110),
-                    NumberColumn("xsje", "销售金额", "0.00", Footer::Sum, 110), NumberColumn("mlje", "毛利金额", "0.00", Footer::Sum, 110),
-                    NumberColumn("mlv", "毛利率%", "0.00", Footer::None), NumberColumn("xsje2", "折前销售金额", "0.00", Footer::Sum, 110),
-                    NumberColumn("mlje2", "折前毛利金额", "0.00", Footer::Sum, 110)},
+                    NumberColumn("sl", "数量"), amountColumn("cbje", "成本金额"),
+                    amountColumn("xsje", "销售金额"), amountColumn("mlje", "毛利金额"),
+                    priceColumn("mlv", "毛利率%"), amountColumn("xsje2", "折前销售金额"),
+                    amountColumn("mlje2", "折前毛利金额")},
         .compute = Grouped(marginSums({
             .group = u"d.spno,g.spname,g.spmodal"_s,
             .key = {u"spno"_s},
@@ -104,9 +109,9 @@ ReportDef bmMlb()
 {
     QList<ReportColumn> columns{TextColumn("bmno", "部门编码"), TextColumn("bmname", "部门名称", 120, Footer::Caption)};
     columns << goodsColumns()
-            << QList<ReportColumn>{NumberColumn("sl", "数量"), NumberColumn("xsprice", "开票单价", "0.00", Footer::None),
-                                   NumberColumn("cbprice", "成本单价", "0.00", Footer::None), NumberColumn("cbje", "成本金额", "0.00", Footer::Sum, 110),
-                                   NumberColumn("xsje", "销售金额", "0.00", Footer::Sum, 110), NumberColumn("mlje", "毛利金额", "0.00", Footer::Sum, 110)};
+            << QList<ReportColumn>{NumberColumn("sl", "数量"), priceColumn("xsprice", "开票单价"),
+                                   priceColumn("cbprice", "成本单价"), amountColumn("cbje", "成本金额"),
+                                   amountColumn("xsje", "销售金额"), amountColumn("mlje", "毛利金额")};
     return {
         .className = u"TfrmBmMlb"_s, .caption = u"部门成本毛利表"_s,
         .conditions = {PickerBox("brand", "品 牌", "g.brandno"), CheckBox("detail", "显示明细", true, detailFields(true))},
@@ -129,11 +134,11 @@ ReportDef buyerMlb()
 {
     QList<ReportColumn> columns{TextColumn("buyerno", "客户编码", 100, Footer::Caption), TextColumn("buyername", "客户名称", 200)};
     columns << goodsColumns()
-            << QList<ReportColumn>{NumberColumn("sl", "数量"), NumberColumn("xsprice", "开票单价", "0.00", Footer::None),
-                                   NumberColumn("cbprice", "成本单价", "0.00", Footer::None), NumberColumn("cbje", "成本金额", "0.00", Footer::Sum, 110),
-                                   NumberColumn("xsje", "销售金额", "0.00", Footer::Sum, 110), NumberColumn("mlje", "毛利金额", "0.00", Footer::Sum, 110),
-                                   NumberColumn("xsje2", "折前销售金额", "0.00", Footer::Sum, 110),
-                                   NumberColumn("mlje2", "折前毛利金额", "0.00", Footer::Sum, 110)};
+            << QList<ReportColumn>{NumberColumn("sl", "数量"), priceColumn("xsprice", "开票单价"),
+                                   priceColumn("cbprice", "成本单价"), amountColumn("cbje", "成本金额"),
+                                   amountColumn("xsje", "销售金额"), amountColumn("mlje", "毛利金额"),
+                                   amountColumn("xsje2", "折前销售金额"),
+                                   amountColumn("mlje2", "折前毛利金额")};
     return {
         .className = u"TfrmBuyerMlb"_s, .caption = u"客户成本毛利表"_s,
         .conditions = {PickerBox("buyer", "客 户", "m.buyerno"), CheckBox("detail", "显示明细", true, detailFields(true))},
@@ -158,8 +163,8 @@ ReportDef psnMlb()
     // row, listed first on both engines
     QList<ReportColumn> columns{TextColumn("psn3", "销售员", 120, Footer::Caption)};
     columns << goodsColumns()
-            << QList<ReportColumn>{NumberColumn("sl", "数量"), NumberColumn("cbje", "成本金额", "0.00", Footer::Sum, 110),
-                                   NumberColumn("xsje", "销售金额", "0.00", Footer::Sum, 110), NumberColumn("mlje", "毛利金额", "0.00", Footer::Sum, 110)};
+            << QList<ReportColumn>{NumberColumn("sl", "数量"), amountColumn("cbje", "成本金额"),
+                                   amountColumn("xsje", "销售金额"), amountColumn("mlje", "毛利金额")};
     return {
         .className = u"TfrmPsnMlb"_s, .caption = u"业务员成本毛利表"_s,
         .conditions = {PickerBox("bm", "部 门", "m.bmno"), PickerBox("brand", "品 牌", "g.brandno"), TextBox("psn3", "销售员", "m.psn3"),

@@ -7,6 +7,8 @@
 #include "print/reportdata.h"
 #include "print/reporttemplate.h"
 
+#include <functional>
+
 namespace zova {
 
 namespace {
@@ -167,63 +169,63 @@ bool LineHasMark(qint64 pid, int xh, ServiceMark mark)
                              {{u"p"_s, pid}, {u"x"_s, xh}}).toLongLong() > 0;
 }
 
-Result<> ConfirmMark(qint64 pid, int xh, ServiceMark mark, const QString& person, const QDateTime& when)
+namespace {
+
+/// Changes a mark of one line in one transaction (retried after a lock conflict): the line is
+/// read and checked first, then change does the update and its log line and says why not, or
+/// nothing when it is done; a refusal leaves the books as they were.
+Result<> changeLine(qint64 pid, int xh, ServiceMark mark, const std::function<QString(const LineHead&)>& change)
 {
-    const MarkColumns& c = columnsOf(mark);
-    if (person.trimmed().isEmpty())
-        return Refuse(u"请选择"_s + QString::fromUtf8(c.personWord));
     QString refusal;
     RetryOnLockConflict(Db::main(), [&] {
         Transaction tx(Db::main());
         const LineHead h = readLine(pid, xh);
         refusal = lineRefusal(pid, xh, mark, h);
-        if (!refusal.isEmpty())
-            return;
-        const QString at = DateTimeText(when);
-        // only a line without the mark takes it: one confirmed meanwhile is said so
-        const int changed = Db::main().exec(u"update djd set %1=1,%2=:w,%3=:t where pid=:p and xh=:x and %4"_s
-                                                .arg(QLatin1String(c.flag), QLatin1String(c.person), QLatin1String(c.time), unset(c.flag)),
-                                            {{u"w"_s, person}, {u"t"_s, at}, {u"p"_s, pid}, {u"x"_s, xh}});
-        if (changed == 0) {
-            refusal = u"该商品已"_s + QString::fromUtf8(c.doneWord);
-            return;
-        }
-        WriteLog(QString::fromUtf8(c.doneWord) + titleOf(h) + u";商品["_s + h.spno + u"]"_s + u";"_s + QString::fromUtf8(c.personWord)
-                 + u':' + person + u";"_s + QString::fromUtf8(c.timeWord) + u':' + at + u";数量:"_s + FloatToText(h.sl));
-        tx.commit();
+        if (refusal.isEmpty())
+            refusal = change(h);
+        if (refusal.isEmpty())
+            tx.commit();
     });
     if (!refusal.isEmpty())
         return Refuse(refusal);
     return {};
 }
 
+} // namespace
+
+Result<> ConfirmMark(qint64 pid, int xh, ServiceMark mark, const QString& person, const QDateTime& when)
+{
+    const MarkColumns& c = columnsOf(mark);
+    if (person.trimmed().isEmpty())
+        return Refuse(u"请选择"_s + QString::fromUtf8(c.personWord));
+    return changeLine(pid, xh, mark, [&](const LineHead& h) -> QString {
+        const QString at = DateTimeText(when);
+        // only a line without the mark takes it: one confirmed meanwhile is said so
+        const int changed = Db::main().exec(u"update djd set %1=1,%2=:w,%3=:t where pid=:p and xh=:x and %4"_s
+                                                .arg(QLatin1String(c.flag), QLatin1String(c.person), QLatin1String(c.time), unset(c.flag)),
+                                            {{u"w"_s, person}, {u"t"_s, at}, {u"p"_s, pid}, {u"x"_s, xh}});
+        if (changed == 0)
+            return u"该商品已"_s + QString::fromUtf8(c.doneWord);
+        WriteLog(QString::fromUtf8(c.doneWord) + titleOf(h) + u";商品["_s + h.spno + u"]"_s + u";"_s + QString::fromUtf8(c.personWord)
+                 + u':' + person + u";"_s + QString::fromUtf8(c.timeWord) + u':' + at + u";数量:"_s + FloatToText(h.sl));
+        return {};
+    });
+}
+
 Result<> WithdrawMark(qint64 pid, int xh, ServiceMark mark)
 {
     const MarkColumns& c = columnsOf(mark);
-    QString refusal;
-    RetryOnLockConflict(Db::main(), [&] {
-        Transaction tx(Db::main());
-        const LineHead h = readLine(pid, xh);
-        refusal = lineRefusal(pid, xh, mark, h);
-        if (!refusal.isEmpty())
-            return;
-        if (GetParam(c.param) != u"1"_s) {
-            refusal = u"已设置为不允许取消"_s;
-            return;
-        }
+    return changeLine(pid, xh, mark, [&](const LineHead& h) -> QString {
+        if (GetParam(c.param) != u"1"_s)
+            return u"已设置为不允许取消"_s;
         const int changed = Db::main().exec(u"update djd set %1=0,%2=null,%3=null where pid=:p and xh=:x and %4"_s
                                                 .arg(QLatin1String(c.flag), QLatin1String(c.person), QLatin1String(c.time), set(c.flag)),
                                             {{u"p"_s, pid}, {u"x"_s, xh}});
-        if (changed == 0) {
-            refusal = u"该商品未"_s + QString::fromUtf8(c.doneWord);
-            return;
-        }
+        if (changed == 0)
+            return u"该商品未"_s + QString::fromUtf8(c.doneWord);
         WriteLog(u"取消"_s + QString::fromUtf8(c.doneWord) + titleOf(h) + u";商品["_s + h.spno + u"]"_s + u";数量:"_s + FloatToText(h.sl));
-        tx.commit();
+        return {};
     });
-    if (!refusal.isEmpty())
-        return Refuse(refusal);
-    return {};
 }
 
 QString ServiceNoteCaption(ServiceWindow window)

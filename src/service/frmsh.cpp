@@ -70,13 +70,9 @@ TfrmSh::TfrmSh(ServiceWindow kind, QWidget* parent) : QWidget(parent), m_kind(ki
     auto* area = new QGroupBox(u"条件操作"_s, this);
     auto* g = new QGridLayout(area);
     const QDate today = QDate::currentDate();
-    m_sdt = new QDateEdit(today, area);
-    m_sdt->setObjectName(u"edtSDT"_s);
-    m_edt = new QDateEdit(today, area);
-    m_edt->setObjectName(u"edtEDT"_s);
+    m_sdt = DateBox(today, area, u"edtSDT"_s);
+    m_edt = DateBox(today, area, u"edtEDT"_s);
     for (QDateEdit* e : {m_sdt, m_edt}) {
-        e->setDisplayFormat(u"yyyy-MM-dd"_s);
-        e->setCalendarPopup(true);
         e->installEventFilter(this);
     }
     m_ck = new CodeBox(StoreCodeBox(), area);

@@ -3,6 +3,7 @@
 #include "base/pinyin.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDialog>
 #include <QScreen>
 #include <QHBoxLayout>
@@ -24,6 +25,16 @@ QLineEdit* PasswordBox(QWidget* parent, const QString& objectName)
     e->setObjectName(objectName);
     e->setEchoMode(QLineEdit::Password);
     return e;
+}
+
+QDateEdit* DateBox(const QDate& date, QWidget* parent, const QString& objectName)
+{
+    auto* d = new QDateEdit(date, parent);
+    if (!objectName.isEmpty())
+        d->setObjectName(objectName);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
 }
 
 QPushButton* PlainButton(QWidget* parent, const QString& objectName, const QString& text)

@@ -5,6 +5,8 @@
 #include <functional>
 
 class QCoreApplication;
+class QDate;
+class QDateEdit;
 class QDialog;
 class QKeyEvent;
 class QLayout;
@@ -18,6 +20,8 @@ namespace zova {
 
 /// A box that shows "*" for each character.
 QLineEdit* PasswordBox(QWidget* parent, const QString& objectName);
+/// A date box as every window shows dates: "yyyy-MM-dd" with a calendar to drop down.
+QDateEdit* DateBox(const QDate& date, QWidget* parent, const QString& objectName = {});
 /// A button that Enter does not press by default.
 QPushButton* PlainButton(QWidget* parent, const QString& objectName, const QString& text);
 /// Moves the focus to the next control that Tab would reach.

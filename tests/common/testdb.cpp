@@ -148,6 +148,12 @@ void OpenFreshBooks(DbEngine engine, Db& db)
     db.open(PgServer(name));
 }
 
+void ExecAll(std::initializer_list<const char*> statements)
+{
+    for (const char* sql : statements)
+        Db::main().exec(QString::fromUtf8(sql));
+}
+
 qint64 Count(const QString& sql, const Params& params) { return Db::main().scalar(sql, params).toLongLong(); }
 
 QString LastLog()
@@ -162,6 +168,14 @@ void LogInAs(const QString& operName, const QString& level, const QString& siteN
     LoginState.OperLevel = level;
     LoginState.SiteNo = siteNo;
     LoginState.SiteName = QStringLiteral("总店");
+}
+
+void StartAs(ScriptedPrompt& prompt, const QString& operName)
+{
+    prompt = ScriptedPrompt{};
+    Prompt::install(&prompt);
+    SystemParams = SystemParamsData{};
+    LogInAs(operName);
 }
 
 } // namespace zova::test

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "base/prompt.h"
 #include "data/db.h"
 
 #include <QString>
 #include <QTest>
+#include <initializer_list>
 
 namespace zova::test {
 
@@ -34,6 +36,13 @@ QString ScratchDir();
 
 /// Logs in for the engine routines without the login window.
 void LogInAs(const QString& operName, const QString& level = QStringLiteral("管理员"), const QString& siteNo = QStringLiteral("001"));
+
+/// The start of a test function that works as one operator: a fresh scripted prompt installed, the
+/// system parameters at their defaults and the operator logged in.
+void StartAs(ScriptedPrompt& prompt, const QString& operName = QStringLiteral("chief"));
+
+/// Runs the statements of a fixture on the books, in their order (UTF-8 texts).
+void ExecAll(std::initializer_list<const char*> statements);
 
 /// The first column of the first row of a select on the books, as a number (a count, mostly).
 qint64 Count(const QString& sql, const Params& params = {});

@@ -10,12 +10,9 @@ namespace zova::test {
 /// and corrections allowed, and the clerk logged in.
 inline void StartDocumentTest(ScriptedPrompt& prompt, int docNoWidth, const QString& clerk = QStringLiteral("张三"))
 {
-    prompt = ScriptedPrompt{};
-    Prompt::install(&prompt);
-    SystemParams = SystemParamsData{};
+    StartAs(prompt, clerk);
     SystemParams.DocNoWidth = docNoWidth;
     SystemParams.EditAfterSave = 1;
-    LogInAs(clerk);
 }
 
 } // namespace zova::test

@@ -53,13 +53,7 @@ class TestOpening : public QObject {
     ScriptedPrompt prompt;
 
 private slots:
-    void init()
-    {
-        prompt = ScriptedPrompt{};
-        Prompt::install(&prompt);
-        SystemParams = SystemParamsData{};
-        test::LogInAs(QStringLiteral("chief"));
-    }
+    void init() { test::StartAs(prompt); }
     void cleanup() { Prompt::install(nullptr); }
 
     // Under the batch method each new row is an opening batch numbered per warehouse, whatever

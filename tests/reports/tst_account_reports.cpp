@@ -27,35 +27,33 @@ namespace {
 ///  13 settlement 03-05 海尔 500.
 void AccountShop()
 {
-    Db& db = Db::main();
-    for (const char* sql : {
-             "insert into buyertype(buyertype,typename) values('01','批发'),('02','零售'),('03','空类')",
-             "insert into buyer(buyerno,buyername,buyertype,qcje,qcfl) values('01001','甲','01',100,10),('01002','乙','01',null,null),"
-             "('02001','丙','02',50,5),('09001','丁','09',0,0)",
-             "insert into seller(sellerno,sellername,qcje,qcfl) values('001','海尔',200,0),('002','美的',30,0)",
-             "insert into jstype(jstype,typename) values('01','现金'),('02','转账')",
-             "insert into fptype(fptype,typename) values('1','普通发票')",
-             "insert into goods(spno,spname,spmodal,spdw) values('A','冰箱','BCD-1','台'),('B','洗衣机','XQB-2','台')",
-             "insert into djm(pid,djtype,djno,djdate,siteno,buyerno,sellerno,bmno,jstype,ysje,skje,flje,czje,cflje) values"
-             "(1,'401','0001','2026-02-20','001','01001',null,'B1','01',null,50,5,null,null),"
-             "(2,'201','0002','2026-02-25','001','01001',null,'B1',null,30,null,null,30,2),"
-             "(3,'201','0003','2026-03-10','001','01001',null,'B1','02',180,null,null,180,20),"
-             "(4,'401','0004','2026-03-10','001','01001',null,'B1','01',null,300,30,null,null),"
-             "(5,'201','0005','2026-03-10','002','01001',null,'B2',null,117,null,null,117,0),"
-             "(6,'401','0006','2026-03-31','002','01001',null,null,'02',null,40,0,null,null),"
-             "(7,'401','0007','2026-04-02','001','01001',null,null,'01',null,999,0,null,null),"
-             "(8,'201','0008','2026-03-15','001','01002',null,'B1',null,50,null,null,50,0),"
-             "(9,'601','0009','2026-03-16','001','01002',null,'B2',null,80,80,null,null,null),"
-             "(10,'201','0010','2026-03-12','001','09001',null,'B1',null,60,null,null,60,0),"
-             "(11,'402','0011','2026-02-10','001',null,'001',null,null,null,100,10,null,null),"
-             "(12,'101','0012','2026-03-05','001',null,'001',null,null,140,null,null,140,10),"
-             "(13,'402','0013','2026-03-05','001',null,'001',null,null,null,500,0,null,null)",
-             "insert into djd(pid,xh,spno,sl,xsprice,inprice,zkd,tax,je,taxje,zhje,fptype) values"
-             "(2,1,'A',1,32,null,0,0,32,0,30,null),(3,1,'A',2,100,null,10,0,200,0,180,'1'),(5,1,'B',1,117,null,0,17,117,17,100,null),"
-             "(8,1,'A',1,50,null,0,0,50,0,50,null),(9,1,'B',1,80,null,0,0,80,0,80,null),(10,1,'B',1,60,null,0,0,60,0,60,null),"
-             "(12,1,'A',3,null,50,null,null,150,null,140,null)",
-         })
-        db.exec(QString::fromUtf8(sql));
+    test::ExecAll({
+        "insert into buyertype(buyertype,typename) values('01','批发'),('02','零售'),('03','空类')",
+        "insert into buyer(buyerno,buyername,buyertype,qcje,qcfl) values('01001','甲','01',100,10),('01002','乙','01',null,null),"
+        "('02001','丙','02',50,5),('09001','丁','09',0,0)",
+        "insert into seller(sellerno,sellername,qcje,qcfl) values('001','海尔',200,0),('002','美的',30,0)",
+        "insert into jstype(jstype,typename) values('01','现金'),('02','转账')",
+        "insert into fptype(fptype,typename) values('1','普通发票')",
+        "insert into goods(spno,spname,spmodal,spdw) values('A','冰箱','BCD-1','台'),('B','洗衣机','XQB-2','台')",
+        "insert into djm(pid,djtype,djno,djdate,siteno,buyerno,sellerno,bmno,jstype,ysje,skje,flje,czje,cflje) values"
+        "(1,'401','0001','2026-02-20','001','01001',null,'B1','01',null,50,5,null,null),"
+        "(2,'201','0002','2026-02-25','001','01001',null,'B1',null,30,null,null,30,2),"
+        "(3,'201','0003','2026-03-10','001','01001',null,'B1','02',180,null,null,180,20),"
+        "(4,'401','0004','2026-03-10','001','01001',null,'B1','01',null,300,30,null,null),"
+        "(5,'201','0005','2026-03-10','002','01001',null,'B2',null,117,null,null,117,0),"
+        "(6,'401','0006','2026-03-31','002','01001',null,null,'02',null,40,0,null,null),"
+        "(7,'401','0007','2026-04-02','001','01001',null,null,'01',null,999,0,null,null),"
+        "(8,'201','0008','2026-03-15','001','01002',null,'B1',null,50,null,null,50,0),"
+        "(9,'601','0009','2026-03-16','001','01002',null,'B2',null,80,80,null,null,null),"
+        "(10,'201','0010','2026-03-12','001','09001',null,'B1',null,60,null,null,60,0),"
+        "(11,'402','0011','2026-02-10','001',null,'001',null,null,null,100,10,null,null),"
+        "(12,'101','0012','2026-03-05','001',null,'001',null,null,140,null,null,140,10),"
+        "(13,'402','0013','2026-03-05','001',null,'001',null,null,null,500,0,null,null)",
+        "insert into djd(pid,xh,spno,sl,xsprice,inprice,zkd,tax,je,taxje,zhje,fptype) values"
+        "(2,1,'A',1,32,null,0,0,32,0,30,null),(3,1,'A',2,100,null,10,0,200,0,180,'1'),(5,1,'B',1,117,null,0,17,117,17,100,null),"
+        "(8,1,'A',1,50,null,0,0,50,0,50,null),(9,1,'B',1,80,null,0,0,80,0,80,null),(10,1,'B',1,60,null,0,0,60,0,60,null),"
+        "(12,1,'A',3,null,50,null,null,150,null,140,null)",
+    });
 }
 
 /// What the statements are compared by (the supplier's has no invoice and settlement type).
@@ -70,13 +68,7 @@ class TestAccountReports : public QObject {
 
 private slots:
     void initTestCase() { RegisterAllReports(); }
-    void init()
-    {
-        prompt = ScriptedPrompt{};
-        Prompt::install(&prompt);
-        SystemParams = SystemParamsData{};
-        test::LogInAs(QStringLiteral("chief"));
-    }
+    void init() { test::StartAs(prompt); }
 
     // Each member's rows (the statements by the fields above) and footer.
     void members_data()

@@ -16,26 +16,24 @@ namespace {
 /// from 01 to 02, a retail sale, and a sale of April.
 void ListShop()
 {
-    Db& db = Db::main();
-    for (const char* sql : {
-             "insert into goods(spno,spname,spmodal,brandno) values('A','冰箱','BCD-1','B1'),('B','洗衣机','XQB-2','B2')",
-             "insert into brand(brandno,brandname) values('B1','海尔'),('B2','美的')",
-             "insert into buyer(buyerno,buyername) values('C1','华联商厦')",
-             "insert into seller(sellerno,sellername) values('S1','海尔商贸')",
-             "insert into store(ckno,ckname) values('01','一号库'),('02','二号库')",
-             "insert into depart(bmno,bmname) values('D1','销售部')",
-             "insert into jstype(jstype,typename) values('J1','现金')",
-             "insert into fptype(fptype,typename) values('F1','普通发票'),('F2','增值税发票')",
-             "insert into djm(pid,djtype,djno,djdate,siteno,buyerno,sellerno,ckno1,ckno2,bmno,jstype,psn1,psn3,mm,verified,fpno) values"
-             "(1,'201','000001','2026-03-01','001','C1',null,'01',null,'D1','J1','张三','李四','O''Brien 50%',null,'FP1'),"
-             "(2,'101','000001','2026-03-02','002',null,'S1','02',null,null,null,'王五',null,null,2,'FP9'),"
-             "(3,'301','000002','2026-03-03','001',null,null,'01','02',null,null,'王五',null,null,1,null),"
-             "(4,'601','000001','2026-03-04','001','C1',null,'01',null,null,null,'张三',null,null,null,null),"
-             "(5,'201','000003','2026-04-01','001','C1',null,'01',null,null,null,'张三',null,null,null,null)",
-             "insert into djd(pid,xh,spno,sl,je,zhje,fptype,pccode) values(1,1,'A',2,200,200,'F1','P1'),(1,2,'B',1,100,90,'F2',null),"
-             "(2,1,'A',5,500,500,null,null),(3,1,'B',1,0,0,null,null),(4,1,'A',1,120,120,null,null),(5,1,'A',1,100,100,null,null)",
-         })
-        db.exec(QString::fromUtf8(sql));
+    test::ExecAll({
+        "insert into goods(spno,spname,spmodal,brandno) values('A','冰箱','BCD-1','B1'),('B','洗衣机','XQB-2','B2')",
+        "insert into brand(brandno,brandname) values('B1','海尔'),('B2','美的')",
+        "insert into buyer(buyerno,buyername) values('C1','华联商厦')",
+        "insert into seller(sellerno,sellername) values('S1','海尔商贸')",
+        "insert into store(ckno,ckname) values('01','一号库'),('02','二号库')",
+        "insert into depart(bmno,bmname) values('D1','销售部')",
+        "insert into jstype(jstype,typename) values('J1','现金')",
+        "insert into fptype(fptype,typename) values('F1','普通发票'),('F2','增值税发票')",
+        "insert into djm(pid,djtype,djno,djdate,siteno,buyerno,sellerno,ckno1,ckno2,bmno,jstype,psn1,psn3,mm,verified,fpno) values"
+        "(1,'201','000001','2026-03-01','001','C1',null,'01',null,'D1','J1','张三','李四','O''Brien 50%',null,'FP1'),"
+        "(2,'101','000001','2026-03-02','002',null,'S1','02',null,null,null,'王五',null,null,2,'FP9'),"
+        "(3,'301','000002','2026-03-03','001',null,null,'01','02',null,null,'王五',null,null,1,null),"
+        "(4,'601','000001','2026-03-04','001','C1',null,'01',null,null,null,'张三',null,null,null,null),"
+        "(5,'201','000003','2026-04-01','001','C1',null,'01',null,null,null,'张三',null,null,null,null)",
+        "insert into djd(pid,xh,spno,sl,je,zhje,fptype,pccode) values(1,1,'A',2,200,200,'F1','P1'),(1,2,'B',1,100,90,'F2',null),"
+        "(2,1,'A',5,500,500,null,null),(3,1,'B',1,0,0,null,null),(4,1,'A',1,120,120,null,null),(5,1,'A',1,100,100,null,null)",
+    });
 }
 
 /// The rows of a list as pid and goods code ("1A").
@@ -58,13 +56,7 @@ class TestDocList : public QObject {
     ScriptedPrompt prompt;
 
 private slots:
-    void init()
-    {
-        prompt = ScriptedPrompt{};
-        Prompt::install(&prompt);
-        SystemParams = SystemParamsData{};
-        test::LogInAs(QStringLiteral("chief"));
-    }
+    void init() { test::StartAs(prompt); }
 
     // Each condition alone, a combination, the ends of the range and the site scope.
     void conditions_data()

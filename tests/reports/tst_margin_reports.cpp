@@ -23,26 +23,24 @@ namespace {
 /// Income: 利息收入 50, an item of a long name 15; expenses: 房租 100 and 20, a removed item 5.
 void MarginShop()
 {
-    Db& db = Db::main();
-    for (const char* sql : {
-             "insert into buyer(buyerno,buyername) values('01001','张三商行'),('01002','李四电器')",
-             "insert into depart(bmno,bmname) values('B1','一部'),('B2','二部')",
-             "insert into goods(spno,spname,spmodal,spdw,brandno,xsprice) values('A','冰箱','BCD-1','台','BR1',120),"
-             "('B','洗衣机','XQB-2','台','BR2',300),('C','空调','KFR-3','台','BR1',500)",
-             "insert into djm(pid,djtype,djno,djdate,siteno,buyerno,bmno,psn3,ckno1,zkje) values"
-             "(1,'201','0001','2026-03-01','001','01001','B1','小王','01',20),(2,'201','0002','2026-03-10','001','01002','B2',null,'02',0),"
-             "(3,'502','0001','2026-03-31','001','01001','B1','小王','01',null),(4,'202','0001','2026-03-05','001','01001','B1','小王','01',null),"
-             "(5,'601','0001','2026-03-06','001','01001','B1','小王','01',null),(6,'201','0003','2026-04-01','001','01001','B1','小王','01',null),"
-             "(7,'101','0001','2026-03-02','001',null,'B1',null,'01',30)",
-             "insert into djd(pid,xh,spno,sl,je,zhje,cbje) values(1,1,'A',2,200,180,150),(2,1,'B',1,300,300,null),(2,2,'C',1,0,0,40),"
-             "(3,1,'A',0,10,0,null),(4,1,'A',5,500,500,400),(5,1,'B',1,250,250,200),(6,1,'A',1,100,100,75)",
-             "insert into fees(feeno,feename,feetp) values('F01','利息收入','0'),('F02','供应商展位补贴及其他杂项收入','0'),('F10','房租','1')",
-             "insert into djmfee(pid,djtype,djno,djdate,siteno,feeno,skje) values(11,'701','0001','2026-03-03','001','F01',50),"
-             "(12,'701','0002','2026-03-04','001','F02',15),(13,'702','0001','2026-03-05','001','F10',100),"
-             "(14,'702','0002','2026-03-20','001','F10',20),(15,'702','0003','2026-03-21','001','F99',5),"
-             "(16,'701','0003','2026-04-02','001','F01',1000)",
-         })
-        db.exec(QString::fromUtf8(sql));
+    test::ExecAll({
+        "insert into buyer(buyerno,buyername) values('01001','张三商行'),('01002','李四电器')",
+        "insert into depart(bmno,bmname) values('B1','一部'),('B2','二部')",
+        "insert into goods(spno,spname,spmodal,spdw,brandno,xsprice) values('A','冰箱','BCD-1','台','BR1',120),"
+        "('B','洗衣机','XQB-2','台','BR2',300),('C','空调','KFR-3','台','BR1',500)",
+        "insert into djm(pid,djtype,djno,djdate,siteno,buyerno,bmno,psn3,ckno1,zkje) values"
+        "(1,'201','0001','2026-03-01','001','01001','B1','小王','01',20),(2,'201','0002','2026-03-10','001','01002','B2',null,'02',0),"
+        "(3,'502','0001','2026-03-31','001','01001','B1','小王','01',null),(4,'202','0001','2026-03-05','001','01001','B1','小王','01',null),"
+        "(5,'601','0001','2026-03-06','001','01001','B1','小王','01',null),(6,'201','0003','2026-04-01','001','01001','B1','小王','01',null),"
+        "(7,'101','0001','2026-03-02','001',null,'B1',null,'01',30)",
+        "insert into djd(pid,xh,spno,sl,je,zhje,cbje) values(1,1,'A',2,200,180,150),(2,1,'B',1,300,300,null),(2,2,'C',1,0,0,40),"
+        "(3,1,'A',0,10,0,null),(4,1,'A',5,500,500,400),(5,1,'B',1,250,250,200),(6,1,'A',1,100,100,75)",
+        "insert into fees(feeno,feename,feetp) values('F01','利息收入','0'),('F02','供应商展位补贴及其他杂项收入','0'),('F10','房租','1')",
+        "insert into djmfee(pid,djtype,djno,djdate,siteno,feeno,skje) values(11,'701','0001','2026-03-03','001','F01',50),"
+        "(12,'701','0002','2026-03-04','001','F02',15),(13,'702','0001','2026-03-05','001','F10',100),"
+        "(14,'702','0002','2026-03-20','001','F10',20),(15,'702','0003','2026-03-21','001','F99',5),"
+        "(16,'701','0003','2026-04-02','001','F01',1000)",
+    });
 }
 
 } // namespace
@@ -54,13 +52,7 @@ class TestMarginReports : public QObject {
 
 private slots:
     void initTestCase() { RegisterAllReports(); }
-    void init()
-    {
-        prompt = ScriptedPrompt{};
-        Prompt::install(&prompt);
-        SystemParams = SystemParamsData{};
-        test::LogInAs(QStringLiteral("chief"));
-    }
+    void init() { test::StartAs(prompt); }
 
     // Each member's rows and footer: an adjustment's amount is cost, an uncosted line costs 0,
     // zero sales with a cost give a negative margin and no rate, the detail box regroups.

@@ -60,13 +60,7 @@ class TestMemberKit : public QObject {
     ScriptedPrompt prompt;
 
 private slots:
-    void init()
-    {
-        prompt = ScriptedPrompt{};
-        Prompt::install(&prompt);
-        SystemParams = SystemParamsData{};
-        test::LogInAs(QStringLiteral("chief"));
-    }
+    void init() { test::StartAs(prompt); }
 
     // One summary laid out in each way the members need: flat, with subtotals after their rows and
     // a total, with heading rows and the details hidden, regrouped without the detail, sorted, with

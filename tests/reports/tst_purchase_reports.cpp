@@ -20,21 +20,19 @@ namespace {
 /// for 100 (90) and the return of 2 for 30, so that its quantities add up to 0.
 void PurchaseShop()
 {
-    Db& db = Db::main();
-    for (const char* sql : {
-             "insert into seller(sellerno,sellername) values('S1','海尔商贸'),('S2','美的电器')",
-             "insert into djm(pid,djtype,djno,djdate,siteno,sellerno,hjje) values"
-             "(1,'101','0001','2026-03-01','001','S1',600),(2,'101','0002','2026-03-31','002','S1',250.5),"
-             "(3,'101','0003','2026-03-15','001','S2',100),(4,'102','0001','2026-03-10','001','S1',999),"
-             "(5,'101','0004','2026-04-01','001','S1',70),(6,'101','0005','2026-03-20','001','S9',40),"
-             "(7,'101','0006','2026-03-05','001','S2',-30)",
-             "update djm set ckno1=case when pid=2 then '02' else '01' end",
-             "insert into goods(spno,spname,spmodal,spdw) values('A','冰箱','BCD-1','台'),('B','洗衣机','XQB-2','台'),"
-             "('C','空调','KF-3','套')",
-             "insert into djd(pid,xh,spno,sl,je,zhje) values(1,1,'A',4,400,360),(1,2,'B',2,200,200),(2,1,'A',1,250.5,250.5),"
-             "(3,1,'C',2,100,90),(4,1,'A',10,999,999),(5,1,'A',1,70,70),(6,1,'B',1,40,40),(7,1,'C',-2,-30,-30)",
-         })
-        db.exec(QString::fromUtf8(sql));
+    test::ExecAll({
+        "insert into seller(sellerno,sellername) values('S1','海尔商贸'),('S2','美的电器')",
+        "insert into djm(pid,djtype,djno,djdate,siteno,sellerno,hjje) values"
+        "(1,'101','0001','2026-03-01','001','S1',600),(2,'101','0002','2026-03-31','002','S1',250.5),"
+        "(3,'101','0003','2026-03-15','001','S2',100),(4,'102','0001','2026-03-10','001','S1',999),"
+        "(5,'101','0004','2026-04-01','001','S1',70),(6,'101','0005','2026-03-20','001','S9',40),"
+        "(7,'101','0006','2026-03-05','001','S2',-30)",
+        "update djm set ckno1=case when pid=2 then '02' else '01' end",
+        "insert into goods(spno,spname,spmodal,spdw) values('A','冰箱','BCD-1','台'),('B','洗衣机','XQB-2','台'),"
+        "('C','空调','KF-3','套')",
+        "insert into djd(pid,xh,spno,sl,je,zhje) values(1,1,'A',4,400,360),(1,2,'B',2,200,200),(2,1,'A',1,250.5,250.5),"
+        "(3,1,'C',2,100,90),(4,1,'A',10,999,999),(5,1,'A',1,70,70),(6,1,'B',1,40,40),(7,1,'C',-2,-30,-30)",
+    });
 }
 
 } // namespace
@@ -46,13 +44,7 @@ class TestPurchaseReports : public QObject {
 
 private slots:
     void initTestCase() { RegisterAllReports(); }
-    void init()
-    {
-        prompt = ScriptedPrompt{};
-        Prompt::install(&prompt);
-        SystemParams = SystemParamsData{};
-        test::LogInAs(QStringLiteral("chief"));
-    }
+    void init() { test::StartAs(prompt); }
 
     // TfrmCgSum: the purchase lines by goods item (other receipts, other months and no supplier
     // condition apart), the average price before discount and 0 where the quantities add up to 0,

@@ -64,13 +64,10 @@ private slots:
     }
     void init()
     {
-        prompt = ScriptedPrompt{};
-        Prompt::install(&prompt);
-        SystemParams = SystemParamsData{};
+        test::StartAs(prompt);
         SystemParams.DocNoWidth = 4;
         SystemParams.EditAfterSave = 1;
         test::OpenFreshBooks(DbEngine::Sqlite);
-        test::LogInAs(QStringLiteral("chief"));
         test::StockShop();
         QFile::remove(IniPath());
     }

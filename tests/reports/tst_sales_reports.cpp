@@ -25,26 +25,24 @@ namespace {
 ///  10 sale 03-07 of a customer no longer in the list, 小李, 洗衣机 1 for 30, 30
 void SalesShop()
 {
-    Db& db = Db::main();
-    for (const char* sql : {
-             "insert into buyertype(buyertype,typename) values('01','批发'),('02','零售')",
-             "insert into buyer(buyerno,buyername,buyertype) values('01001','张三商行','01'),('01002','李四电器','01'),"
-             "('02001','张三商行','02'),('09001','王五','09')",
-             "insert into goods(spno,spname,spmodal,spdw,brandno) values('A','冰箱','BCD-1','台','BR1'),('B','洗衣机','XQB-2','台','BR2')",
-             "insert into djm(pid,djtype,djno,djdate,siteno,buyerno,bmno,psn3,ysje) values"
-             "(1,'201','0001','2026-03-01','001','01001','B1','小王',360),(2,'601','0001','2026-03-31','002','02001','B2','小李',250),"
-             "(3,'201','0002','2026-03-15','001','01002','B1','小王',190),(4,'201','0003','2026-03-20','001','01001','B2',null,-100),"
-             "(5,'202','0001','2026-03-10','001','01001','B1','小王',999),(6,'201','0004','2026-04-01','001','01001','B1','小王',70),"
-             "(7,'201','0005','2026-03-05','001','09001','B1','小王',40),(9,'201','0006','2026-03-25','001','01002','B1','',20),"
-             "(10,'201','0007','2026-03-07','001','X99','B1','小李',30)",
-             "insert into djm11(pid,djtype,djno,djdate,siteno,buyerno,bmno,psn3,ysje) values"
-             "(8,'201','0008','2026-03-06','001','01001','B1','小王',500)",
-             "insert into djd(pid,xh,spno,sl,je,zhje) values(1,1,'A',4,400,360),(2,1,'B',1,250,250),(3,1,'A',1,100,100),"
-             "(3,2,'B',1,100,90),(4,1,'A',-1,-100,-100),(5,1,'A',5,999,999),(6,1,'A',1,70,70),(7,1,'B',1,40,40),"
-             "(9,1,'A',0,20,20),(10,1,'B',1,30,30)",
-             "insert into djd11(pid,xh,spno,sl,je,zhje) values(8,1,'A',5,500,500)",
-         })
-        db.exec(QString::fromUtf8(sql));
+    test::ExecAll({
+        "insert into buyertype(buyertype,typename) values('01','批发'),('02','零售')",
+        "insert into buyer(buyerno,buyername,buyertype) values('01001','张三商行','01'),('01002','李四电器','01'),"
+        "('02001','张三商行','02'),('09001','王五','09')",
+        "insert into goods(spno,spname,spmodal,spdw,brandno) values('A','冰箱','BCD-1','台','BR1'),('B','洗衣机','XQB-2','台','BR2')",
+        "insert into djm(pid,djtype,djno,djdate,siteno,buyerno,bmno,psn3,ysje) values"
+        "(1,'201','0001','2026-03-01','001','01001','B1','小王',360),(2,'601','0001','2026-03-31','002','02001','B2','小李',250),"
+        "(3,'201','0002','2026-03-15','001','01002','B1','小王',190),(4,'201','0003','2026-03-20','001','01001','B2',null,-100),"
+        "(5,'202','0001','2026-03-10','001','01001','B1','小王',999),(6,'201','0004','2026-04-01','001','01001','B1','小王',70),"
+        "(7,'201','0005','2026-03-05','001','09001','B1','小王',40),(9,'201','0006','2026-03-25','001','01002','B1','',20),"
+        "(10,'201','0007','2026-03-07','001','X99','B1','小李',30)",
+        "insert into djm11(pid,djtype,djno,djdate,siteno,buyerno,bmno,psn3,ysje) values"
+        "(8,'201','0008','2026-03-06','001','01001','B1','小王',500)",
+        "insert into djd(pid,xh,spno,sl,je,zhje) values(1,1,'A',4,400,360),(2,1,'B',1,250,250),(3,1,'A',1,100,100),"
+        "(3,2,'B',1,100,90),(4,1,'A',-1,-100,-100),(5,1,'A',5,999,999),(6,1,'A',1,70,70),(7,1,'B',1,40,40),"
+        "(9,1,'A',0,20,20),(10,1,'B',1,30,30)",
+        "insert into djd11(pid,xh,spno,sl,je,zhje) values(8,1,'A',5,500,500)",
+    });
 }
 
 } // namespace
@@ -56,13 +54,7 @@ class TestSalesReports : public QObject {
 
 private slots:
     void initTestCase() { RegisterAllReports(); }
-    void init()
-    {
-        prompt = ScriptedPrompt{};
-        Prompt::install(&prompt);
-        SystemParams = SystemParamsData{};
-        test::LogInAs(QStringLiteral("chief"));
-    }
+    void init() { test::StartAs(prompt); }
 
     // Each member's rows and footer for a range, its boxes and the login site: sales and retail
     // sales counted, returns lowering, other issues, other months, voided documents left out.

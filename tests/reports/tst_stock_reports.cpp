@@ -67,12 +67,9 @@ private slots:
     void initTestCase() { RegisterAllReports(); }
     void init()
     {
-        prompt = ScriptedPrompt{};
-        Prompt::install(&prompt);
-        SystemParams = SystemParamsData{};
+        test::StartAs(prompt);
         SystemParams.DocNoWidth = 4;
         SystemParams.EditAfterSave = 1;
-        test::LogInAs(QStringLiteral("chief"));
     }
 
     // Quantities per goods item over March: opening, the period columns and the closing, for no

@@ -2,6 +2,7 @@
 #include "base/session.h"
 #include "base/utils.h"
 #include "common/testdb.h"
+#include "serviceshop.h"
 #include "data/params.h"
 #include "documents/retailbalances.h"
 #include "print/doctemplates.h"
@@ -16,29 +17,6 @@ using namespace zova;
 using namespace zova::reports;
 
 namespace {
-
-/// A sale (201) of three lines: a fridge to deliver, an air conditioner to deliver and install, a
-/// fan neither; a retail sale (601) of two air conditioners to install; a non-sales issue (202)
-/// to deliver. Brands 海尔 (H: fridge, KF-35 air conditioner) and 美的 (M: KF-35 too).
-void ServiceShop()
-{
-    Db& db = Db::main();
-    for (const char* sql : {
-             "insert into goods(spno,spname,spmodal,spdw,brandno) values('A','冰箱','BCD-1','台','H'),('K','空调','KF-35','套','H'),"
-             "('F','风扇','FS-1','台','H'),('M','空调','KF-35','套','M')",
-             "insert into brand(brandno,brandname) values('H','海尔'),('M','美的')",
-             "insert into buyer(buyerno,buyername) values('C1','华联商厦')",
-             "insert into store(ckno,ckname) values('01','一号库')",
-             "insert into depart(bmno,bmname) values('D1','销售部')",
-             "insert into djm(pid,djtype,djno,djdate,siteno,buyerno,ckno1,bmno,psn3,sh_buyer,sh_tel,sh_addr,sh_psn,fpno,mm) values"
-             "(1,'201','000001','2026-03-02','001','C1','01','D1','李四','王先生''家','13900001111','东街1号','王先生','0012','急'),"
-             "(2,'601','000001','2026-03-03','001','C1','01','D1','李四','赵女士','13800002222','西街2号','赵女士','A7',''),"
-             "(3,'202','000001','2026-03-03','001','C1','01','D1','李四','仓库','','','','','')",
-             "insert into djd(pid,xh,spno,sl,xsprice,zhje,sh_flag,sh_azflag) values(1,1,'A',1,2000,2000,1,0),(1,2,'K',2,3000,6000,1,1),"
-             "(1,3,'F',1,100,100,0,0),(2,1,'K',1,3000,3000,0,1),(2,2,'M',3,2800,8400,0,1),(3,1,'A',1,0,0,1,1)",
-         })
-        db.exec(QString::fromUtf8(sql));
-}
 
 QStringList rowsOf(const ReportModel& m)
 {
@@ -63,13 +41,7 @@ class TestAfterSales : public QObject {
 
 private slots:
     void initTestCase() { RegisterAllReports(); }
-    void init()
-    {
-        prompt = ScriptedPrompt{};
-        Prompt::install(&prompt);
-        SystemParams = SystemParamsData{};
-        test::LogInAs(QStringLiteral("chief"));
-    }
+    void init() { test::StartAs(prompt); }
 
     // Confirming and withdrawing each mark: person and time stored, the log lines of the
     // windows, withdrawal only where the parameter allows it, a second confirmation refused.
@@ -102,7 +74,7 @@ private slots:
         QFETCH(QString, flag);
         QFETCH(QString, confirmLog);
         QFETCH(QString, withdrawLog);
-        ServiceShop();
+        test::ServiceShop();
         const ServiceMark m = ServiceMark(mark);
         QVERIFY(ConfirmMark(1, xh, m, QStringLiteral("周杰"), kWhen));
         QVERIFY(LineHasMark(1, xh, m));
@@ -131,7 +103,7 @@ private slots:
     void refusals()
     {
         ZOVA_OPEN_BOOKS();
-        ServiceShop();
+        test::ServiceShop();
         const qint64 logs = test::Count(QStringLiteral("select count(*) from xlog"));
         QCOMPARE(ConfirmMark(1, 3, ServiceMark::Delivery, QStringLiteral("周杰"), kWhen).refusal(), QStringLiteral("该商品不需送货"));
         QCOMPARE(ConfirmMark(1, 1, ServiceMark::Installation, QStringLiteral("周杰"), kWhen).refusal(), QStringLiteral("该商品不需安装"));
@@ -152,7 +124,7 @@ private slots:
     void documents()
     {
         ZOVA_OPEN_BOOKS();
-        ServiceShop();
+        test::ServiceShop();
         QVERIFY(ConfirmMark(1, 1, ServiceMark::Delivery, QStringLiteral("周杰"), kWhen));
         ServiceFilter f;
         f.from = QDate(2026, 3, 1);
@@ -233,7 +205,7 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, value);
         QFETCH(QStringList, expected);
-        ServiceShop();
+        test::ServiceShop();
         QVERIFY(ConfirmMark(1, 1, ServiceMark::Delivery, QStringLiteral("周杰"), kWhen));
         for (int xh : {1, 2}) {
             QVERIFY(ConfirmMark(2, xh, ServiceMark::Installation, QStringLiteral("吴磊"), QDateTime(QDate(2026, 3, 6), QTime(9, 0))));
@@ -306,7 +278,7 @@ private slots:
     void receipt()
     {
         ZOVA_OPEN_BOOKS();
-        ServiceShop();
+        test::ServiceShop();
         db().exec(QStringLiteral("insert into jstype(jstype,typename) values('01','现金'),('02','转账')"));
         db().exec(QStringLiteral("update djm set psn1='张三',jstype='01' where pid=2"));
         const QMap<QString, QString> v = RetailReceiptValues(2, 700.004, QStringLiteral("02"));
