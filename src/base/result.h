@@ -12,7 +12,7 @@ namespace zova {
 enum class ActionOutcome {
     Done,     ///< carried out; the success message was shown
     Refused,  ///< a rule refused it; its message was shown
-    Declined, ///< the operator answered No to the confirmation; nothing was changed
+    Declined, ///< the operator answered No to the confirmation, or cancelled the work; nothing was changed
     Failed    ///< the database or the system refused it; the failure was shown, nothing was changed
 };
 

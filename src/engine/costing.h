@@ -1,16 +1,13 @@
 #pragma once
 
+#include "base/progress.h"
+
 #include <QDate>
 #include <QString>
-#include <functional>
 
 namespace zova {
 
 class Db;
-
-/// Told at the start of each step of a calculation or maintenance ("读取单据", "计算成本", "写回"),
-/// so that a window or zova-cli can show where a long operation is. May be empty.
-using StepReporter = std::function<void(const QString& step)>;
 
 /// A quantity or value that only rounding left over (below half a thousandth, below half a cent),
 /// which the methods take as none wherever they divide by it or compare it: 0.7 used up by seven

@@ -61,7 +61,7 @@ CostPeriod NextCostPeriod()
     return {S, S.addMonths(1).addDays(-1)};
 }
 
-ActionOutcome CalcNextMonthAsked(const StepReporter& report, CostPeriod* period)
+ActionOutcome CalcNextMonthAsked(const StepReporter& report, CostPeriod* period, const WorkRunner& run)
 {
     Prompt& prompt = Prompt::current();
     CostPeriod p;
@@ -79,11 +79,13 @@ ActionOutcome CalcNextMonthAsked(const StepReporter& report, CostPeriod* period)
         return ActionOutcome::Declined;
     bool costedMeanwhile = false;
     try {
-        Transaction tx(Db::main());
-        HoldCostMonths(Db::main(), CostMonthsHold::Change);
-        // another program may have costed the month since it was read for the question
-        costedMeanwhile = NextCostPeriod().S != p.S;
-        if (!costedMeanwhile) {
+        RunWork(run, [&] {
+            Transaction tx(Db::main());
+            HoldCostMonths(Db::main(), CostMonthsHold::Change);
+            // another program may have costed the month since it was read for the question
+            costedMeanwhile = NextCostPeriod().S != p.S;
+            if (costedMeanwhile)
+                return;
             // read now, not from the values loaded at start: the parameter window may have changed them
             const int Z = StrToIntSafe(GetParam(ParamId::CostAtDiscount));
             const QString method = GetParam(ParamId::CostMethod);
@@ -93,7 +95,10 @@ ActionOutcome CalcNextMonthAsked(const StepReporter& report, CostPeriod* period)
                              {QStringLiteral("e"), p.E}, {QStringLiteral("f"), kCalculatedFlag}});
             WriteLog(QStringLiteral("计算成本:") + s + QStringLiteral("至") + e);
             tx.commit();
-        }
+        });
+    } catch (const OperationCancelled&) {
+        prompt.information(s + QStringLiteral("至") + e + QStringLiteral("的成本计算已取消，没有改动"), QStringLiteral("提示"));
+        return ActionOutcome::Declined;
     } catch (const DbError& ex) {
         prompt.error(QStringLiteral("计算成本失败(") + fail(ex) + u')', QStringLiteral("提示"));
         return ActionOutcome::Failed;

@@ -57,8 +57,10 @@ CostPeriod NextCostPeriod();
 /// and its log line, and says "成本计算成功！" or "计算成本失败(…)". *period receives the month.
 /// The month is read again under the hold of the months: when another program costed it since
 /// the question, nothing is costed and the refusal says so
-/// ("2026-11-01至2026-11-30的成本已由其他用户计算，没有再次计算").
-ActionOutcome CalcNextMonthAsked(const StepReporter& report = {}, CostPeriod* period = nullptr);
+/// ("2026-11-01至2026-11-30的成本已由其他用户计算，没有再次计算"). The work after the question
+/// runs through run (the window's: a thread of its own); a reporter that throws OperationCancelled
+/// rolls it back, says "S至E的成本计算已取消，没有改动" and gives Declined.
+ActionOutcome CalcNextMonthAsked(const StepReporter& report = {}, CostPeriod* period = nullptr, const WorkRunner& run = {});
 
 /// "删除": the last calculated month, unless it is closed ("本月份已结账，不能删除！"), after
 /// "确认要删除最近一次计算吗？". Refused without a message when nothing was calculated, and with

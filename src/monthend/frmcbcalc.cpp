@@ -20,8 +20,8 @@ void TfrmCbCalc::calculate()
 {
     try {
         const CostPeriod next = NextCostPeriod();
-        StepProgress progress(this, windowTitle());
-        CalcNextMonthAsked(progress.reporter(DateText(next.S) + QStringLiteral("至") + DateText(next.E)));
+        StepProgress progress(this, windowTitle(), StepProgress::Cancel::RollsBack);
+        CalcNextMonthAsked(progress.reporter(DateText(next.S) + QStringLiteral("至") + DateText(next.E)), nullptr, progress.runner());
     } catch (const DbError& e) {
         Prompt::current().error(e.message());
     }

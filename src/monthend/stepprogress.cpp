@@ -1,20 +1,73 @@
 #include "monthend/stepprogress.h"
 
-#include <QCoreApplication>
+#include "data/offthread.h"
+
+#include <QApplication>
+#include <QEvent>
 #include <QProgressDialog>
+#include <QThread>
 
 namespace zova {
 
 namespace {
 // steps of one operation that the bar counts: reading, calculating, writing back
 constexpr int kSteps = 3;
-}
 
-StepProgress::StepProgress(QWidget* parent, const QString& title) : m_parent(parent), m_title(title) {}
+/// While it lives, the operator's clicks, keys and closings reach only the given dialog (once it
+/// is there): the windows below stay repainted but cannot start anything else meanwhile.
+class InputGuard : public QObject {
+public:
+    explicit InputGuard(const QPointer<QProgressDialog>& dialog) : m_dialog(dialog) { qApp->installEventFilter(this); }
+    ~InputGuard() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::Close: {
+            auto* w = qobject_cast<QWidget*>(watched);
+            return !(m_dialog && w && w->window() == m_dialog.data());
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    const QPointer<QProgressDialog>& m_dialog;
+};
+} // namespace
+
+StepProgress::StepProgress(QWidget* parent, const QString& title, Cancel cancel)
+    : m_parent(parent), m_title(title), m_cancel(cancel)
+{
+}
 
 StepProgress::~StepProgress() { delete m_dialog.data(); }
 
 void StepProgress::step(const QString& label)
+{
+    if (m_cancelled)
+        throw OperationCancelled{};
+    if (QThread::currentThread() != m_context.thread()) {
+        QMetaObject::invokeMethod(&m_context, [this, label] { show(label); }, Qt::QueuedConnection);
+        return;
+    }
+    show(label);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (m_cancelled)
+        throw OperationCancelled{};
+}
+
+void StepProgress::show(const QString& label)
 {
     if (!m_dialog) {
         if (m_steps > 0)
@@ -24,7 +77,12 @@ void StepProgress::step(const QString& label)
         m_dialog = new QProgressDialog(m_parent);
         m_dialog->setObjectName(QStringLiteral("progress"));
         m_dialog->setWindowTitle(m_title);
-        m_dialog->setCancelButton(nullptr);
+        if (m_cancel == Cancel::RollsBack) {
+            m_dialog->setCancelButtonText(QStringLiteral("取消"));
+            QObject::connect(m_dialog, &QProgressDialog::canceled, &m_context, [this] { m_cancelled = true; });
+        } else {
+            m_dialog->setCancelButton(nullptr);
+        }
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setMinimumDuration(500);
         m_dialog->setAutoReset(false);
@@ -32,14 +90,23 @@ void StepProgress::step(const QString& label)
         m_dialog->setRange(0, kSteps);
         m_dialog->setValue(0);
     }
+    if (m_cancelled)
+        return;
     m_dialog->setLabelText(label);
     m_dialog->setValue(std::min(++m_steps, kSteps));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 StepReporter StepProgress::reporter(const QString& what)
 {
     return [this, what](const QString& step) { this->step(what + u'\n' + step); };
+}
+
+WorkRunner StepProgress::runner()
+{
+    return [this](const std::function<void()>& work) {
+        InputGuard guard(m_dialog);
+        RunOffThread(work);
+    };
 }
 
 } // namespace zova

@@ -7,6 +7,7 @@
 #include "common/testdb.h"
 #include "base/utils.h"
 #include "data/db.h"
+#include "data/offthread.h"
 #include "data/params.h"
 #include "engine/balances.h"
 #include "engine/costing.h"
@@ -574,6 +575,60 @@ private slots:
             QCOMPARE(costMonths(), (QStringList{"2", "3", "4"}));
         } else {
             other.rollback();
+        }
+    }
+
+    void workElsewhere_data()
+    {
+        QTest::addColumn<bool>("offThread");
+        QTest::addColumn<int>("cancelAt");  // the step whose report cancels; 0: none
+        QTest::addColumn<int>("engine");
+        for (DbEngine e : test::Engines()) {
+            const char* on = e == DbEngine::Sqlite ? "sqlite" : "postgres";
+            for (bool off : {false, true}) {
+                const char* where = off ? "off thread" : "here";
+                QTest::addRow("done %s@%s", where, on) << off << 0 << int(e);
+                QTest::addRow("cancelled at reading %s@%s", where, on) << off << 1 << int(e);
+                QTest::addRow("cancelled at writing back %s@%s", where, on) << off << 3 << int(e);
+            }
+        }
+    }
+    /// The calculation's work runs where the caller's runner puts it (a window: a thread of its
+    /// own, on a connection of its own) and commits there; a cancel at any step rolls back the
+    /// costs, the month and the log line, and says so.
+    void workElsewhere()
+    {
+        QFETCH(bool, offThread);
+        QFETCH(int, cancelAt);
+        ZOVA_OPEN_BOOKS();
+        test::LogInAs(QStringLiteral("张三"));
+        test::ExecAll({"insert into goods(spno,spname) values('G1','冰箱')",
+                       "insert into bala(ckno,spno,qcsl,qcje) values('01','G1',10,100)",
+                       "insert into djm(pid,djtype,djno,djdate,ckno1) values(1,'201','000001','2013-03-15','01')",
+                       "insert into djd(pid,xh,spno,sl) values(1,1,'G1',4)"});
+        const qint64 logLines = test::Count(QStringLiteral("select count(*) from xlog"));
+        ScriptedPrompt prompt;
+        PromptScope scope(&prompt);
+        prompt.answer(true);
+        int steps = 0;
+        const StepReporter report = [&](const QString&) {
+            if (++steps == cancelAt)
+                throw OperationCancelled{};
+        };
+        const ActionOutcome r = CalcNextMonthAsked(report, nullptr, offThread ? WorkRunner(&RunOffThread) : WorkRunner());
+        if (cancelAt == 0) {
+            QCOMPARE(r, ActionOutcome::Done);
+            QCOMPARE(prompt.texts().last(), QStringLiteral("成本计算成功！"));
+            QCOMPARE(costMonths(), QStringList{"3"});
+            QCOMPARE(db().scalar(QStringLiteral("select cbje from djd where pid=1")).toDouble(), 40.0);
+            QCOMPARE(test::Count(QStringLiteral("select count(*) from xlog")), logLines + 1);
+        } else {
+            QCOMPARE(r, ActionOutcome::Declined);
+            QCOMPARE(steps, cancelAt);
+            QCOMPARE(prompt.texts().last(), QStringLiteral("2013-03-01至2013-03-31的成本计算已取消，没有改动"));
+            QCOMPARE(costMonths(), QStringList());
+            QVERIFY(db().scalar(QStringLiteral("select cbje from djd where pid=1")).isNull());
+            QCOMPARE(test::Count(QStringLiteral("select count(*) from xlog")), logLines);
         }
     }
 

@@ -4,6 +4,7 @@
 #include "monthend/frmcbcalc.h"
 #include "monthend/frmendacc.h"
 #include "monthend/monthendwindows.h"
+#include "monthend/stepprogress.h"
 #include "ui/datagrid.h"
 #include "ui/messageprompt.h"
 #include "ui/windowregistry.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -231,6 +233,52 @@ private slots:
         }
         QCOMPARE(answerer.answered, texts);
         QCOMPARE(db().scalar(check).toDouble(), value);
+    }
+
+    /// Work through the progress's runner runs on a thread of its own: meanwhile the windows go on
+    /// handling their events (a timer keeps firing), a click on the window below goes nowhere, and
+    /// "取消" in the progress box stops the work at its next step.
+    void progressRunsOffThread()
+    {
+        QWidget window;
+        auto* below = new QPushButton(&window);
+        int clicked = 0;
+        connect(below, &QPushButton::clicked, [&] { ++clicked; });
+        window.show();
+        StepProgress progress(&window, QStringLiteral("成本计算"), StepProgress::Cancel::RollsBack);
+        const StepReporter report = progress.reporter(QStringLiteral("2013-03-01至2013-03-31"));
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            QTest::mouseClick(below, Qt::LeftButton);
+            auto* box = window.findChild<QProgressDialog*>(QStringLiteral("progress"));
+            if (box && ticks >= 5)
+                box->findChild<QPushButton*>()->click();
+        });
+        timer.start(20);
+        bool elsewhere = false;
+        bool cancelled = false;
+        int steps = 0;
+        try {
+            progress.runner()([&] {
+                elsewhere = QThread::currentThread() != window.thread();
+                for (; steps < 1000; ++steps) {
+                    report(QStringLiteral("计算成本"));
+                    QThread::msleep(10);
+                }
+            });
+        } catch (const OperationCancelled&) {
+            cancelled = true;
+        }
+        timer.stop();
+        QVERIFY(elsewhere);
+        QVERIFY(cancelled);
+        QVERIFY(steps < 1000);
+        QVERIFY(ticks >= 5);
+        QCOMPARE(clicked, 0);
+        QTest::mouseClick(below, Qt::LeftButton);  // the window takes clicks again
+        QCOMPARE(clicked, 1);
     }
 
     /// The navigator entries "Yewh" and "YewhPc" run the maintenance operations.
