@@ -97,7 +97,7 @@ private slots:
         test::LogInAs(QStringLiteral("chief"));
         prompt.start();
         test::ServiceShop();
-        test::ExecAll({"insert into person(psno,psname) values('P1','周杰'),('P2','吴磊')"});
+        test::ExecAll({"insert into person(psno,psname,bmno) values('P1','周杰','D1'),('P2','吴磊','D1')"});
         person = QStringLiteral("周杰");
         SetModalRunner([this](QWidget* d) { answerPicker(d, person); });
     }
@@ -135,6 +135,7 @@ private slots:
         QCOMPARE(lines->currentIndex(), lines->model()->index(1, done));
 
         QVERIFY(prompt->texts().isEmpty());
+        SetParam(ParamId::CancelDelivery, QStringLiteral("0"));
         QTest::keyClick(lines, Qt::Key_Space);
         QCOMPARE(prompt->texts(), QStringList{"已设置为不允许取消"});
         QCOMPARE(cell(lines, 1, QStringLiteral("已送")), QStringLiteral("√"));
