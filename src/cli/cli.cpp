@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 namespace zova::cli {
 
@@ -326,15 +327,60 @@ int Dispatch(const QStringList& argv)
     return RunAsOperator(*parsed, entry, [&] { return c->run(*parsed); });
 }
 
+namespace {
+bool g_progressShown = false;  ///< a ProgressLine stands on the terminal's last line
+
+void clearProgress()
+{
+    if (g_progressShown) {
+        std::fputs("\r\x1b[K", stderr);
+        g_progressShown = false;
+    }
+}
+} // namespace
+
 void Out(const QString& text)
 {
+    clearProgress();
+    std::fflush(stderr);
     const QByteArray b = text.toUtf8();
     std::fprintf(stdout, "%s\n", b.constData());
     std::fflush(stdout);
 }
 
+ProgressLine::ProgressLine() : m_on(isatty(fileno(stderr)) != 0) { m_timer.start(); }
+
+ProgressLine::~ProgressLine()
+{
+    clearProgress();
+    std::fflush(stderr);
+}
+
+void ProgressLine::show(const QString& text)
+{
+    const qint64 now = m_timer.elapsed();
+    // a moment first, then at most ten times a second
+    if (!m_on || now < 1000 || now - m_shownAt < 100)
+        return;
+    m_shownAt = now;
+    std::fprintf(stderr, "\r%s\x1b[K", text.toUtf8().constData());
+    std::fflush(stderr);
+    g_progressShown = true;
+}
+
+StepReporter ProgressLine::reporter(const QString& what)
+{
+    return [this, what](const QString& step) { show(what + QStringLiteral("：") + step); };
+}
+
+ProgressFn ProgressLine::percent(const QString& what)
+{
+    return [this, what](int p) { show(what + u' ' + QString::number(std::clamp(p, 0, 100)) + u'%'); };
+}
+
 void Err(const QString& text)
 {
+    clearProgress();
     const QByteArray b = text.toUtf8();
     std::fprintf(stderr, "%s\n", b.constData());
     std::fflush(stderr);

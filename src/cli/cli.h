@@ -2,10 +2,12 @@
 
 #include "base/result.h"
 #include "data/db.h"
+#include "data/progress.h"
 
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <functional>
 
@@ -108,6 +110,29 @@ const Command* FindCommand(const QStringList& argv);
 /// Prints a line to standard output / standard error and flushes it.
 void Out(const QString& text);
 void Err(const QString& text);
+
+/// Where a long operation is, on one line of standard error rewritten in place: only when
+/// standard error is a terminal and the operation has run for more than a moment, so that what a
+/// script reads from standard error stays the messages. The line is cleared before any other
+/// text goes to standard error, and when the object goes.
+class ProgressLine {
+public:
+    ProgressLine();
+    ~ProgressLine();
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    void show(const QString& text);
+    /// "what：step" for the steps of a month-end operation.
+    StepReporter reporter(const QString& what);
+    /// "what 37%" for an operation that counts its way.
+    ProgressFn percent(const QString& what);
+
+private:
+    bool m_on;
+    QElapsedTimer m_timer;
+    qint64 m_shownAt = -1000;
+};
 
 /// The books named by --db: an SQLite file, or a PostgreSQL server given as
 /// postgresql://user@host:port/database (password from PGPASSWORD).

@@ -6,33 +6,17 @@
 #include "engine/monthend.h"
 #include "engine/rebuild.h"
 
-#include <QElapsedTimer>
 
 namespace zova::cli {
 
 namespace {
-
-/// Progress on standard error once an operation has run for more than a moment.
-class ProgressLines {
-public:
-    ProgressLines() { m_timer.start(); }
-    StepReporter reporter(const QString& what)
-    {
-        return [this, what](const QString& step) {
-            if (m_timer.elapsed() > 1000)
-                Err(what + QStringLiteral("：") + step);
-        };
-    }
-private:
-    QElapsedTimer m_timer;
-};
 
 /// Costs the next month; with --until month after month up to that month.
 int costCalc(const Args& a)
 {
     const bool hasUntil = a.options.contains(QStringLiteral("until"));
     const QDate until = QDate::fromString(a.option(QStringLiteral("until")) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
-    ProgressLines progress;
+    ProgressLine progress;
     do {
         const CostPeriod next = NextCostPeriod();
         if (hasUntil && next.S > until)
@@ -76,7 +60,7 @@ void RegisterCostCommands()
                           .asks = true,
                           .roleid = RoleId::BalanceMaintenance,
                           .run = [](const Args&) {
-                              ProgressLines progress;
+                              ProgressLine progress;
                               return ExitOf(RebuildBalancesAsked(progress.reporter(QStringLiteral("余额维护"))));
                           }};
     Commands() << Command{.words = {QStringLiteral("rebuild"), QStringLiteral("batches")},
@@ -84,7 +68,7 @@ void RegisterCostCommands()
                           .asks = true,
                           .roleid = RoleId::BatchMaintenance,
                           .run = [](const Args&) {
-                              ProgressLines progress;
+                              ProgressLine progress;
                               return ExitOf(RebuildBatchOutAsked(progress.reporter(QStringLiteral("批次余额维护"))));
                           }};
 }

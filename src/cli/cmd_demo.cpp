@@ -13,7 +13,8 @@ int demo(const Args& a)
 {
     const QString path = a.words.first();
     SampleReport report;
-    if (const QString failure = MakeSampleBooks(path, &report); !failure.isEmpty()) {
+    ProgressLine progress;
+    if (const QString failure = MakeSampleBooks(path, &report, progress.reporter(QStringLiteral("正在建立示例账套"))); !failure.isEmpty()) {
         Err(failure);
         return Refused;
     }

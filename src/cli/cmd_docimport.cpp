@@ -68,7 +68,9 @@ int import(const Args& a)
     return RunAsOperator(a, [](const Args&) { return Result<int>(kNothingToAsk); }, [&] {
         if (Said(requireDocumentRights(docs)) != Done)
             return int(Refused);
+        ProgressLine progress;
         for (int i = 0; i < docs.size(); ++i) {
+            progress.show(QStringLiteral("正在导入第%1张单据，共%2张").arg(i + 1).arg(docs.size()));
             const ImportOutcome r = ImportDocument(docs[i].toObject(), [](qint64 pid, const QString& djno) {
                 Out(QString::number(pid) + u' ' + djno);
             });
@@ -180,7 +182,8 @@ int openingImport(const Args& a)
     return RunAsOperator(a, [](const Args&) { return Result<int>(RoleId::OpeningBalances); }, [&] {
         int failedAt = -1;
         QString refusal;
-        if (!OpeningBalances::Import(entries, &failedAt, &refusal)) {
+        ProgressLine progress;
+        if (!OpeningBalances::Import(entries, &failedAt, &refusal, progress.percent(QStringLiteral("正在导入期初余额")))) {
             Err((failedAt >= 0 ? QStringLiteral("第%1行: ").arg(failedAt + 1) : QString()) + refusal);
             return int(Refused);
         }

@@ -14,7 +14,8 @@ int import(const Args& a)
 {
     Goods::ImportResult result;
     QString error;
-    if (!Goods::ImportFile(a.words.first(), &result, &error)) {
+    ProgressLine progress;
+    if (!Goods::ImportFile(a.words.first(), &result, &error, Goods::GridColumns(), progress.percent(QStringLiteral("正在导入商品")))) {
         Err(error);
         return int(Refused);
     }

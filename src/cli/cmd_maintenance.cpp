@@ -20,7 +20,8 @@ int backup(const Args& a)
     if (Db::main().engine() == DbEngine::Postgres)
         return ServerBackupCommand(a.words.first());
     QString name;
-    if (Backup::Run(a.words.first(), {}, &name) != ActionOutcome::Done)
+    ProgressLine progress;
+    if (Backup::Run(a.words.first(), progress.percent(QStringLiteral("正在备份")), &name) != ActionOutcome::Done)
         return int(Refused);
     Out(QDir(a.words.first()).filePath(name));
     return int(Done);
@@ -31,7 +32,10 @@ int restore(const Args& a)
     if (a.flag(QStringLiteral("server")))
         return ServerRestoreCommand(a);
     return RunAsOperator(a, [](const Args&) { return Result<int>(RoleId::Restore); },
-                         [&] { return Backup::Restore(a.words.first()) == ActionOutcome::Done ? int(Done) : int(Refused); });
+                         [&] {
+                             ProgressLine progress;
+                             return ExitOf(Backup::Restore(a.words.first(), progress.percent(QStringLiteral("正在恢复"))));
+                         });
 }
 
 /// The options of init-data: one per box of the window but the first ("所有单据", always ticked).
@@ -49,7 +53,8 @@ int initData(const Args& a)
     for (int i = 1; i < DataInit::Parts().size(); ++i)
         if (a.flag(DataInit::Parts()[i].option))
             parts << i;
-    return DataInit::Run(parts) == ActionOutcome::Done ? int(Done) : int(Refused);
+    ProgressLine progress;
+    return ExitOf(DataInit::Run(parts, progress.percent(QStringLiteral("正在删除数据"))));
 }
 
 /// Copies a set of SQLite books into an empty server database and compares them table by table.

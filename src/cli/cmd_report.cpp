@@ -114,7 +114,13 @@ int run(const ReportDef& def, const Args& a)
         Err(missing);
         return int(Refused);
     }
-    model.run();
+    ProgressLine progress;
+    int span = 0;
+    model.run({.start = [&](int maximum) { span = maximum; },
+               .step = [&](int value) {
+                   if (span > 0)
+                       progress.show(def.caption + u' ' + QString::number(qint64(value) * 100 / span) + u'%');
+               }});
     QList<int> shown;
     for (int i = 0; i < model.columns().size(); ++i)
         if (model.columns()[i].fixed || ColumnShownInIni(def.windowKey, i))

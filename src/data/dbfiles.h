@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/db.h"
+#include "data/progress.h"
 
 #include <QString>
 #include <functional>
@@ -12,9 +13,6 @@ namespace zova {
 /// The SQLite connection under the books' connection, for what Qt's driver cannot do (online
 /// backup, statements without a QVariant per value). Throws DbError on other engines.
 sqlite3* SqliteHandle(Db& db);
-
-/// Progress of a long file operation, 0 to 100.
-using ProgressFn = std::function<void(int percent)>;
 
 /// Writes a consistent copy of the open SQLite books to target (a new file) through SQLite's
 /// online backup API while the books stay open: committed pages still in the WAL are part of the

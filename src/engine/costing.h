@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/progress.h"
+#include "data/progress.h"
 
 #include <QDate>
 #include <QString>

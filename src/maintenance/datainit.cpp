@@ -56,25 +56,34 @@ const QList<Part>& Parts()
     return parts;
 }
 
-ActionOutcome Run(const QList<int>& parts)
+ActionOutcome Run(const QList<int>& parts, const ProgressFn& progress, const WorkRunner& run)
 {
     Prompt& prompt = Prompt::current();
     if (!prompt.question(QStringLiteral("数据删除后将不可恢复，继续吗？")))
         return ActionOutcome::Declined;
-    Db& db = Db::main();
+    QList<const Statement*> chosen;
+    for (int i = 0; i < statements().size(); ++i)
+        if (i == 0 || parts.contains(i))
+            for (const Statement& s : statements()[i])
+                chosen << &s;
     try {
-        Transaction tx(db);
-        for (int i = 0; i < statements().size(); ++i) {
-            if (i > 0 && !parts.contains(i))
-                continue;
-            for (const Statement& s : statements()[i]) {
+        RunWork(run, [&] {
+            Db& db = Db::main();
+            Transaction tx(db);
+            for (int n = 0; n < chosen.size(); ++n) {
+                if (progress)
+                    progress(int(n * 100 / chosen.size()));
+                const Statement& s = *chosen[n];
                 if (s.column)
                     db.restartAutonumber(QLatin1String(s.sql), QLatin1String(s.column));
                 else
                     db.exec(QLatin1String(s.sql));
             }
-        }
-        tx.commit();
+            tx.commit();
+        });
+    } catch (const OperationCancelled&) {
+        prompt.information(QStringLiteral("已取消，数据没有删除"), QStringLiteral("提示"));
+        return ActionOutcome::Declined;
     } catch (const DbError& e) {
         prompt.error(QStringLiteral("删除失败(") + e.message() + u')');
         return ActionOutcome::Failed;

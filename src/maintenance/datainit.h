@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/progress.h"
+
 #include "base/result.h"
 
 #include <QList>
@@ -24,7 +26,10 @@ const QList<Part>& Parts();
 /// (into Parts(), 1 to 10) are given, all in one transaction, restarting the running numbers
 /// and the automatic ids. Says "删除成功" or "删除失败" through Prompt: Done, Declined when the
 /// operator answered No, Failed when the database refused a statement (nothing was deleted).
-ActionOutcome Run(const QList<int>& parts);
+/// The deletion after the question runs through run (the window's: a thread of its own) and
+/// tells progress before each statement; a progress that throws OperationCancelled rolls it
+/// back, says "已取消，数据没有删除" and gives Declined.
+ActionOutcome Run(const QList<int>& parts, const ProgressFn& progress = {}, const WorkRunner& run = {});
 
 } // namespace DataInit
 } // namespace zova

@@ -1,5 +1,7 @@
 #include "maintenance/frminit.h"
 
+#include "ui/stepprogress.h"
+
 #include "maintenance/datainit.h"
 #include "ui/formhelpers.h"
 
@@ -59,7 +61,8 @@ void TfrmInit::run()
     for (int i = 1; i < m_boxes.size(); ++i)
         if (m_boxes[i]->isChecked())
             ticked << i;
-    DataInit::Run(ticked);
+    StepProgress progress(this, windowTitle(), StepProgress::Cancel::Stops);
+    DataInit::Run(ticked, progress.percent(QStringLiteral("正在删除数据")), progress.runner());
 }
 
 } // namespace zova

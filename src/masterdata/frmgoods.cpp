@@ -5,6 +5,7 @@
 #include "masterdata/frmgoodsmdy.h"
 #include "masterdata/goods.h"
 #include "masterdata/goodsbox.h"
+#include "ui/stepprogress.h"
 #include "ui/datagrid.h"
 #include "ui/gridexport.h"
 #include "ui/windowregistry.h"
@@ -202,7 +203,13 @@ void TfrmGoods::importFromSheet()
     Goods::ImportResult result;
     QString error;
     try {
-        if (!Goods::ImportFile(path, &result, &error, importColumns())) {
+        bool read = false;
+        StepProgress progress(this, QStringLiteral("从 Excel导入"), StepProgress::Cancel::Stops);
+        const QStringList columns = importColumns();
+        progress.runner()([&] {
+            read = Goods::ImportFile(path, &result, &error, columns, progress.percent(QStringLiteral("正在导入商品")));
+        });
+        if (!read) {
             Prompt::current().error(error, QStringLiteral("提示"));
             return;
         }

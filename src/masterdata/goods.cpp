@@ -148,16 +148,26 @@ RowSet List()
 QString ImportResult::message() const
 {
     QStringList lines = errors;
+    if (cancelledAt > 0)
+        lines << QStringLiteral("已取消：第%1行起未导入").arg(cancelledAt);
     lines << QStringLiteral("导入完毕，共导入：%1行").arg(added + updated) << QStringLiteral("新增：%1行").arg(added)
           << QStringLiteral("更新：%1行").arg(updated);
     return lines.join(u'\n');
 }
 
-ImportResult Import(const QList<QStringList>& rows, const QStringList& columns)
+ImportResult Import(const QList<QStringList>& rows, const QStringList& columns, const ProgressFn& progress)
 {
     ImportResult result;
     const int last = qMin(int(rows.size()), 10000);
     for (int r = 1; r < last; ++r) {
+        if (progress) {
+            try {
+                progress(r * 100 / last);
+            } catch (const OperationCancelled&) {
+                result.cancelledAt = r + 1;
+                break;
+            }
+        }
         const QStringList& cells = rows[r];
         const QString code = cells.value(0).trimmed();
         if (code.isEmpty())
@@ -208,13 +218,13 @@ ImportResult Import(const QList<QStringList>& rows, const QStringList& columns)
     return result;
 }
 
-bool ImportFile(const QString& path, ImportResult* result, QString* error, const QStringList& columns)
+bool ImportFile(const QString& path, ImportResult* result, QString* error, const QStringList& columns, const ProgressFn& progress)
 {
     *result = ImportResult();
     SheetTable sheet;
     if (!ReadSheetFile(path, &sheet, error))
         return false;
-    *result = Import(sheet.rows(), columns);
+    *result = Import(sheet.rows(), columns, progress);
     if (result->added + result->updated > 0)
         WriteLog(QStringLiteral("导入商品[%1]新增%2行;更新%3行;出错%4行")
                      .arg(QFileInfo(path).fileName())

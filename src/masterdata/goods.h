@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/progress.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -54,6 +56,7 @@ struct ImportResult {
     int added = 0;
     int updated = 0;
     QStringList errors;  ///< "第N行导入出错(…)"
+    int cancelledAt = 0; ///< the row (1-based, as the sheet counts) the operator cancelled before; 0: not cancelled
     /// The summary the operator sees.
     QString message() const;
 };
@@ -61,12 +64,15 @@ struct ImportResult {
 /// Imports rows of cell texts (row 0 holds the titles; column i fills grid column i) into goods.
 /// Every row is its own step; a failed row changes nothing and is reported. A code whose length
 /// is no level's is skipped; a code of the right length that is not all digits is a failed row.
-ImportResult Import(const QList<QStringList>& rows, const QStringList& columns = GridColumns());
+/// progress is told before each row; when it throws OperationCancelled the import stops there
+/// (the rows before it stay imported).
+ImportResult Import(const QList<QStringList>& rows, const QStringList& columns = GridColumns(), const ProgressFn& progress = {});
 
 /// Reads the first worksheet of an .xls or .xlsx file and imports it; when rows were added or
 /// updated, one log line names the file and the counts. False, with *error for the operator and
 /// nothing changed, when the file is not a readable workbook.
-bool ImportFile(const QString& path, ImportResult* result, QString* error, const QStringList& columns = GridColumns());
+bool ImportFile(const QString& path, ImportResult* result, QString* error, const QStringList& columns = GridColumns(),
+                const ProgressFn& progress = {});
 
 /// Goods rows whose help code begins with text (letters in any case): spno, spname, spmodal, spdw.
 QList<QVariantMap> FindByHelpCode(const QString& text);

@@ -287,7 +287,7 @@ bool OpeningBalances::confirmClose()
     return post();
 }
 
-bool OpeningBalances::Import(const QList<Entry>& entries, int* failedAt, QString* refusal)
+bool OpeningBalances::Import(const QList<Entry>& entries, int* failedAt, QString* refusal, const ProgressFn& progress)
 {
     QuietPrompt quiet;
     PromptScope scope(&quiet);
@@ -295,7 +295,7 @@ bool OpeningBalances::Import(const QList<Entry>& entries, int* failedAt, QString
     bool imported = false;
     try {
         // a wait for another clerk's lock that ran out runs the whole import again
-        RetryOnLockConflict(Db::main(), [&] { imported = importAll(entries, failedAt, refusal); });
+        RetryOnLockConflict(Db::main(), [&] { imported = importAll(entries, failedAt, refusal, progress); });
     } catch (const DbError& e) {
         *refusal = e.message();
         return false;
@@ -305,7 +305,7 @@ bool OpeningBalances::Import(const QList<Entry>& entries, int* failedAt, QString
     return imported;
 }
 
-bool OpeningBalances::importAll(const QList<Entry>& entries, int* failedAt, QString* refusal)
+bool OpeningBalances::importAll(const QList<Entry>& entries, int* failedAt, QString* refusal, const ProgressFn& progress)
 {
     QHash<QString, OpeningBalances> lists;
     *failedAt = -1;
@@ -319,6 +319,8 @@ bool OpeningBalances::importAll(const QList<Entry>& entries, int* failedAt, QStr
         for (int i = 0; i < entries.size(); ++i) {
             const Entry& e = entries[i];
             *failedAt = i;
+            if (progress)
+                progress(int(qint64(i) * 100 / entries.size()));
             if (Db::main().query(QStringLiteral("select ckno from store where ckno=:ck"), {{QStringLiteral("ck"), e.ckno}}).eof()) {
                 *refusal = QStringLiteral("编号不存在");
                 return false;

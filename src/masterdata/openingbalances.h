@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/progress.h"
+
 #include "base/result.h"
 #include "data/rowset.h"
 
@@ -67,10 +69,11 @@ public:
     /// Enters the rows as the window would, a new row per goods not yet in its warehouse and a
     /// change of the row that is: all of them in one transaction, or none. On a refusal *failedAt
     /// is the index of the row (-1 for a refusal of the whole import) and *refusal the window's text.
-    static bool Import(const QList<Entry>& entries, int* failedAt, QString* refusal);
+    /// progress is told before each entry.
+    static bool Import(const QList<Entry>& entries, int* failedAt, QString* refusal, const ProgressFn& progress = {});
 
 private:
-    static bool importAll(const QList<Entry>& entries, int* failedAt, QString* refusal);
+    static bool importAll(const QList<Entry>& entries, int* failedAt, QString* refusal, const ProgressFn& progress);
     static Result<> checkNumber(const QString& column, double value);
     bool refuse(const QString& text);
     void nameGoods(int row);

@@ -1,7 +1,7 @@
 #include "monthend/frmcbcalc.h"
 
 #include "base/prompt.h"
-#include "monthend/stepprogress.h"
+#include "ui/stepprogress.h"
 
 #include <QPushButton>
 
@@ -20,7 +20,7 @@ void TfrmCbCalc::calculate()
 {
     try {
         const CostPeriod next = NextCostPeriod();
-        StepProgress progress(this, windowTitle(), StepProgress::Cancel::RollsBack);
+        StepProgress progress(this, windowTitle(), StepProgress::Cancel::Stops);
         CalcNextMonthAsked(progress.reporter(DateText(next.S) + QStringLiteral("至") + DateText(next.E)), nullptr, progress.runner());
     } catch (const DbError& e) {
         Prompt::current().error(e.message());

@@ -3,7 +3,7 @@
 #include "engine/rebuild.h"
 #include "monthend/frmcbcalc.h"
 #include "monthend/frmendacc.h"
-#include "monthend/stepprogress.h"
+#include "ui/stepprogress.h"
 #include "ui/windowregistry.h"
 
 #include <QApplication>

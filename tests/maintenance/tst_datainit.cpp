@@ -4,6 +4,7 @@
 #include "base/settings.h"
 #include "backupfixtures.h"
 #include "data/schema.h"
+#include "data/offthread.h"
 #include "maintenance/datainit.h"
 #include "maintenance/frmbackup2.h"
 #include "maintenance/frminit.h"
@@ -144,6 +145,20 @@ private slots:
         QCOMPARE(DataInit::Run({1, 2, 3}), ActionOutcome::Declined);
         QCOMPARE(prompt.texts(), QStringList{QStringLiteral("数据删除后将不可恢复，继续吗？")});
         QCOMPARE(Count(QStringLiteral("select count(*) from djm")), 1);
+
+        // cancelled halfway, here or on a thread of its own: rolled back
+        for (const WorkRunner& run : {WorkRunner(), WorkRunner(&RunOffThread)}) {
+            prompt.answer(true);
+            int told = 0;
+            QCOMPARE(DataInit::Run({1, 2, 3}, [&](int percent) {
+                         if (++told > 1 && percent > 0)
+                             throw OperationCancelled{};
+                     }, run),
+                     ActionOutcome::Declined);
+            QCOMPARE(prompt.last(), QStringLiteral("已取消，数据没有删除"));
+            QCOMPARE(Count(QStringLiteral("select count(*) from djm")), 1);
+            QCOMPARE(Count(QStringLiteral("select count(*) from goods")), 1);
+        }
 
         db().exec(QStringLiteral("drop table store"));
         prompt.answer(true);

@@ -41,6 +41,20 @@ private slots:
         const test::ProgramResult r = test::RunCli({QStringLiteral("demo"), m_path});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(r.out.startsWith(QStringLiteral("已建立示例账套")));
+        // standard error is no terminal here: no progress line among the messages
+        QVERIFY2(!r.err.contains(QStringLiteral("正在建立示例账套")), qPrintable(r.err));
+    }
+
+    // on a terminal the making shows where it is on one line, rewritten in place and cleared
+    // before the result
+    void progressOnATerminal()
+    {
+        const QString path = QDir(test::ScratchDir()).filePath(QStringLiteral("终端/devari.mdb"));
+        const test::ProgramResult r = test::RunProgram(
+            QStringLiteral("script"), {QStringLiteral("-qec"), test::CliPath() + QStringLiteral(" demo '") + path + u'\'', QStringLiteral("/dev/null")});
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("\r正在建立示例账套：")), qPrintable(r.out));
+        QVERIFY(r.out.contains(QStringLiteral("\r\x1b[K已建立示例账套")));
     }
 
     // an existing file is never overwritten

@@ -157,6 +157,16 @@ private slots:
         // a sheet whose first data row has no code imports nothing
         const Goods::ImportResult none = Goods::Import({header, row({"", "x"}), row({"0102", "y"})});
         QCOMPARE(none.message(), QStringLiteral("导入完毕，共导入：0行\n新增：0行\n更新：0行"));
+
+        // cancelled before the sheet's fifth row: the rows before it stay imported, the rest is not begun
+        db().exec(QStringLiteral("delete from goods"));
+        const Goods::ImportResult part = Goods::Import(rows, header, [](int percent) {
+            if (percent >= 40)
+                throw OperationCancelled{};
+        });
+        QCOMPARE(part.cancelledAt, 5);
+        QCOMPARE(part.message(), QStringLiteral("已取消：第5行起未导入\n导入完毕，共导入：2行\n新增：2行\n更新：0行"));
+        QCOMPARE(test::Count(QStringLiteral("select count(*) from goods")), 2LL);
     }
 
     // Real workbooks, as LibreOffice or Excel save them, in both formats: the rows land as the

@@ -4,7 +4,7 @@
 #include "monthend/frmcbcalc.h"
 #include "monthend/frmendacc.h"
 #include "monthend/monthendwindows.h"
-#include "monthend/stepprogress.h"
+#include "ui/stepprogress.h"
 #include "ui/datagrid.h"
 #include "ui/messageprompt.h"
 #include "ui/windowregistry.h"
@@ -245,7 +245,7 @@ private slots:
         int clicked = 0;
         connect(below, &QPushButton::clicked, [&] { ++clicked; });
         window.show();
-        StepProgress progress(&window, QStringLiteral("成本计算"), StepProgress::Cancel::RollsBack);
+        StepProgress progress(&window, QStringLiteral("成本计算"), StepProgress::Cancel::Stops);
         const StepReporter report = progress.reporter(QStringLiteral("2013-03-01至2013-03-31"));
         int ticks = 0;
         QTimer timer;

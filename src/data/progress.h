@@ -10,6 +10,10 @@ namespace zova {
 /// OperationCancelled: the operation then stops at that step and its transaction rolls back.
 using StepReporter = std::function<void(const QString& step)>;
 
+/// How far a long operation has come, 0 to 100. May throw OperationCancelled where stopping there
+/// loses nothing.
+using ProgressFn = std::function<void(int percent)>;
+
 /// The operator cancelled a long operation; thrown by its reporter at the start of a step.
 struct OperationCancelled {};
 

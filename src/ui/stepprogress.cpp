@@ -1,4 +1,4 @@
-#include "monthend/stepprogress.h"
+#include "ui/stepprogress.h"
 
 #include "data/offthread.h"
 
@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QProgressDialog>
 #include <QThread>
+
+#include <algorithm>
 
 namespace zova {
 
@@ -53,31 +55,32 @@ StepProgress::StepProgress(QWidget* parent, const QString& title, Cancel cancel)
 
 StepProgress::~StepProgress() { delete m_dialog.data(); }
 
-void StepProgress::step(const QString& label)
+void StepProgress::report(const QString& label, int value, int max)
 {
     if (m_cancelled)
         throw OperationCancelled{};
     if (QThread::currentThread() != m_context.thread()) {
-        QMetaObject::invokeMethod(&m_context, [this, label] { show(label); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&m_context, [this, label, value, max] { show(label, value, max); }, Qt::QueuedConnection);
         return;
     }
-    show(label);
+    show(label, value, max);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (m_cancelled)
         throw OperationCancelled{};
 }
 
-void StepProgress::show(const QString& label)
+void StepProgress::show(const QString& label, int value, int max)
 {
     if (!m_dialog) {
-        if (m_steps > 0)
+        if (m_made)
             return;  // closed by its window meanwhile
+        m_made = true;
         // made here, once the work runs: a dialog made earlier would show over the question after
         // its minimum duration and, being modal, take the question's clicks and keys
         m_dialog = new QProgressDialog(m_parent);
         m_dialog->setObjectName(QStringLiteral("progress"));
         m_dialog->setWindowTitle(m_title);
-        if (m_cancel == Cancel::RollsBack) {
+        if (m_cancel == Cancel::Stops) {
             m_dialog->setCancelButtonText(QStringLiteral("取消"));
             QObject::connect(m_dialog, &QProgressDialog::canceled, &m_context, [this] { m_cancelled = true; });
         } else {
@@ -87,18 +90,24 @@ void StepProgress::show(const QString& label)
         m_dialog->setMinimumDuration(500);
         m_dialog->setAutoReset(false);
         m_dialog->setAutoClose(false);
-        m_dialog->setRange(0, kSteps);
+        m_dialog->setRange(0, max);
         m_dialog->setValue(0);
     }
     if (m_cancelled)
         return;
     m_dialog->setLabelText(label);
-    m_dialog->setValue(std::min(++m_steps, kSteps));
+    m_dialog->setMaximum(max);
+    m_dialog->setValue(std::clamp(value, 0, max));
 }
 
 StepReporter StepProgress::reporter(const QString& what)
 {
-    return [this, what](const QString& step) { this->step(what + u'\n' + step); };
+    return [this, what](const QString& step) { report(what + u'\n' + step, ++m_steps, kSteps); };
+}
+
+ProgressFn StepProgress::percent(const QString& label)
+{
+    return [this, label](int p) { report(label, p, 100); };
 }
 
 WorkRunner StepProgress::runner()
