@@ -6,6 +6,9 @@
 #include "masterdata/masterdatawindows.h"
 #include "print/printpreview.h"
 #include "reports/frmbook.h"
+#include "reports/frmdjqry.h"
+#include "reports/frmdjqrysel.h"
+#include "reports/doclist.h"
 #include "reports/frmjxcje.h"
 #include "reports/frmkcfb.h"
 #include "reports/frmtzdj.h"
@@ -24,6 +27,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -307,6 +311,44 @@ private slots:
         QTableView* ck = w.warehouseGrid();
         QVERIFY(ck->columnViewportPosition(2) + ck->columnWidth(2) <= ck->viewport()->width());
         QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("btnPrint")));
+    }
+
+    // "单据列表": "查询" asks the conditions kept from the last query (standing as left), lists
+    // the lines of that range; "查看" of a document voided or removed since says so instead of
+    // opening an empty window.
+    void documentList()
+    {
+        QStringList asked;
+        SetModalRunner([&](QWidget* d) {
+            auto* sel = qobject_cast<TfrmDjQrySel*>(d);
+            QVERIFY(sel);
+            asked << DateText(sel->startDate()->date()) + u' ' + DateText(sel->endDate()->date());
+            sel->startDate()->setDate(QDate(2026, 3, 1));
+            sel->endDate()->setDate(QDate(2026, 3, 31));
+            sel->accept();
+        });
+        TfrmDjQry w;
+        w.query();
+        w.query();
+        SetModalRunner({});
+        QCOMPARE(asked.value(1), QStringLiteral("2026-03-01 2026-03-31"));
+        QSet<qint64> pids;
+        for (int r = 0; r < w.model()->rowCount(); ++r)
+            pids << w.model()->pid(r);
+        QCOMPARE(pids, (QSet<qint64>{2, 3, 4}));  // March's goods documents; the adjustments (501, 502) are no list's
+
+        auto viewDocument = [&](qint64 pid) {
+            for (int r = 0; r < w.model()->rowCount(); ++r)
+                if (w.model()->pid(r) == pid)
+                    w.grid()->setCurrentIndex(w.model()->index(r, 0));
+            prompt.clear();
+            w.view();
+            return prompt.texts();
+        };
+        test::ExecAll({"insert into djm11(pid,djtype,djno,djdate) select pid,djtype,djno,djdate from djm where pid=3",
+                       "delete from djm where pid in (2,3)"});
+        QCOMPARE(viewDocument(3), QStringList{"单据已作废"});
+        QCOMPARE(viewDocument(2), QStringList{"单据不存在"});
     }
 };
 
