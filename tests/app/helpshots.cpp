@@ -298,9 +298,9 @@ int main(int argc, char* argv[])
     windowShot(main, "销售管理", "TfrmXsDay", QStringLiteral("report-sales.png"));
     windowShot(main, "销售管理", "TfrmBuyerDz", QStringLiteral("report-statement.png"), [](QWidget* w) {
         if (auto* report = qobject_cast<TfrmReport*>(w))
-            if (ReportBox* box = report->box(QStringLiteral("buyerno"))) {
+            if (ReportBox* box = report->box(QStringLiteral("buyer"))) {
                 const QVariantList buyer = Db::main().firstRow(QStringLiteral(
-                    "select buyerno,buyername from djm join buyer using(buyerno) group by buyerno,buyername order by count(*) desc limit 1"));
+                    "select buyerno,buyername from djm join buyer using(buyerno) where djtype='201' group by buyerno,buyername order by count(*) desc limit 1"));
                 if (buyer.size() == 2)
                     box->choose(buyer[0].toString(), buyer[1].toString());
             }
