@@ -125,7 +125,11 @@ private:
         opt.text = text;
         opt.textAlignment = Qt::AlignCenter;
         opt.position = QStyleOptionHeader::Middle;
+        // the style leaves the painter as it drew the section (its clip, pen and brush): what is
+        // drawn over the cell after it, the sort arrow, would not show
+        painter->save();
         style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        painter->restore();
     }
 };
 

@@ -260,10 +260,34 @@ private slots:
         const int qmsl = 13;
         QCOMPARE(w->grid()->model()->headerData(qmsl, Qt::Horizontal).toString(), QStringLiteral("数        量|期末"));
         auto firstCode = [&] { return w->grid()->model()->index(0, 0).data().toString(); };
-        emit w->grid()->horizontalHeader()->sectionClicked(qmsl);
+        // the sorted column draws its arrow (pointing up, then down) at its right; no other does
+        win->resize(1800, 500);
+        win->show();
+        QHeaderView* header = w->grid()->horizontalHeader();
+        auto arrowAt = [&](int section) {
+            QCoreApplication::processEvents();
+            const QImage shot = header->grab().toImage();
+            const int right = header->sectionViewportPosition(section) + header->sectionSize(section);
+            QList<int> rows;  // the rows of the section's right end holding the arrow's colour
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = std::max(0, right - 14); x < std::min(shot.width(), right - 2); ++x)
+                    if (qAbs(shot.pixelColor(x, y).red() - 0x1c) < 24 && qAbs(shot.pixelColor(x, y).blue() - 0x45) < 24)
+                        rows << y;
+            return rows;
+        };
+        QVERIFY(arrowAt(qmsl).isEmpty());
+        emit header->sectionClicked(qmsl);
         QCOMPARE(firstCode(), QStringLiteral("0101003"));
-        emit w->grid()->horizontalHeader()->sectionClicked(qmsl);
+        const QList<int> up = arrowAt(qmsl);
+        QVERIFY(!up.isEmpty());
+        QVERIFY(arrowAt(qmsl - 1).isEmpty());
+        emit header->sectionClicked(qmsl);
         QCOMPARE(firstCode(), QStringLiteral("0101001"));
+        const QList<int> down = arrowAt(qmsl);
+        QVERIFY(!down.isEmpty());
+        // up: its tip is its top row, so the widest row is at the bottom; down the other way round
+        QVERIFY(up.count(up.last()) > up.count(up.first()));
+        QVERIFY(down.count(down.first()) > down.count(down.last()));
         delete win;
     }
 
