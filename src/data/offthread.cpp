@@ -12,10 +12,15 @@ namespace zova {
 
 void RunOffThread(const std::function<void()>& work)
 {
+    const bool withBooks = Db::main().isOpen();
     const DbConfig books = Db::main().config();
     std::exception_ptr failure;
     std::unique_ptr<QThread> thread(QThread::create([&] {
         try {
+            if (!withBooks) {
+                work();
+                return;
+            }
             Db db;
             db.open(books);
             MainDbScope scope(db);

@@ -4,6 +4,7 @@
 #include "base/settings.h"
 #include "ui/datagrid.h"
 #include "ui/frmsetup.h"
+#include "ui/stepprogress.h"
 #include "ui/windowregistry.h"
 
 #include <QFileDialog>
@@ -77,7 +78,15 @@ bool ExportGridToExcel(DataGrid* grid, QWidget* parent)
         return false;
     const SheetFileType type = xlsx ? SheetFileType::Xlsx : SheetFileType::Xls;
     QString error;
-    if (!WriteTableFile(ExportFileName(path, type), TableOfGrid(grid), type, &error)) {
+    const TableOut table = TableOfGrid(grid);
+    bool written = false;
+    {
+        // a long grid takes a while to write: the window stays repainted meanwhile
+        StepProgress progress(parent ? parent : grid, QStringLiteral("导出到 Excel"));
+        progress.busy(QStringLiteral("正在导出 %1 行").arg(table.rows.size()));
+        progress.runner()([&] { written = WriteTableFile(ExportFileName(path, type), table, type, &error); });
+    }
+    if (!written) {
         Prompt::current().error(QStringLiteral("导出失败(") + error + u')', QStringLiteral("错误"));
         return false;
     }

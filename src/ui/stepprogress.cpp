@@ -110,6 +110,8 @@ ProgressFn StepProgress::percent(const QString& label)
     return [this, label](int p) { report(label, p, 100); };
 }
 
+void StepProgress::busy(const QString& label) { report(label, 0, 0); }
+
 WorkRunner StepProgress::runner()
 {
     return [this](const std::function<void()>& work) {

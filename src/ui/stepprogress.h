@@ -33,6 +33,8 @@ public:
     StepReporter reporter(const QString& what);
     /// A percentage reporter, on this thread or the runner's; label stands above the bar.
     ProgressFn percent(const QString& label);
+    /// Work that cannot say how far it is: label above a busy bar (from this thread).
+    void busy(const QString& label);
 
     /// Runs the work on a thread of its own while this one repaints the windows; the operator's
     /// clicks and keys reach only the progress dialog meanwhile.
