@@ -8,15 +8,20 @@
 //   bench_reports --books FILE   runs on a copy of FILE (the books are never changed)
 //   bench_reports                makes small books of its own first (a year, 1,000 goods)
 //   bench_reports --make FILE    only writes those small books to FILE
-//   --only year | sales | book | list   runs only the year's stock summaries, the sales and
-//                                account members, the ledger, or the document list and the log
+//   --only year | sales | book | list | charts   runs only the year's stock summaries, the sales and
+//                                account members, the ledger, the document list and the log, or the
+//                                charts of the summaries and the business overview
 #include "base/session.h"
 #include "data/db.h"
 #include "data/schema.h"
 #include "reports/allreports.h"
+#include "reports/chartview.h"
 #include "reports/doclist.h"
 #include "reports/frmdjqry.h"
+#include "reports/frmoverview.h"
 #include "reports/frmreport.h"
+#include "reports/overview.h"
+#include "reports/reportchart.h"
 #include "reports/reportmodel.h"
 #include "reports/reportwindows.h"
 #include "ui/windowregistry.h"
@@ -213,6 +218,31 @@ void salesAndAccounts(const QDate& first, const QDate& last)
     }
 }
 
+/// The chart of every summary that has one over the year: the member's model alone beside the model
+/// and its chart's series (the bars, and the member again for each month), and the picture drawn
+/// from the series; then the business overview on the last day of the year, read and as its window.
+void chartsAndOverview(const QDate& first, const QDate& last)
+{
+    for (const ReportDef& d : ReportDefs()) {
+        if (!d.chart.isSet())
+            continue;
+        ReportModel m(d);
+        m.request().from = first;
+        m.request().to = last;
+        m.request().values.clear();
+        ChartSeries series;
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("chart.png"));
+        const QList<double> ms = bestOfEach({[&] { m.run(); }, [&] { m.run(); series = ChartSeriesOf(m); },
+                                             [&] { WriteChartPng(series, png, nullptr); }});
+        const QString what = QStringLiteral("%1 chart of the year (%2 bars, %3 months)").arg(d.className).arg(series.bars.size()).arg(series.months.size());
+        std::printf("%-60s report %8.2f ms   with chart %8.2f ms   chart adds %7.2f ms   picture %7.2f ms\n", qPrintable(what), ms[0], ms[1],
+                    ms[1] - ms[0], ms[2]);
+    }
+    const QList<double> ms = bestOfEach({[&] { ReadOverview(last, MayOpenReport); }, [&] { TfrmOverview w(nullptr, last); }});
+    std::printf("%-60s read %8.2f ms   window %8.2f ms\n", qPrintable(QStringLiteral("business overview on %1").arg(DateText(last))), ms[0], ms[1]);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -298,6 +328,11 @@ int main(int argc, char* argv[])
         report(qPrintable(logWhat + QStringLiteral(", model")), ms[5], ms[4]);
         report(qPrintable(logWhat + QStringLiteral(", window")), ms[6], ms[4]);
         if (part == QLatin1String("list"))
+            return 0;
+    }
+    if (part.isEmpty() || part == QLatin1String("charts")) {
+        chartsAndOverview(first, last);
+        if (part == QLatin1String("charts"))
             return 0;
     }
     if (part.isEmpty() || part == QLatin1String("year")) {

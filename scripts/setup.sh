@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql libqt6svg6
+  qt6-charts-dev libqt6opengl6-dev
   libgl-dev libsqlite3-dev sqlite3
   libzip-dev libxlsxwriter-dev libfreexl-dev libsodium-dev libicu-dev
   postgresql postgresql-client

@@ -1,4 +1,6 @@
 #include "app/frmmain.h"
+
+#include "reports/frmoverview.h"
 #include "app/frmlogin.h"
 
 #include "app/frmhelp.h"
@@ -45,6 +47,9 @@ struct Shortcut {
     const char* info;     ///< not empty: through the dispatcher
     int imgindex;
 };
+
+// the picture of the business overview: the navigator's picture of the salesmen's sales summary
+constexpr int kOverviewImage = 25;
 
 // the shortcuts of the top strip; "退出系统" carries no roleid
 const Shortcut kShortcuts[] = {
@@ -95,6 +100,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     NavigatorList* help = m_lists.value(0);
     auto* topic = new QListWidgetItem(ProgramImage(QStringLiteral("help")), QStringLiteral("帮助主题"), help);
     topic->setData(FrmNameRole, QStringLiteral("help"));
+    auto* overview = new QListWidgetItem(NavigatorImage(kOverviewImage), QStringLiteral("经营概况"), help);
+    overview->setData(FrmNameRole, QStringLiteral("TfrmOverview"));
     auto* about = new QListWidgetItem(ProgramImage(QStringLiteral("about")), QStringLiteral("关于"), help);
     about->setData(FrmNameRole, QStringLiteral("TfrmAbout"));
     help->setCurrentRow(-1);
@@ -140,6 +147,19 @@ void TfrmMain::buildTop(QWidget* strip)
     stripLayout->addWidget(m_title);
     stripLayout->addStretch(1);
     for (const Shortcut& s : kShortcuts) {
+        if (!s.roleid) {
+            // the business overview, before "退出系统"
+            auto* b = new QToolButton(strip);
+            b->setObjectName(QStringLiteral("btnOverview"));
+            b->setText(QStringLiteral("经营概况"));
+            b->setIcon(NavigatorImage(kOverviewImage));
+            b->setIconSize(QSize(32, 32));
+            b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            b->setAutoRaise(true);
+            b->setMinimumWidth(64);
+            connect(b, &QToolButton::clicked, this, &TfrmMain::openOverview);
+            stripLayout->addWidget(b);
+        }
         auto* b = new QToolButton(strip);
         b->setObjectName(s.roleid ? QStringLiteral("btnShortcut%1").arg(s.roleid) : QStringLiteral("btnExit"));
         b->setText(QString::fromUtf8(s.label));
@@ -185,6 +205,8 @@ void TfrmMain::entryClicked(int group, QListWidgetItem* item)
     if (group == 0) {
         if (item->data(FrmNameRole).toString() == QLatin1String("help"))
             openHelp();
+        else if (item->data(FrmNameRole).toString() == QLatin1String("TfrmOverview"))
+            openOverview();
         else
             OpenModal(QStringLiteral("TfrmAbout"), this);
         return;
@@ -294,6 +316,24 @@ void TfrmMain::openHelp()
     m_help->show();
     m_help->raise();
     m_help->activateWindow();
+}
+
+void TfrmMain::openOverview()
+{
+    if (m_overview) {
+        if (auto* o = qobject_cast<TfrmOverview*>(m_overview.data()))
+            o->refresh();
+    } else {
+        auto* w = new TfrmOverview(this);
+        w->setWindowFlags(Qt::Window);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->resize(1100, 640);
+        FitToScreen(w);
+        m_overview = w;
+    }
+    m_overview->show();
+    m_overview->raise();
+    m_overview->activateWindow();
 }
 
 void TfrmMain::buildStatusBar()

@@ -51,6 +51,10 @@ public:
     void openHelp();
     /// The help window while it is open.
     QWidget* helpWindow() const { return m_help; }
+    /// "经营概况" (the top strip and the help page): the business overview, a window of its own
+    /// (one; a second click reads it again and brings it forward).
+    void openOverview();
+    QWidget* overviewWindow() const { return m_overview; }
 
     /// How files are opened with the desktop's default program (tests replace it).
     void setFileOpener(std::function<bool(const QString&)> opener) { m_openFile = std::move(opener); }
@@ -69,6 +73,7 @@ private:
     QHash<int, int> m_tabOfGroup;
     std::function<bool(const QString&)> m_openFile;
     QPointer<QWidget> m_help;
+    QPointer<QWidget> m_overview;
 };
 
 } // namespace zova

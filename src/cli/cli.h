@@ -86,6 +86,7 @@ struct Command {
     bool asks = false;             ///< may ask a question: takes --yes
     bool books = true;             ///< takes --db
     bool draws = false;            ///< lays out text with real fonts: runs in a QGuiApplication
+    QString drawsWith;             ///< an option that makes it draw charts (report --chart): runs in a QApplication
     int roleid = 0;                ///< the entry of its window (Login::Operator), unless entryOf gives it
     EntryFn entryOf;               ///< the entry, found once the books are open
     /// Options that follow from the first operand (a report's conditions): declared from data,

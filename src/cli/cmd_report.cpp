@@ -4,6 +4,8 @@
 #include "base/navigator.h"
 #include "base/session.h"
 #include "reports/allreports.h"
+#include "reports/chartview.h"
+#include "reports/reportchart.h"
 #include "reports/reportmodel.h"
 #include "masterdata/pickerdefs.h"
 
@@ -15,7 +17,7 @@ namespace {
 
 using namespace reports;
 
-const QStringList kOutputs{QStringLiteral("csv"), QStringLiteral("xls"), QStringLiteral("xlsx")};
+const QStringList kOutputs{QStringLiteral("csv"), QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("chart")};
 
 /// The form of the value a condition box takes.
 Form formOf(CondKind kind)
@@ -55,7 +57,8 @@ Result<QList<Option>> reportOptions(const QString& className)
     }
     options << Option{QStringLiteral("csv"), Form::Flag, QStringLiteral("CSV 写到标准输出（缺省）")}
             << Option{QStringLiteral("xls"), Form::File, QStringLiteral("写成 .xls 文件")}
-            << Option{QStringLiteral("xlsx"), Form::File, QStringLiteral("写成 .xlsx 文件")};
+            << Option{QStringLiteral("xlsx"), Form::File, QStringLiteral("写成 .xlsx 文件")}
+            << Option{QStringLiteral("chart"), Form::File, QStringLiteral("把图表写成 PNG 图片（汇总报表）")};
     return options;
 }
 
@@ -121,6 +124,16 @@ int run(const ReportDef& def, const Args& a)
                    if (span > 0)
                        progress.show(def.caption + u' ' + QString::number(qint64(value) * 100 / span) + u'%');
                }});
+    if (!model.note().isEmpty())
+        Err(model.note());
+    if (a.options.contains(QStringLiteral("chart"))) {
+        QString error;
+        if (!WriteChartPng(ChartSeriesOf(model), a.option(QStringLiteral("chart")), &error)) {
+            Err(error);
+            return int(Refused);
+        }
+        return int(Done);
+    }
     QList<int> shown;
     for (int i = 0; i < model.columns().size(); ++i)
         if (model.columns()[i].fixed || ColumnShownInIni(def.windowKey, i))
@@ -155,10 +168,21 @@ int report(const Args& a)
     for (const QString& o : kOutputs)
         outputs += a.options.contains(o) ? 1 : 0;
     if (outputs > 1) {
-        Err(QStringLiteral("--csv、--xls、--xlsx 只能选一个"));
+        Err(QStringLiteral("--csv、--xls、--xlsx、--chart 只能选一个"));
         return Usage;
     }
     const ReportDef& def = *FindReport(a.words.first()); // known: its options were found
+    // a chart is refused before anything is read: a member without one, a file that cannot be written
+    if (a.options.contains(QStringLiteral("chart"))) {
+        if (!def.chart.isSet()) {
+            Err(QStringLiteral("报表 %1（%2）没有图表").arg(def.className, def.caption));
+            return int(Refused);
+        }
+        if (const QString why = ChartFileRefusal(a.option(QStringLiteral("chart"))); !why.isEmpty()) {
+            Err(QStringLiteral("图表保存失败(") + why + u')');
+            return int(Refused);
+        }
+    }
     // the right of the report's window in the navigator
     return RunAsOperator(a, [&](const Args&) { return Result<int>(NavigatorEntryOf(def.className)); }, [&] { return run(def, a); });
 }
@@ -173,6 +197,7 @@ void RegisterReportCommands()
                           .operands = {{QStringLiteral("报表类名"), Form::Text, true}},
                           .options = {{QStringLiteral("list"), Form::Flag, QStringLiteral("列出所有报表的类名和标题（无须登录）")}},
                           .login = Login::Own,
+                          .drawsWith = QStringLiteral("chart"),
                           .optionsOf = reportOptions,
                           .run = report};
 }

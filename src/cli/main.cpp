@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 
 #include <memory>
@@ -16,11 +17,15 @@ int main(int argc, char* argv[])
 
     // printing lays out text with real fonts: a GUI application, without a screen when there is none
     const Command* command = FindCommand(raw);
-    const bool gui = command && command->draws;
+    // a chart is drawn by widgets of their own (Qt Charts): a whole application
+    const bool charts = command && !command->drawsWith.isEmpty() && raw.contains(QStringLiteral("--") + command->drawsWith);
+    const bool gui = command && (command->draws || charts);
     if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> app(gui ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+    std::unique_ptr<QCoreApplication> app(charts ? new QApplication(argc, argv)
+                                          : gui  ? new QGuiApplication(argc, argv)
+                                                 : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("zova-cli"));
     return Dispatch(raw);
 }

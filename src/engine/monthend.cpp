@@ -44,17 +44,20 @@ QList<CostMonthRow> CostMonths()
     return rows;
 }
 
+QDate LastCostedDate()
+{
+    Query last = Db::main().query(QStringLiteral("select edate from cbcalc order by pid desc limit 1"));
+    return last.eof() ? QDate() : TextToDate(last.str(0));
+}
+
 CostPeriod NextCostPeriod()
 {
     QDate d;
-    Query last = Db::main().query(QStringLiteral("select edate from cbcalc order by pid desc limit 1"));
-    if (last.eof()) {
+    const QDate end = LastCostedDate();
+    if (end.isValid())
+        d = end.addDays(1);
+    else
         d = TextToDate(Db::main().query(QStringLiteral("select min(djdate) from djm")).str(0));
-    } else {
-        const QDate end = TextToDate(last.str(0));
-        if (end.isValid())
-            d = end.addDays(1);
-    }
     if (!d.isValid())
         d = QDate::currentDate();
     const QDate S(d.year(), d.month(), 1);

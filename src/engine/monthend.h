@@ -48,6 +48,9 @@ struct CostPeriod {
     QDate S;
     QDate E;
 };
+/// The last day of the most recently calculated month; an invalid date while nothing was calculated.
+QDate LastCostedDate();
+
 /// The month the next calculation covers: the month of the earliest document (today when there
 /// is none) while nothing was calculated, otherwise the month after the last calculated one.
 CostPeriod NextCostPeriod();

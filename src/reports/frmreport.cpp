@@ -1,5 +1,7 @@
 #include "reports/frmreport.h"
 
+#include "reports/chartview.h"
+
 #include "base/prompt.h"
 #include "masterdata/goodsbox.h"
 #include "masterdata/pickerdefs.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -192,7 +195,18 @@ void TfrmReport::build()
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_rowModel = new RowSetModel(&m_model.rows(), this);
     m_grid->setModel(m_rowModel);
-    m_resultLayout->addWidget(m_grid, 1);
+    if (d.chart.isSet()) {
+        // the grid stays the default view; the chart is drawn when its tab is shown
+        m_tabs = new QTabWidget(results);
+        m_tabs->setObjectName(QStringLiteral("tabResult"));
+        m_tabs->addTab(m_grid, QStringLiteral("表格"));
+        m_chart = new ReportChartView(m_tabs);
+        m_tabs->addTab(m_chart, QStringLiteral("图表"));
+        connect(m_tabs, &QTabWidget::currentChanged, this, [this] { refreshChart(); });
+        m_resultLayout->addWidget(m_tabs, 1);
+    } else {
+        m_resultLayout->addWidget(m_grid, 1);
+    }
     applyColumns();
     if (!d.windowKey.isEmpty())
         LoadColumnVisibility(d.windowKey, m_grid);
@@ -210,6 +224,9 @@ void TfrmReport::build()
     m_outer = new QVBoxLayout(this);
     m_outer->addWidget(area);
     m_outer->addWidget(results, 1);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+    m_outer->addWidget(m_status);
 }
 
 ReportBox* TfrmReport::box(const QString& name) const
@@ -296,7 +313,30 @@ bool TfrmReport::query()
     return ok;
 }
 
-void TfrmReport::showResult() { m_rowModel->reset(); }
+void TfrmReport::showResult()
+{
+    m_rowModel->reset();
+    m_status->setText(m_model.note());
+    m_chartDrawn = false;
+    refreshChart();
+}
+
+void TfrmReport::refreshChart()
+{
+    if (!m_chart || m_chartDrawn || m_tabs->currentWidget() != m_chart)
+        return;
+    m_chartDrawn = true;
+    if (!m_model.isOpen()) {
+        m_chart->clear();
+        return;
+    }
+    try {
+        m_chart->setSeries(ChartSeriesOf(m_model));
+    } catch (const DbError& e) {
+        m_chart->clear();
+        Prompt::current().error(e.message());
+    }
+}
 
 void TfrmReport::keyPressEvent(QKeyEvent* event)
 {

@@ -9,14 +9,17 @@ class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
 
 namespace zova {
 
 class DataGrid;
+class ReportChartView;
 class RowSetModel;
 
 /// One condition box of a report: a picker box (read-only, the code kept and the name shown;
@@ -69,6 +72,12 @@ public:
     QDateEdit* endDate() const { return m_edt; }
     ReportBox* box(const QString& name) const;
     QPushButton* queryButton() const { return m_query; }
+    /// A member with a chart: the tabs "表格" (the default) and "图表", and the chart's view; nullptr
+    /// for the others.
+    QTabWidget* resultTabs() const { return m_tabs; }
+    ReportChartView* chartView() const { return m_chart; }
+    /// The status line under the result: the member's note on the last run.
+    QLabel* statusLine() const { return m_status; }
 
     /// The query button: takes the boxes, runs the report and shows the result. False when a
     /// required box was empty or the books refused (the message was shown).
@@ -98,6 +107,8 @@ private:
     /// The columns a check box shows (ConditionDef::shows): hidden while it is not checked.
     void applyShownByChecks();
     void sortBy(int column);
+    /// Draws the chart of the last run when its tab shows and it is not drawn yet.
+    void refreshChart();
     reports::ReportModel m_model;
     QDateEdit* m_sdt = nullptr;
     QDateEdit* m_edt = nullptr;
@@ -108,6 +119,10 @@ private:
     DataGrid* m_grid = nullptr;
     RowSetModel* m_rowModel = nullptr;
     QHBoxLayout* m_resultLayout = nullptr;
+    QLabel* m_status = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    ReportChartView* m_chart = nullptr;
+    bool m_chartDrawn = false;
     QVBoxLayout* m_outer = nullptr;
     int m_sortColumn = -1;
     bool m_sortAscending = true;

@@ -2,6 +2,7 @@
 
 #include "base/utils.h"
 #include "data/db.h"
+#include "engine/monthend.h"
 #include "reports/memberkit.h"
 
 #include <cmath>
@@ -18,6 +19,18 @@ namespace {
 constexpr auto kMeasures = ",sum(d.sl) as sl,sum(case when m.djtype='201' then coalesce(d.cbje,0) else d.je end) as cbje,"
                            "sum(d.zhje) as xsje,sum(d.je) as xsje2";
 constexpr auto kRange = " and m.djdate>=:sdt and m.djdate<=:edt and m.djtype in ('201','502')";
+
+/// The status line of a report over line costs: the range reaches past the last calculated month,
+/// where the lines still count at cost 0.
+QString costNote(const ReportRequest& request)
+{
+    const QDate last = LastCostedDate();
+    if (!last.isValid())
+        return u"尚未计算成本，毛利未计成本"_s;
+    if (std::max(request.from, request.to) <= last)
+        return {};
+    return u"成本计算至 "_s + last.toString(u"yyyy-MM"_s) + u"，之后的毛利未计成本"_s;
+}
 
 /// The goods columns of a detail, as the check box shows and hides them.
 QStringList detailFields(bool prices)
@@ -96,6 +109,7 @@ ReportDef cbMlb()
             .key = {u"spno"_s},
             .fields = {u"spno"_s, u"spname"_s, u"spmodal"_s, u"sl"_s, u"cbje"_s, u"xsje"_s, u"mlje"_s, u"mlv"_s, u"xsje2"_s, u"mlje2"_s},
         })),
+        .chart = SummaryChart("mlje", {u"spname"_s, u"spmodal"_s}),
     };
 }
 
@@ -127,6 +141,7 @@ ReportDef bmMlb()
             .fields = {u"bmno"_s, u"bmname"_s, u"sl"_s, u"cbje"_s, u"xsje"_s, u"mlje"_s, u"xsprice"_s, u"cbprice"_s, u"spno"_s, u"spname"_s,
                        u"spmodal"_s, u"spdw"_s},
         })),
+        .chart = SummaryChart("mlje", {u"bmname"_s, u"spname"_s}),
     };
 }
 
@@ -154,6 +169,7 @@ ReportDef buyerMlb()
             .fields = {u"buyerno"_s, u"buyername"_s, u"sl"_s, u"xsprice"_s, u"cbprice"_s, u"cbje"_s, u"xsje"_s, u"mlje"_s, u"spno"_s,
                        u"spname"_s, u"spmodal"_s, u"spdw"_s, u"xsje2"_s, u"mlje2"_s},
         })),
+        .chart = SummaryChart("mlje", {u"buyername"_s, u"spname"_s}),
     };
 }
 
@@ -179,6 +195,7 @@ ReportDef psnMlb()
             .key = {u"psn3"_s},
             .fields = {u"psn3"_s, u"sl"_s, u"cbje"_s, u"xsje"_s, u"mlje"_s, u"spno"_s, u"spname"_s, u"spmodal"_s, u"spdw"_s},
         })),
+        .chart = SummaryChart("mlje", {u"psn3"_s, u"spname"_s}),
     };
 }
 
@@ -203,16 +220,21 @@ RowSet profitRows(const ReportDef& def, const ReportRequest& request, const Repo
     // expenses break those down and do not count again; an empty sum counts as 0
     Db& db = Db::main();
     const Params p = RunParams(def, request);
-    RowSet out({u"xh"_s, u"xname"_s, u"je"_s});
+    // item: 1 on the rows of the items under other income and expenses (not shown; the chart
+    // leaves them out)
+    RowSet out({u"xh"_s, u"xname"_s, u"je"_s, u"item"_s});
+    bool items = false;
     const auto row = [&](const QString& name, double je) {
         const int r = out.append();
         out.setValue(r, 0, r + 1);
         out.setValue(r, 1, cutName(name));
         out.setValue(r, 2, je);
+        out.setValue(r, 3, items ? 1 : 0);
         return je;
     };
     const auto sum = [&](const char* sql) { return db.scalar(QString::fromLatin1(sql), p).toDouble(); };
-    const auto items = [&](const char* type, const char* feetp) {
+    const auto itemRows = [&](const char* type, const char* feetp) {
+        items = true;
         Params q = p;
         q.insert(u"type"_s, QString::fromLatin1(type));
         q.insert(u"tp"_s, QString::fromLatin1(feetp));
@@ -221,6 +243,7 @@ RowSet profitRows(const ReportDef& def, const ReportRequest& request, const Repo
                                  q);
              !r.eof(); r.next())
             row(r.value(1).toString(), r.num(2));
+        items = false;
     };
     Query s = db.query(u"select sum(d.je),sum(d.cbje) from djm m,djd d where m.pid=d.pid and m.djtype in ('201','202','601') "
                        "and m.djdate>=:sdt and m.djdate<=:edt"_s,
@@ -230,11 +253,22 @@ RowSet profitRows(const ReportDef& def, const ReportRequest& request, const Repo
     profit += row(u"厂家返利"_s, sum("select sum(zkje) from djm where djtype='101' and djdate>=:sdt and djdate<=:edt"));
     profit -= row(u"客户返利"_s, sum("select sum(zkje) from djm where djtype='201' and djdate>=:sdt and djdate<=:edt"));
     profit += row(u"其它收入"_s, sum("select sum(skje) from djmfee where djtype='701' and djdate>=:sdt and djdate<=:edt"));
-    items("701", "0");
+    itemRows("701", "0");
     profit -= row(u"费用支出"_s, sum("select sum(skje) from djmfee where djtype='702' and djdate>=:sdt and djdate<=:edt"));
-    items("702", "1");
+    itemRows("702", "1");
     row(u"本期利润"_s, RoundAmount(profit, 2));
     return out;
+}
+
+/// The chart of the profit summary: its rows in their order without the items, the month's
+/// profit on the line.
+ChartDef profitChart()
+{
+    ChartDef c = SummaryChart("je", {u"xname"_s});
+    c.byAmount = false;
+    c.bar = [](const RowSet& rows, int r) { return rows.num(r, u"item"_s) == 0; };
+    c.total = [](const RowSet& rows) { return rows.rowCount() > 0 ? rows.num(rows.rowCount() - 1, u"je"_s) : 0.0; };
+    return c;
 }
 
 ReportDef profit()
@@ -244,6 +278,7 @@ ReportDef profit()
         .footer = false,
         .columns = {TextColumn("xname", "项    目", 200), NumberColumn("je", "金    额", "0.00", Footer::None, 140)},
         .compute = profitRows,
+        .chart = profitChart(),
     };
 }
 
@@ -251,11 +286,11 @@ ReportDef profit()
 
 void RegisterMarginReports()
 {
-    AddReport(cbMlb());
-    AddReport(bmMlb());
-    AddReport(buyerMlb());
-    AddReport(psnMlb());
-    AddReport(profit());
+    // each reads the line costs: its status line says when the range reaches past them
+    for (ReportDef def : {cbMlb(), bmMlb(), buyerMlb(), psnMlb(), profit()}) {
+        def.note = costNote;
+        AddReport(std::move(def));
+    }
 }
 
 } // namespace zova::reports

@@ -148,4 +148,12 @@ int KeyedRows::row(const QString& key, const char* keyField)
     return r;
 }
 
+ChartDef SummaryChart(const char* amount, QStringList labels)
+{
+    ChartDef c;
+    c.amount = QString::fromUtf8(amount);
+    c.labels = std::move(labels);
+    return c;
+}
+
 } // namespace zova::reports

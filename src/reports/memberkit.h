@@ -41,6 +41,10 @@ ConditionDef ChoiceBox(const char* name, const char* label, QStringList entries,
 /// A check box (checked: "1"); shows, while checked, the columns named (the goods of a detail).
 ConditionDef CheckBox(const char* name, const char* label, bool checked = false, QStringList shows = {});
 
+/// The chart of a summary: its amount field and the fields naming a bar ("buyername"; the goods of
+/// a detail: {"bmname", "spname"}), every row a bar.
+ChartDef SummaryChart(const char* amount, QStringList labels);
+
 /// A list of bound codes for "in": the text "(:p0,:p1)" with its values put into params.
 QString InList(const QString& prefix, const QStringList& codes, Params* params);
 

@@ -25,6 +25,7 @@ void RegisterPurchaseReports()
                    "sum(d.zhje) as zhje,sum(d.je)-sum(d.zhje) as zkje from djm m,djd d,goods g "
                    "where m.pid=d.pid and d.spno=g.spno and m.djdate>=:sdt and m.djdate<=:edt and m.djtype='101'"_s,
         .groupOrder = u" group by g.spno,g.spname,g.spmodal,g.spdw order by g.spno"_s,
+        .chart = SummaryChart("zhje", {u"spname"_s, u"spmodal"_s}),
     });
 
     // receipts by supplier: the documents' totals of the purchase receipts (101) of the range;
@@ -37,6 +38,7 @@ void RegisterPurchaseReports()
         .baseSql = u"select s.sellerno,s.sellername,sum(m.hjje) as je from djm m,seller s where m.sellerno=s.sellerno "
                    "and m.djdate>=:sdt and m.djdate<=:edt and m.djtype='101'"_s,
         .groupOrder = u" group by s.sellerno,s.sellername order by s.sellerno"_s,
+        .chart = SummaryChart("je", {u"sellername"_s}),
     });
 }
 

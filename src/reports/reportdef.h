@@ -96,6 +96,22 @@ struct ReportProgress {
     void at(int value) const { if (step) step(value); }
 };
 
+/// The "图表" view of a summary: the main amount of its rows as bars (the largest first, the rest
+/// summed as "其他"), and over a range of more than one month the amount's total month by month as
+/// a line. A member without an amount here has no chart.
+struct ChartDef {
+    QString amount;       ///< the amount field ("je", "mlje")
+    QStringList labels;   ///< the fields naming a bar, joined by a blank where filled ("bmname", "spname")
+    int top = 10;         ///< bars before "其他"
+    bool byAmount = true; ///< false: the rows in their own order, none summed (the profit summary)
+    /// Whether a row is a bar; none: every row (a summary with group or total rows names its own).
+    std::function<bool(const RowSet& rows, int row)> bar;
+    /// A month's figure on the line; none: the sum of the amount over the bars.
+    std::function<double(const RowSet& rows)> total;
+
+    bool isSet() const { return !amount.isEmpty(); }
+};
+
 struct ReportDef;
 /// The rows of a computed member, given its declaration (its conditions) and the run's conditions.
 using ComputeFn = std::function<RowSet(const ReportDef&, const ReportRequest&, const ReportProgress&)>;
@@ -133,6 +149,12 @@ struct ReportDef {
     QString groupOrder;       ///< " group by … order by …"
     // a computed member
     ComputeFn compute;
+
+    /// What the window's status line says after a run (the margins of months not yet costed);
+    /// empty text: nothing. zova-cli report prints it on standard error.
+    std::function<QString(const ReportRequest&)> note;
+    /// The chart of a summary (SummaryChart in memberkit.h); unset: none.
+    ChartDef chart;
 
     QString title() const { return printTitle.isEmpty() ? caption : printTitle; }
     bool hasDates() const { return startDate != StartDate::None; }

@@ -148,6 +148,7 @@ bool ReportModel::run(const ReportProgress& progress)
                 rows.setCalculated(r, c.field, RoundAmount(v.toDouble(), c.decimals));
     }
     m_rows = std::move(rows);
+    m_note = m_def.note ? m_def.note(m_request) : QString();
     m_open = true;
     return true;
 }
@@ -155,6 +156,7 @@ bool ReportModel::run(const ReportProgress& progress)
 void ReportModel::close()
 {
     m_open = false;
+    m_note.clear();
     m_rows = RowSet(fieldsOf(m_columns));
 }
 

@@ -30,6 +30,8 @@ public:
     /// result. Database errors are thrown (DbError) with the result left closed.
     bool run(const ReportProgress& progress = {});
     bool isOpen() const { return m_open; }
+    /// The member's note on the last run (ReportDef::note); empty while closed.
+    const QString& note() const { return m_note; }
     /// Empties and closes the result.
     void close();
     RowSet& rows() { return m_rows; }
@@ -55,6 +57,7 @@ private:
     QList<ReportColumn> m_columns;
     ReportRequest m_request;
     RowSet m_rows;
+    QString m_note;
     bool m_open = false;
 };
 

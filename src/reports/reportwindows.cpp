@@ -6,6 +6,7 @@
 #include "reports/frmjxcje.h"
 #include "reports/frmkcfb.h"
 #include "reports/frmlog.h"
+#include "reports/frmoverview.h"
 #include "reports/frmshqsqry.h"
 #include "reports/frmzfqry.h"
 #include "ui/windowregistry.h"
@@ -26,6 +27,7 @@ void RegisterReportWindows()
     RegisterWindowClass<TfrmZfQry>(QStringLiteral("TfrmZfQry"));
     RegisterWindowClass<TfrmLog>(QStringLiteral("TfrmLog"));
     RegisterWindowClass<TfrmShqsQry>(QStringLiteral("TfrmShqsQry"));
+    RegisterWindowClass<TfrmOverview>(QStringLiteral("TfrmOverview"));
 }
 
 } // namespace zova

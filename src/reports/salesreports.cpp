@@ -43,6 +43,7 @@ ReportDef xsDay()
                    "sum(d.je)-sum(d.zhje) as zkje from djm m,djd d,goods g where m.pid=d.pid and d.spno=g.spno "
                    "and m.djdate>=:sdt and m.djdate<=:edt"_s + QLatin1String(kSales),
         .groupOrder = u" group by g.spno,g.spname,g.spmodal,g.spdw order by g.spno"_s,
+        .chart = SummaryChart("zhje", {u"spname"_s, u"spmodal"_s}),
     };
 }
 
@@ -57,6 +58,7 @@ ReportDef xsPsn()
         .baseSql = u"select coalesce(psn3,'') as psn3,sum(ysje) as je from djm where djdate>=:sdt and djdate<=:edt "
                    "and djtype in ('201','601')"_s,
         .groupOrder = u" group by coalesce(psn3,'') order by 1"_s,
+        .chart = SummaryChart("je", {u"psn3"_s}),
     };
 }
 
@@ -71,6 +73,7 @@ ReportDef xsBuyer()
         .baseSql = u"select b.buyerno,b.buyername,sum(m.ysje) as je from djm m,buyer b where m.buyerno=b.buyerno "
                    "and m.djdate>=:sdt and m.djdate<=:edt"_s + QLatin1String(kSales),
         .groupOrder = u" group by b.buyerno,b.buyername order by b.buyerno"_s,
+        .chart = SummaryChart("je", {u"buyername"_s}),
     };
 }
 
@@ -113,6 +116,18 @@ ReportDef xsBSum()
     };
 }
 
+/// The chart of the customer categories: their rows (the code of a category where its customers
+/// show theirs), neither the customers nor the total.
+ChartDef categoryChart()
+{
+    ChartDef c = SummaryChart("je", {u"xname"_s});
+    c.bar = [](const RowSet& rows, int r) {
+        const QString type = rows.value(r, u"buyertype"_s).toString();
+        return !type.isEmpty() && rows.value(r, u"xno"_s).toString() == type;
+    };
+    return c;
+}
+
 ReportDef xsWLDay()
 {
     // one statement by customer: the category rows are the sums of their customers (a customer
@@ -145,6 +160,7 @@ ReportDef xsWLDay()
             .totalAlways = true,
             .sortBy = u"xno"_s,
         }),
+        .chart = categoryChart(),
     };
 }
 

@@ -140,18 +140,22 @@ void repolish(QWidget* w)
 
 QString SkinStyleSheet() { return QString::fromUtf8(kSheet); }
 
+QString CjkFontFamily()
+{
+    const QStringList families = QFontDatabase::families();
+    for (const char* want : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Microsoft YaHei"})
+        if (families.contains(QString::fromLatin1(want)))
+            return QString::fromLatin1(want);
+    return {};
+}
+
 void ApplySkin(QApplication& app)
 {
     QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
     app.setStyle(fusion);
     QFont f = app.font();
-    const QStringList families = QFontDatabase::families();
-    for (const char* want : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Microsoft YaHei"}) {
-        if (families.contains(QString::fromLatin1(want))) {
-            f.setFamily(QString::fromLatin1(want));
-            break;
-        }
-    }
+    if (const QString family = CjkFontFamily(); !family.isEmpty())
+        f.setFamily(family);
     f.setPointSize(10);
     app.setFont(f);
     app.setPalette(skinPalette(fusion->standardPalette()));

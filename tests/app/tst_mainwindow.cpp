@@ -138,7 +138,7 @@ private slots:
         TfrmMain w;
         QCOMPARE(visibleTabs(w), tabs);
         QCOMPARE(entriesOf(w, 10), basic);
-        QCOMPARE(entriesOf(w, 0), (QStringList{"帮助主题", "关于"}));
+        QCOMPARE(entriesOf(w, 0), (QStringList{"帮助主题", "经营概况", "关于"}));
         QCOMPARE(w.list(10)->currentRow(), -1); // nothing highlighted at first
         QVERIFY(w.list(10)->selectedItems().isEmpty());
         if (!basic.isEmpty()) {
@@ -359,8 +359,18 @@ private slots:
         QVERIFY(withDoc);
         withDoc->findChild<QToolButton*>(QStringLiteral("btnDocument"))->click();
         QCOMPARE(openedFile, AppPath(QStringLiteral("帮助文档.doc")));
-        emit help->itemClicked(help->item(1));
+        emit help->itemClicked(help->item(2));
         QCOMPARE(opened.last().what, QStringLiteral("TfrmAbout"));
+        // the business overview, from the help page and from the top strip: one window
+        emit help->itemClicked(help->item(1));
+        QVERIFY(w.overviewWindow());
+        QCOMPARE(w.overviewWindow()->objectName(), QStringLiteral("TfrmOverview"));
+        QVERIFY(w.overviewWindow()->isWindow());
+        QPointer<QWidget> overview = w.overviewWindow();
+        w.findChild<QToolButton*>(QStringLiteral("btnOverview"))->click();
+        QCOMPARE(w.overviewWindow(), overview.data());
+        overview->close();
+        QTRY_VERIFY(!overview);
     }
 
     void tabIndexIsKept()

@@ -104,6 +104,49 @@ private slots:
         }
     }
     void members() { test::CheckMemberCase(MarginShop); }
+
+    // The status line says when the range reaches past the last calculated month, whose lines
+    // still count at cost 0; nothing within it.
+    void costNote_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<int>("costedUntil"); // the last calculated month of 2026; 0: none
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("note");
+        const QDate march(2026, 3, 1), end(2026, 3, 31), april(2026, 4, 30);
+        const QString past = QStringLiteral("成本计算至 2026-%1，之后的毛利未计成本");
+        for (const DbEngine e : test::Engines()) {
+            const char* engine = e == DbEngine::Sqlite ? "sqlite" : "postgresql";
+            QTest::addRow("%s within", engine) << int(e) << "TfrmCbMlb" << 3 << march << end << QString();
+            QTest::addRow("%s before", engine) << int(e) << "TfrmBuyerMlb" << 3 << march.addMonths(-2) << march << QString();
+            QTest::addRow("%s past", engine) << int(e) << "TfrmBmMlb" << 2 << march << end << past.arg(QStringLiteral("02"));
+            QTest::addRow("%s reaching past", engine) << int(e) << "TfrmProfit" << 3 << march << april << past.arg(QStringLiteral("03"));
+            QTest::addRow("%s dates reversed", engine) << int(e) << "TfrmPsnMlb" << 3 << april << march << past.arg(QStringLiteral("03"));
+            QTest::addRow("%s nothing costed", engine) << int(e) << "TfrmCbMlb" << 0 << march << end << QStringLiteral("尚未计算成本，毛利未计成本");
+        }
+    }
+    void costNote()
+    {
+        ZOVA_OPEN_BOOKS();
+        QFETCH(QString, member);
+        QFETCH(int, costedUntil);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, note);
+        MarginShop();
+        for (int month = 1; month <= costedUntil; ++month) {
+            const QDate s(2026, month, 1);
+            db().exec(QStringLiteral("insert into cbcalc(xyear,xmonth,sdate,edate,cbflag,endflag) values(2026,:m,:s,:e,'已计算','')"),
+                      {{QStringLiteral("m"), month}, {QStringLiteral("s"), s}, {QStringLiteral("e"), s.addMonths(1).addDays(-1)}});
+        }
+        ReportModel m(*FindReport(member));
+        test::RunReport(m, from, to, {});
+        QCOMPARE(m.note(), note);
+        m.close();
+        QVERIFY(m.note().isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMarginReports)

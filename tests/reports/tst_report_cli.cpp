@@ -4,6 +4,8 @@
 #include "stockfixture.h"
 
 #include <QDir>
+#include <QFile>
+#include <QtEndian>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -154,10 +156,44 @@ private slots:
                                 "TfrmBuyerYe", "TfrmSellerYe", "TfrmXsTj", "TfrmXsJsQry", "TfrmXsHkDay", "TfrmCgSum", "TfrmCgSeller",
                                 "TfrmCbMlb", "TfrmBmMlb", "TfrmBuyerMlb", "TfrmPsnMlb", "TfrmProfit"})
             QVERIFY2(r.out.contains(QLatin1String(cls) + u'\t'), cls);
+        // a margin report says on standard error that its range is not costed
+        r = cli(base("TfrmProfit") + QStringList{"--from", "2026-03-01", "--to", "2026-03-31"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.err.trimmed(), QStringLiteral("尚未计算成本，毛利未计成本"));
         r = cli(base("TfrmXsHkDay") + QStringList{"--from", "2026-04-01", "--to", "2026-03-31", "--no-detail"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts),
                  (QStringList{QStringLiteral("客户编号,客户名称,今日售出,累计售出,今日结算,累计结算"), QStringLiteral("合计,,0.00,0.00,0.00,0.00")}));
+    }
+
+    // --chart writes the member's chart as a PNG picture without a screen; a member without a
+    // chart, or a folder that is not there, exits 1 with the reason and writes nothing.
+    void chartPicture()
+    {
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("销售.png"));
+        Run r = cli(base("TfrmXsDay") + QStringList{"--from", "2026-01-01", "--to", "2026-03-31", "--chart", png});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QFile f(png);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray head = f.read(24);
+        QCOMPARE(head.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+        QCOMPARE(head.mid(12, 4), QByteArray("IHDR"));
+        QCOMPARE(qFromBigEndian<quint32>(head.constData() + 16), 1200u); // width
+        QCOMPARE(qFromBigEndian<quint32>(head.constData() + 20), 800u);  // height
+        f.close();
+        QVERIFY(QFile::remove(png));
+        for (const auto& [cls, target, message] :
+             {std::tuple{"TfrmXsBSum", png, QStringLiteral("报表 TfrmXsBSum（客户购货明细表）没有图表")},
+              std::tuple{"TfrmXsDay", dir.filePath(QStringLiteral("无此文件夹/a.png")), QStringLiteral("图表保存失败(文件夹不存在：")}}) {
+            r = cli(base(QLatin1String(cls)) + QStringList{"--chart", target});
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        }
+        QVERIFY(QDir(dir.path()).isEmpty());
+        r = cli(base("TfrmXsDay") + QStringList{"--chart", png, "--xls", png});
+        QCOMPARE(r.code, 2);
     }
 
     // --xls/--xlsx write only regular files: a symbolic link or a device where the file should

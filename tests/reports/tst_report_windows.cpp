@@ -23,6 +23,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -319,6 +320,19 @@ private slots:
         QCOMPARE(t->grid()->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("销售|无税金额"));
         QVERIFY(t->query());
         QCOMPARE(t->grid()->model()->index(t->grid()->model()->rowCount() - 1, 0).data().toString(), QStringLiteral("合计"));
+    }
+
+    // The status line shows the member's note on its last run: a margin report over months not
+    // yet costed says so, a sales report says nothing.
+    void statusLineNote()
+    {
+        TfrmReport margin(QStringLiteral("TfrmCbMlb"));
+        QVERIFY(margin.statusLine()->text().isEmpty());
+        QVERIFY(margin.query());
+        QCOMPARE(margin.statusLine()->text(), QStringLiteral("尚未计算成本，毛利未计成本"));
+        TfrmReport sales(QStringLiteral("TfrmXsDay"));
+        QVERIFY(sales.query());
+        QVERIFY(sales.statusLine()->text().isEmpty());
     }
 
     // The goods distribution shows the warehouses of the current goods item beside it.
