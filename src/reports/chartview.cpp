@@ -9,6 +9,7 @@
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDir>
@@ -148,8 +149,21 @@ QChart* MakeLineChart(const QString& title, const QList<ChartPoint>& points)
         high = std::max(high, v);
     }
     c->addSeries(line);
-    auto* axis = new QBarCategoryAxis;
-    axis->append(months);
+    QAbstractAxis* axis = nullptr;
+    if (points.size() <= 14) {
+        auto* names = new QBarCategoryAxis;
+        names->append(months);
+        axis = names;
+    } else {
+        // many points (the days of a month): a label at every few of them
+        auto* sparse = new QCategoryAxis;
+        sparse->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        const qsizetype step = (points.size() + 7) / 8;
+        for (qsizetype i = 0; i < points.size(); i += step)
+            sparse->append(months[i], double(i));
+        sparse->setRange(-0.5, double(points.size()) - 0.5);
+        axis = sparse;
+    }
     axis->setLabelsFont(chartFont(8));
     c->addAxis(axis, Qt::AlignBottom);
     line->attachAxis(axis);

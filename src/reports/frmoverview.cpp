@@ -128,13 +128,13 @@ TfrmOverview::TfrmOverview(QWidget* parent, const QDate& today) : QWidget(parent
 void TfrmOverview::refresh()
 {
     try {
-        show(ReadOverview(m_today, MayOpenReport));
+        display(ReadOverview(m_today, MayOpenReport));
     } catch (const DbError& e) {
         Prompt::current().error(e.message());
     }
 }
 
-void TfrmOverview::show(const BusinessOverview& o)
+void TfrmOverview::display(const BusinessOverview& o)
 {
     m_overview = o;
     m_title->setText(QStringLiteral("经营概况  ") + o.today.toString(QStringLiteral("yyyy-MM-dd")));

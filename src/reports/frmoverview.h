@@ -37,7 +37,7 @@ public:
     TfrmReport* openReport(const reports::OverviewItem& item);
 
 private:
-    void show(const reports::BusinessOverview& o);
+    void display(const reports::BusinessOverview& o);
     QDate m_today;
     reports::BusinessOverview m_overview;
     QList<QPushButton*> m_figures;
