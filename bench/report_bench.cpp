@@ -1,6 +1,6 @@
 // The heaviest stock reports over a year of books: the cost movement summary (TfrmJxcJe), the
 // quantity movement summary (TfrmJxcSl) and the stock ledger (TfrmBook) of the busiest goods item
-// in its busiest warehouse; then the sales, purchase and account members (on books with customers
+// in its busiest warehouse; then the sales, purchase, account, margin, retail and cash members (on books with customers
 // and suppliers: those of bench_makebooks). Each time is printed beside the time of the bare grouped query over
 // the same document lines, measured in the same run: the member's model alone, and the window
 // from its query button to the filled grid with its footers (offscreen).
@@ -150,6 +150,13 @@ void salesAndAccounts(const QDate& first, const QDate& last)
                            v));
         };
     };
+    // the retail customer with the most retail documents, the account with the most movements
+    const QString shop = db.scalar(QStringLiteral("select buyerno from djm where djtype='601' and buyerno is not null "
+                                                  "group by buyerno order by count(*) desc,buyerno limit 1")).toString();
+    const QString account = db.scalar(QStringLiteral("select accno from (select accno from skmx union all select accno from djmfee "
+                                                     "union all select accno2 from djmfee where djtype='703' union all "
+                                                     "select accno from djm where djtype in ('401','402')) a where accno is not null "
+                                                     "group by accno order by count(*) desc,accno limit 1")).toString();
     struct Member {
         const char* cls;
         std::function<void()> bare;
@@ -166,6 +173,39 @@ void salesAndAccounts(const QDate& first, const QDate& last)
         drain(db.query(QStringLiteral("select d.spno,m.buyerno,sum(d.sl),sum(d.cbje),sum(d.zhje),sum(d.je) from djm m join djd d on d.pid=m.pid "
                                       "where m.djdate>=:sdt and m.djdate<=:edt and m.djtype in ('201','502') group by d.spno,m.buyerno"),
                        range));
+    };
+    // the bare reads of the retail and cash members: the retail documents and their receipts by
+    // customer; the customer's lines and receipts; the receipts of the range; the account's movements
+    const std::function<void()> retailSums = [&] {
+        drain(db.query(QStringLiteral("select m.buyerno,sum(m.hjje) from djm m where m.djdate>=:sdt and m.djdate<=:edt "
+                                      "and m.djtype='601' group by m.buyerno"),
+                       range));
+        drain(db.query(QStringLiteral("select m.buyerno,sum(s.skje) from djm m join skmx s on s.pid=m.pid where m.djdate>=:sdt "
+                                      "and m.djdate<=:edt and m.djtype='601' group by m.buyerno"),
+                       range));
+    };
+    const std::function<void()> shopRows = [&] {
+        const Params v{{QStringLiteral("c"), shop}, {QStringLiteral("sdt"), first}, {QStringLiteral("edt"), last}};
+        drain(db.query(QStringLiteral("select m.pid,d.xh,m.djdate,m.djno,d.spno,d.sl,d.xsprice from djm m join djd d on d.pid=m.pid "
+                                      "where m.buyerno=:c and m.djtype='601' and m.djdate>=:sdt and m.djdate<=:edt"),
+                       v));
+        drain(db.query(QStringLiteral("select m.pid,s.skdate,s.skje,s.jstype from djm m join skmx s on s.pid=m.pid "
+                                      "where m.buyerno=:c and m.djtype='601' and m.djdate>=:sdt and m.djdate<=:edt"),
+                       v));
+    };
+    const std::function<void()> receipts = [&] {
+        drain(db.query(QStringLiteral("select m.pid,s.skdate,m.djno,m.buyerno,s.skje,s.jstype,s.accno from djm m join skmx s on s.pid=m.pid "
+                                      "where s.skdate>=:sdt and s.skdate<=:edt and m.djtype='601'"),
+                       Params{{QStringLiteral("sdt"), first}, {QStringLiteral("edt"), DateText(last) + QStringLiteral(" 23:59:59")}}));
+    };
+    const std::function<void()> accountRows = [&] {
+        const Params v{{QStringLiteral("a"), account}, {QStringLiteral("sdt"), first}, {QStringLiteral("edt"), last}};
+        drain(db.query(QStringLiteral("select pid,djdate,djtype,skje from djmfee where djdate>=:sdt and djdate<=:edt "
+                                      "and (accno=:a or accno2=:a) union all "
+                                      "select pid,djdate,djtype,skje from djm where djdate>=:sdt and djdate<=:edt and accno=:a "
+                                      "and djtype in ('401','402') union all "
+                                      "select pid,skdate,djtype,skje from skmx where skdate>=:sdt and skdate<=:edt and accno=:a"),
+                       v));
     };
     const QList<Member> members{
         {"TfrmXsBSum",
@@ -195,6 +235,10 @@ void salesAndAccounts(const QDate& first, const QDate& last)
         {"TfrmBuyerMlb", marginLines, "margin lines by goods and customer", QStringLiteral("detail"), QStringLiteral("1")},
         {"TfrmPsnMlb", marginLines, "margin lines by goods and customer", QStringLiteral("detail"), QStringLiteral("1")},
         {"TfrmProfit", lines, "lines by customer and type", {}, {}},
+        {"TfrmLsSum", retailSums, "retail documents and receipts by customer", {}, {}},
+        {"TfrmLsDz", shopRows, "read of its lines and receipts", QStringLiteral("buyer"), shop},
+        {"TfrmSkDay", receipts, "read of the receipts", {}, {}},
+        {"TfrmAccQuery", accountRows, "read of its movements", QStringLiteral("acc"), account},
     };
     for (const Member& k : members) {
         ReportModel m(*FindReport(QString::fromLatin1(k.cls)));
@@ -211,7 +255,7 @@ void salesAndAccounts(const QDate& first, const QDate& last)
         }
         const QList<double> ms = bestOfEach({k.bare, [&] { m.run(); }, [&] { w->query(); }});
         QString what = QStringLiteral("%1 over the year (%2 rows)").arg(QLatin1String(k.cls)).arg(m.rows().rowCount());
-        if (k.condition == QLatin1String("buyer") || k.condition == QLatin1String("seller"))
+        if (k.condition == QLatin1String("buyer") || k.condition == QLatin1String("seller") || k.condition == QLatin1String("acc"))
             what = QStringLiteral("%1 of the busiest %2 (%3 rows)").arg(QLatin1String(k.cls), k.condition).arg(m.rows().rowCount());
         std::printf("%-60s %9.2f ms   window %8.2f ms   bare %8.2f ms (%s)   ratio %5.2f\n", qPrintable(what), ms[1], ms[2], ms[0],
                     k.bareName, ms[0] > 0 ? ms[1] / ms[0] : 0.0);

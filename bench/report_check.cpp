@@ -1,8 +1,9 @@
 // Checks the reports on real-sized books (not a timing): every report member answers from its
 // window and from `zova-cli report` with the same figures, the stock distribution of every goods
 // item equals what `zova-cli stock` says for each warehouse, the sales summary by goods equals the
-// sales lines summed per goods item, and the balance tables close on what `zova-cli balance buyer`
-// and `balance seller` say for every customer and supplier.
+// sales lines summed per goods item, the balance tables close on what `zova-cli balance buyer`
+// and `balance seller` say for every customer and supplier, and the statement of every account
+// ends at its balance from all its movements.
 //
 //   bench_report_check --books FILE [--stock-cli N] [--shots DIR]
 //
@@ -281,6 +282,40 @@ bool compareBalances(const QString& books, bool buyer, const QDate& from, const 
     return differs == 0;
 }
 
+/// The statement of every account from the start date to the last movement against the account's
+/// balance from its opening and all its movements, summed table by table.
+bool compareAccounts(const QDate& from)
+{
+    reports::ReportModel m(*reports::FindReport(QStringLiteral("TfrmAccQuery")));
+    Db& db = Db::main();
+    const QDate to = TextToDate(db.scalar(QStringLiteral("select max(d) from (select max(djdate) as d from djm union all "
+                                                         "select max(djdate) from djmfee union all select max(substr(skdate,1,10)) from skmx) a"))
+                                    .toString()
+                                    .left(10));
+    int differs = 0, accounts = 0;
+    for (Query a = db.query(QStringLiteral("select accno,accname from account order by accno")); !a.eof(); a.next(), ++accounts) {
+        const QString accno = a.str(0);
+        m.request().from = from;
+        m.request().to = to;
+        m.request().values.insert(QStringLiteral("acc"), {accno, a.str(1)});
+        m.run();
+        const double ye = m.rows().num(m.rows().rowCount() - 1, QStringLiteral("ye"));
+        const double balance =
+            db.scalar(QStringLiteral("select sum(je) from (select coalesce(qcje,0) as je from account where accno=:a union all "
+                                     "select case when djtype='701' then skje else -skje end from djmfee where accno=:a union all "
+                                     "select skje from djmfee where djtype='703' and accno2=:a union all "
+                                     "select skje from skmx where accno=:a union all "
+                                     "select case when djtype='401' then skje else -skje end from djm where djtype in ('401','402') and accno=:a) b"),
+                      {{QStringLiteral("a"), accno}})
+                .toDouble();
+        if (std::abs(ye - RoundAmount(balance, 2)) > 0.005 && ++differs <= 20)
+            say(QStringLiteral("帐户 %1: 帐户查询 %2，收支合计 %3").arg(accno).arg(ye, 0, 'f', 2).arg(balance, 0, 'f', 2));
+    }
+    say(QStringLiteral("帐户查询 %1..%2: %3 个帐户的余额与收支%4").arg(DateText(from), DateText(to)).arg(accounts)
+            .arg(differs ? QStringLiteral("有 %1 处不同").arg(differs) : QStringLiteral("相同")));
+    return differs == 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -382,6 +417,25 @@ int main(int argc, char* argv[])
         cases << Case{QStringLiteral("TfrmBuyerDz"), from, to, {customer}}
               << Case{QStringLiteral("TfrmSellerDz"), from, to, {{QStringLiteral("seller"), seller, sellerName}}};
     }
+    // the retail and cash members over the year and a quarter: the summary also for one warehouse,
+    // the statement of the busiest retail customer, the receipts also of one settlement method, the
+    // statement of every account
+    const QString shop = db.scalar(QStringLiteral("select buyerno from djm where djtype='601' and buyerno is not null "
+                                                  "group by buyerno order by count(*) desc,buyerno limit 1")).toString();
+    const QString shopName = nameOf("select buyername from buyer where buyerno=:c", shop);
+    const QString jstype = db.scalar(QStringLiteral("select jstype from skmx group by jstype order by count(*) desc,jstype limit 1")).toString();
+    QList<QPair<QString, QString>> accounts;
+    for (Query q = db.query(QStringLiteral("select accno,accname from account order by accno")); !q.eof(); q.next())
+        accounts.append({q.str(0), q.str(1)});
+    for (const auto& [from, to] : {qMakePair(first, last), qMakePair(midFrom, midTo)}) {
+        cases << Case{QStringLiteral("TfrmLsSum"), from, to, {}} << Case{QStringLiteral("TfrmSkDay"), from, to, {}}
+              << Case{QStringLiteral("TfrmLsDz"), from, to, {{QStringLiteral("buyer"), shop, shopName}}};
+        for (const auto& [accno, accname] : accounts)
+            cases << Case{QStringLiteral("TfrmAccQuery"), from, to, {{QStringLiteral("acc"), accno, accname}}};
+    }
+    cases << Case{QStringLiteral("TfrmLsSum"), first, last, {{QStringLiteral("ck"), ck1, nameOf("select ckname from store where ckno=:c", ck1)}}}
+          << Case{QStringLiteral("TfrmSkDay"), first, last,
+                  {{QStringLiteral("jstype"), jstype, nameOf("select typename from jstype where jstype=:c", jstype)}}};
     // the ledgers of the busiest goods items, of one receiving transfers, over the year and a quarter
     QList<QPair<QString, QString>> ledgers;
     for (Query q = db.query(QStringLiteral("select m.ckno1,d.spno,count(*) as n from djd d join djm m on d.pid=m.pid "
@@ -406,6 +460,7 @@ int main(int argc, char* argv[])
     failed += compareSalesByGoods(first, last) ? 0 : 1;
     failed += compareBalances(books, true, first, last) ? 0 : 1;
     failed += compareBalances(books, false, first, last) ? 0 : 1;
+    failed += compareAccounts(first) ? 0 : 1;
     say(failed ? QStringLiteral("有 %1 项不同").arg(failed) : QStringLiteral("全部相同"));
     return failed ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include "reports/aftersalesreports.h"
 #include "reports/logreport.h"
 #include "reports/purchasereports.h"
+#include "reports/retailreports.h"
 #include "reports/salesreports.h"
 #include "reports/stockreports.h"
 
@@ -21,6 +22,7 @@ void RegisterAllReports()
     RegisterSalesReports();
     RegisterAccountReports();
     RegisterMarginReports();
+    RegisterRetailReports();
     RegisterLogReport();
     RegisterAfterSalesReports();
 }

@@ -2,13 +2,11 @@
 
 #include "base/prompt.h"
 #include "reports/frmtzdj.h"
+#include "reports/reportprogress.h"
 #include "reports/stockreports.h"
 #include "ui/windowregistry.h"
 
 #include <QDateEdit>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,25 +15,10 @@ namespace zova {
 TfrmJxcJe::TfrmJxcJe(QWidget* parent) : TfrmReport(QStringLiteral("TfrmJxcJe"), parent)
 {
     connect(addButton(QStringLiteral("调整单"), QStringLiteral("btnTz")), &QPushButton::clicked, this, &TfrmJxcJe::adjust);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("进度指示："), this));
-    m_bar = new QProgressBar(this);
-    m_bar->setObjectName(QStringLiteral("pbProgress"));
-    m_bar->setValue(0);
-    row->addWidget(m_bar, 1);
-    outerLayout()->insertLayout(1, row);
+    m_bar = AddProgressRow(this, outerLayout(), 1);
 }
 
-reports::ReportProgress TfrmJxcJe::progress()
-{
-    reports::ReportProgress p;
-    p.start = [this](int maximum) {
-        m_bar->setRange(0, std::max(1, maximum));
-        m_bar->setValue(0);
-    };
-    p.step = [this](int value) { m_bar->setValue(value); };
-    return p;
-}
+reports::ReportProgress TfrmJxcJe::progress() { return ProgressOf(m_bar); }
 
 void TfrmJxcJe::adjust()
 {

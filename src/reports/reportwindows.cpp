@@ -1,13 +1,16 @@
 #include "reports/reportwindows.h"
 
 #include "reports/allreports.h"
+#include "reports/frmaccquery.h"
 #include "reports/frmbook.h"
 #include "reports/frmdjqry.h"
 #include "reports/frmjxcje.h"
 #include "reports/frmkcfb.h"
 #include "reports/frmlog.h"
 #include "reports/frmoverview.h"
+#include "reports/frmlsdz.h"
 #include "reports/frmshqsqry.h"
+#include "reports/frmskday.h"
 #include "reports/frmzfqry.h"
 #include "ui/windowregistry.h"
 
@@ -28,6 +31,9 @@ void RegisterReportWindows()
     RegisterWindowClass<TfrmLog>(QStringLiteral("TfrmLog"));
     RegisterWindowClass<TfrmShqsQry>(QStringLiteral("TfrmShqsQry"));
     RegisterWindowClass<TfrmOverview>(QStringLiteral("TfrmOverview"));
+    RegisterWindowClass<TfrmLsDz>(QStringLiteral("TfrmLsDz"));
+    RegisterWindowClass<TfrmSkDay>(QStringLiteral("TfrmSkDay"));
+    RegisterWindowClass<TfrmAccQuery>(QStringLiteral("TfrmAccQuery"));
 }
 
 } // namespace zova

@@ -14,9 +14,7 @@ namespace {
 /// The navigator entries whose windows the program does not have yet, as "roleid rolename". A
 /// window added to the program leaves this list; an entry whose window goes missing joins it, and
 /// the test says which.
-const QStringList kNotBuiltYet{
-    "1304 零售客户汇总表", "1305 零售客户对账", "1306 零售收款明细表", "1505 帐户查询",
-};
+const QStringList kNotBuiltYet{};
 } // namespace
 
 /// Every navigator entry of the shipped books either opens its window (or document window, or

@@ -142,11 +142,12 @@ private slots:
         QCOMPARE(lines[1], QStringLiteral(",,,,,上期结转,,,,,,,10.00,100.00,1000.00"));
     }
 
-    // The statements without their customer or supplier exit with the window's message; the
+    // The statements without their customer, supplier or account exit with the window's message; the
     // sales and account members are listed and answer with their conditions as options.
     void accountMembers()
     {
-        for (const auto& [cls, message] : {std::pair{"TfrmBuyerDz", "请选择客户"}, {"TfrmSellerDz", "请选择厂商"}}) {
+        for (const auto& [cls, message] : {std::pair{"TfrmBuyerDz", "请选择客户"}, {"TfrmSellerDz", "请选择厂商"}, {"TfrmLsDz", "请选择客户"},
+                                               {"TfrmAccQuery", "请选择帐户"}}) {
             const Run r = cli(base(QLatin1String(cls)));
             QCOMPARE(r.code, 1);
             QVERIFY2(r.err.contains(QString::fromUtf8(message)), qPrintable(r.err));
@@ -154,7 +155,8 @@ private slots:
         Run r = cli({"report", "--list"});
         for (const char* cls : {"TfrmXsDay", "TfrmXsPsn", "TfrmXsBuyer", "TfrmXsBSum", "TfrmXsWLDay", "TfrmBuyerDz", "TfrmSellerDz",
                                 "TfrmBuyerYe", "TfrmSellerYe", "TfrmXsTj", "TfrmXsJsQry", "TfrmXsHkDay", "TfrmCgSum", "TfrmCgSeller",
-                                "TfrmCbMlb", "TfrmBmMlb", "TfrmBuyerMlb", "TfrmPsnMlb", "TfrmProfit"})
+                                "TfrmCbMlb", "TfrmBmMlb", "TfrmBuyerMlb", "TfrmPsnMlb", "TfrmProfit", "TfrmLsSum", "TfrmLsDz", "TfrmSkDay",
+                                "TfrmAccQuery"})
             QVERIFY2(r.out.contains(QLatin1String(cls) + u'\t'), cls);
         // a margin report says on standard error that its range is not costed
         r = cli(base("TfrmProfit") + QStringList{"--from", "2026-03-01", "--to", "2026-03-31"});
