@@ -8,12 +8,14 @@
 //   bench_reports --books FILE   runs on a copy of FILE (the books are never changed)
 //   bench_reports                makes small books of its own first (a year, 1,000 goods)
 //   bench_reports --make FILE    only writes those small books to FILE
-//   --only year | sales | book | list | charts   runs only the year's stock summaries, the sales and
-//                                account members, the ledger, the document list and the log, or the
-//                                charts of the summaries and the business overview
+//   --only year | sales | retail | book | list | charts   runs only the year's stock summaries, the
+//                                sales, account, margin, retail and cash members (or the retail and
+//                                cash members alone), the ledger, the document list and the log, or
+//                                the charts of the summaries and the business overview
 #include "base/session.h"
 #include "data/db.h"
 #include "data/schema.h"
+#include "report_receipts.h"
 #include "reports/allreports.h"
 #include "reports/chartview.h"
 #include "reports/doclist.h"
@@ -126,7 +128,7 @@ std::unique_ptr<TfrmReport> openWindow(const QString& className, const QDate& fr
 /// the customer summary by goods beside its own grouping, the statements of the busiest customer and
 /// supplier beside the read of their rows, every other member beside the year's lines grouped by
 /// customer and type (the heaviest read any of them needs). Model and window.
-void salesAndAccounts(const QDate& first, const QDate& last)
+void salesAndAccounts(const QDate& first, const QDate& last, bool retailOnly)
 {
     Db& db = Db::main();
     const Params range{{QStringLiteral("sdt"), first}, {QStringLiteral("edt"), last}};
@@ -174,8 +176,9 @@ void salesAndAccounts(const QDate& first, const QDate& last)
                                       "where m.djdate>=:sdt and m.djdate<=:edt and m.djtype in ('201','502') group by d.spno,m.buyerno"),
                        range));
     };
-    // the bare reads of the retail and cash members: the retail documents and their receipts by
-    // customer; the customer's lines and receipts; the receipts of the range; the account's movements
+    // the bare grouped queries of the retail and cash members over the rows they read: the retail
+    // documents and their receipts by customer; the customer's lines and receipts by document; the
+    // receipts of the range by method and account; the account's movements by type
     const std::function<void()> retailSums = [&] {
         drain(db.query(QStringLiteral("select m.buyerno,sum(m.hjje) from djm m where m.djdate>=:sdt and m.djdate<=:edt "
                                       "and m.djtype='601' group by m.buyerno"),
@@ -184,27 +187,31 @@ void salesAndAccounts(const QDate& first, const QDate& last)
                                       "and m.djdate<=:edt and m.djtype='601' group by m.buyerno"),
                        range));
     };
-    const std::function<void()> shopRows = [&] {
+    const std::function<void()> shopSums = [&] {
         const Params v{{QStringLiteral("c"), shop}, {QStringLiteral("sdt"), first}, {QStringLiteral("edt"), last}};
-        drain(db.query(QStringLiteral("select m.pid,d.xh,m.djdate,m.djno,d.spno,d.sl,d.xsprice from djm m join djd d on d.pid=m.pid "
-                                      "where m.buyerno=:c and m.djtype='601' and m.djdate>=:sdt and m.djdate<=:edt"),
+        drain(db.query(QStringLiteral("select m.pid,m.djdate,sum(d.sl),sum(d.sl*d.xsprice) from djm m join djd d on d.pid=m.pid "
+                                      "join goods g on g.spno=d.spno where m.buyerno=:c and m.djtype='601' and m.djdate>=:sdt "
+                                      "and m.djdate<=:edt group by m.pid,m.djdate"),
                        v));
-        drain(db.query(QStringLiteral("select m.pid,s.skdate,s.skje,s.jstype from djm m join skmx s on s.pid=m.pid "
-                                      "where m.buyerno=:c and m.djtype='601' and m.djdate>=:sdt and m.djdate<=:edt"),
+        drain(db.query(QStringLiteral("select m.pid,sum(s.skje) from djm m join skmx s on s.pid=m.pid "
+                                      "where m.buyerno=:c and m.djtype='601' and m.djdate>=:sdt and m.djdate<=:edt group by m.pid"),
                        v));
     };
-    const std::function<void()> receipts = [&] {
-        drain(db.query(QStringLiteral("select m.pid,s.skdate,m.djno,m.buyerno,s.skje,s.jstype,s.accno from djm m join skmx s on s.pid=m.pid "
-                                      "where s.skdate>=:sdt and s.skdate<=:edt and m.djtype='601'"),
-                       Params{{QStringLiteral("sdt"), first}, {QStringLiteral("edt"), DateText(last) + QStringLiteral(" 23:59:59")}}));
+    const Params wholeDays{{QStringLiteral("sdt"), first}, {QStringLiteral("edt"), DateText(last) + QStringLiteral(" 23:59:59")}};
+    const std::function<void()> receiptSums = [&] {
+        drain(db.query(QStringLiteral("select s.jstype,s.accno,m.buyerno,sum(m.hjje),sum(s.skje) from djm m join skmx s on s.pid=m.pid "
+                                      "where s.skdate>=:sdt and s.skdate<=:edt and m.djtype='601' group by s.jstype,s.accno,m.buyerno"),
+                       wholeDays));
     };
-    const std::function<void()> accountRows = [&] {
-        const Params v{{QStringLiteral("a"), account}, {QStringLiteral("sdt"), first}, {QStringLiteral("edt"), last}};
-        drain(db.query(QStringLiteral("select pid,djdate,djtype,skje from djmfee where djdate>=:sdt and djdate<=:edt "
-                                      "and (accno=:a or accno2=:a) union all "
-                                      "select pid,djdate,djtype,skje from djm where djdate>=:sdt and djdate<=:edt and accno=:a "
-                                      "and djtype in ('401','402') union all "
-                                      "select pid,skdate,djtype,skje from skmx where skdate>=:sdt and skdate<=:edt and accno=:a"),
+    const std::function<void()> accountSums = [&] {
+        Params v = wholeDays;
+        v.insert(QStringLiteral("a"), account);
+        drain(db.query(QStringLiteral("select djtype,sum(skje) from djmfee where djdate>=:sdt and djdate<=:edt and (accno=:a or accno2=:a) "
+                                      "group by djtype union all "
+                                      "select djtype,sum(skje) from djm where djdate>=:sdt and djdate<=:edt and accno=:a "
+                                      "and djtype in ('401','402') group by djtype union all "
+                                      "select m.djtype,sum(s.skje) from skmx s join djm m on m.pid=s.pid where s.skdate>=:sdt "
+                                      "and s.skdate<=:edt and s.accno=:a group by m.djtype"),
                        v));
     };
     const QList<Member> members{
@@ -235,12 +242,14 @@ void salesAndAccounts(const QDate& first, const QDate& last)
         {"TfrmBuyerMlb", marginLines, "margin lines by goods and customer", QStringLiteral("detail"), QStringLiteral("1")},
         {"TfrmPsnMlb", marginLines, "margin lines by goods and customer", QStringLiteral("detail"), QStringLiteral("1")},
         {"TfrmProfit", lines, "lines by customer and type", {}, {}},
-        {"TfrmLsSum", retailSums, "retail documents and receipts by customer", {}, {}},
-        {"TfrmLsDz", shopRows, "read of its lines and receipts", QStringLiteral("buyer"), shop},
-        {"TfrmSkDay", receipts, "read of the receipts", {}, {}},
-        {"TfrmAccQuery", accountRows, "read of its movements", QStringLiteral("acc"), account},
+        {"TfrmLsSum", retailSums, "documents and receipts by customer", {}, {}},
+        {"TfrmLsDz", shopSums, "its lines and receipts by document", QStringLiteral("buyer"), shop},
+        {"TfrmSkDay", receiptSums, "receipts by method, account, customer", {}, {}},
+        {"TfrmAccQuery", accountSums, "its movements by type", QStringLiteral("acc"), account},
     };
     for (const Member& k : members) {
+        if (retailOnly && !QByteArrayView(k.cls).startsWith("TfrmLs") && qstrcmp(k.cls, "TfrmSkDay") && qstrcmp(k.cls, "TfrmAccQuery"))
+            continue;
         ReportModel m(*FindReport(QString::fromLatin1(k.cls)));
         m.request().from = first;
         m.request().to = last;
@@ -320,6 +329,7 @@ int main(int argc, char* argv[])
     LoginState.OperName = QStringLiteral("chief");
     LoginState.SiteNo = QStringLiteral("001");
     RegisterReportWindows();
+    bench::DateReceiptsByDocuments();
 
     const QDate last = TextToDate(db.scalar(QStringLiteral("select max(djdate) from djm")).toString().left(10));
     const QDate first = last.addYears(-1).addDays(1);
@@ -403,8 +413,8 @@ int main(int argc, char* argv[])
     if (part == QLatin1String("year"))
         return 0;
     if (part != QLatin1String("book"))
-        salesAndAccounts(first, last);
-    if (part == QLatin1String("sales"))
+        salesAndAccounts(first, last, part == QLatin1String("retail"));
+    if (part == QLatin1String("sales") || part == QLatin1String("retail"))
         return 0;
     ReportModel book(*FindReport(QStringLiteral("TfrmBook")));
     book.request().from = first;

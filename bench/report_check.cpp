@@ -21,6 +21,7 @@
 #include "base/utils.h"
 #include "data/db.h"
 #include "engine/stock.h"
+#include "report_receipts.h"
 #include "reports/frmkcfb.h"
 #include "reports/reportmodel.h"
 #include "reports/reportwindows.h"
@@ -355,6 +356,7 @@ int main(int argc, char* argv[])
     LoginState.OperName = QStringLiteral("chief");
     LoginState.SiteNo = QStringLiteral("001");
     RegisterReportWindows();
+    bench::DateReceiptsByDocuments();
 
     const QDate last = TextToDate(db.scalar(QStringLiteral("select max(djdate) from djm")).toString().left(10));
     const QDate first = last.addYears(-1).addDays(1);

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QVarLengthArray>
+#include <deque>
 #include <vector>
 
 namespace zova::reports {
@@ -265,7 +266,7 @@ private:
     const RunningStatement& m_spec;
     std::vector<double> m_opening;
     QHash<QString, int> m_fields, m_balances;
-    QList<Move> m_moves;
+    std::deque<Move> m_moves; ///< a deque: a long statement does not copy its movements as it grows
     RowSet* m_out = nullptr;
     QString m_rowDate;
     std::vector<double> m_moved;

@@ -30,11 +30,14 @@ ReportDef lsSum()
             .fields = {u"buyerno"_s, u"buyername"_s, u"hjje"_s, u"skje"_s, u"qkje"_s},
             .numbers = {u"hjje"_s, u"skje"_s, u"qkje"_s},
             .key = {u"buyerno"_s},
-            .sources = {{.sql = u"select m.buyerno,b.buyername,sum(m.hjje) as hjje from djm m left join buyer b on m.buyerno=b.buyerno"_s
-                                + QLatin1String(kRetailRange),
-                         .tail = u" group by m.buyerno,b.buyername order by m.buyerno"_s},
+            // the customers' names are read apart: joined to the documents, SQLite walks all of
+            // them in the order of their customer instead of finding the retail ones by type
+            .sources = {{.sql = u"select m.buyerno,sum(m.hjje) as hjje from djm m"_s + QLatin1String(kRetailRange),
+                         .tail = u" group by m.buyerno order by m.buyerno"_s},
                         {.sql = u"select m.buyerno,sum(mx.skje) as skje from djm m join skmx mx on m.pid=mx.pid"_s + QLatin1String(kRetailRange),
-                         .tail = u" group by m.buyerno"_s, .addsRows = false}},
+                         .tail = u" group by m.buyerno"_s, .addsRows = false},
+                        {.addsRows = false,
+                         .make = [](const ReportRequest&, Params*) { return u"select buyerno,buyername from buyer"_s; }}},
             .derive = [](SumRow& row) { row.set(u"qkje"_s, RoundAmount(row.num(u"hjje"_s) - row.num(u"skje"_s), 2)); },
         }),
     };
@@ -115,7 +118,7 @@ ReportDef skDay()
                    "from (((djm m join skmx s on m.pid=s.pid) join buyer b on m.buyerno=b.buyerno) "
                    "left join jstype j on s.jstype=j.jstype) left join account a on s.accno=a.accno "
                    "where s.skdate>=:sdt and s.skdate<=:edt and m.djtype='601'"_s,
-        .groupOrder = u" order by m.pid,s.xid"_s,
+        .groupOrder = u" order by s.pid,s.xid"_s, // s.pid: SQLite then walks the receipts, not every document
     };
 }
 
@@ -150,10 +153,11 @@ ReportDef accQuery()
         "'' as feeno,m.mm,m.skje,m.psn1,m.psn3 as psn2,case when m.djtype='401' then m.skje else -m.skje end as d_ye from djm m"_s
         + range + u" and m.accno"_s + account + u" and m.djtype in ('401','402')"_s;
     // a retail document's receipts into the account in the range, as one row dated by the document
+    // (summed by document before the document is joined: one grouping by its id)
     const QString retail = u"select m.djdate as sortdate,m.pid,0 as xh,m.djdate,'零售' as djtype,m.djno,'' as feeno,m.mm,"
-                           "sum(s.skje) as skje,m.psn1,m.psn3 as psn2,sum(s.skje) as d_ye from djm m,skmx s "
-                           "where m.pid=s.pid and s.skdate>=:sdt and s.skdate<=:edt and s.accno"_s
-        + account + u" group by m.pid,m.djdate,m.djno,m.mm,m.psn1,m.psn3"_s;
+                           "s.skje,m.psn1,m.psn3 as psn2,s.skje as d_ye from djm m join (select pid,sum(skje) as skje from skmx "
+                           "where skdate>=:sdt and skdate<=:edt and accno"_s
+        + account + u" group by pid) s on m.pid=s.pid"_s;
     return {
         .className = u"TfrmAccQuery"_s, .caption = u"帐户查询"_s, .printTitle = u"帐户一览表"_s, .wholeEndDay = true,
         .conditions = {RequiredPicker("acc", "请选择帐户", "请选择帐户")},

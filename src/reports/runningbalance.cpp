@@ -88,7 +88,7 @@ RowSet StatementTable::rows(const QDate& start, const QDate& end, const ReportPr
     std::vector<double> balance = m_opening;
     std::vector<int> order;
     order.reserve(size_t(m_moves.size()));
-    for (int i = 0; i < m_moves.size(); ++i) {
+    for (int i = 0; i < int(m_moves.size()); ++i) {
         const Move& m = m_moves[i];
         if (m_spec.foldEarlier && m.date < from) {
             for (size_t b = 0; b < balance.size(); ++b)
@@ -269,20 +269,23 @@ ComputeFn Statement(RunningStatement spec)
             // the columns by name: the order, the fields, the balances' movements
             const int sortdate = q.indexOf(QStringLiteral("sortdate")), pid = q.indexOf(QStringLiteral("pid")),
                       xh = q.indexOf(QStringLiteral("xh"));
-            QList<QPair<int, QString>> fields, moves;
+            // (by position: a long statement looks no name up per row)
+            QList<QPair<int, int>> fields, moves;
             for (int i = 0; i < q.columnCount(); ++i) {
                 const QString name = q.columnName(i);
-                if (name.startsWith(QLatin1String("d_"), Qt::CaseInsensitive))
-                    moves << qMakePair(i, name.mid(2));
-                else if (t.field(name) >= 0)
-                    fields << qMakePair(i, name);
+                if (name.startsWith(QLatin1String("d_"), Qt::CaseInsensitive)) {
+                    if (const int b = positionIn(balances, name.mid(2)); b >= 0)
+                        moves << qMakePair(i, b);
+                } else if (const int f = t.field(name); f >= 0) {
+                    fields << qMakePair(i, f);
+                }
             }
             for (; !q.eof(); q.next()) {
                 const int m = t.add(q.str(sortdate).left(10), pid < 0 ? 0 : q.integer(pid), xh < 0 ? 0 : q.integer(xh));
-                for (const auto& [i, name] : fields)
-                    t.set(m, name, q.value(i));
-                for (const auto& [i, name] : moves)
-                    t.move(m, name, q.num(i));
+                for (const auto& [i, f] : fields)
+                    t.set(m, f, q.value(i));
+                for (const auto& [i, b] : moves)
+                    t.move(m, b, q.num(i));
             }
         }
         return t.rows(request.from, request.to, progress);
