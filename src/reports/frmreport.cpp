@@ -340,11 +340,8 @@ void TfrmReport::refreshChart()
 
 void TfrmReport::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !qobject_cast<QPushButton*>(focusWidget())) {
-        FocusNext(this);
-        event->accept();
+    if (EnterMovesToNext(this, event))
         return;
-    }
     QWidget::keyPressEvent(event);
 }
 

@@ -134,10 +134,8 @@ void TfrmZfQry::showLines()
 
 void TfrmZfQry::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !qobject_cast<QPushButton*>(focusWidget())) {
-        FocusNext(this);
+    if (EnterMovesToNext(this, event))
         return;
-    }
     QWidget::keyPressEvent(event);
 }
 

@@ -307,10 +307,8 @@ bool TfrmSh::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmSh::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !qobject_cast<QPushButton*>(focusWidget())) {
-        FocusNext(this);
+    if (EnterMovesToNext(this, event))
         return;
-    }
     QWidget::keyPressEvent(event);
 }
 

@@ -69,6 +69,15 @@ bool EnterMovesOn(QDialog* dlg, QKeyEvent* event)
     return true;
 }
 
+bool EnterMovesToNext(QWidget* window, QKeyEvent* event)
+{
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) || qobject_cast<QPushButton*>(window->focusWidget()))
+        return false;
+    FocusNext(window);
+    event->accept();
+    return true;
+}
+
 FormButtons LayOutFormDialog(QDialog* dialog, QLayout* form, const FormButton& first, const FormButton& second, int minWidth,
                              int spacing)
 {

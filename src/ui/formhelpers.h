@@ -29,6 +29,9 @@ void FocusNext(QWidget* window);
 /// Enter in a box moves to the next one and goes no further; on a button it presses it.
 /// Returns true when the key was taken.
 bool EnterMovesOn(QDialog* dlg, QKeyEvent* event);
+/// Enter anywhere but on a button moves to the next control of window (a button keeps its own
+/// Enter). Returns true when the key was taken.
+bool EnterMovesToNext(QWidget* window, QKeyEvent* event);
 
 /// A button at the foot of a form dialog: its object name and text.
 struct FormButton {
