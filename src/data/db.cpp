@@ -347,11 +347,47 @@ void Db::afterOpen()
             close();
             throw error;
         }
+        q.finish();
+        keepStatistics();
     } else {
         QSqlQuery q(handle());
         q.exec(QStringLiteral("set client_min_messages to warning"));
     }
     applyLockTimeout();
+}
+
+namespace {
+/// Books of fewer document lines than this are read well enough without statistics.
+constexpr qint64 kLinesWorthStatistics = 1000;
+}
+
+void Db::keepStatistics()
+{
+    // Without statistics SQLite guesses, and a month of a year's documents is then read through
+    // the index of their types instead of their dates. Books of some size keep statistics of
+    // their tables (a sample of each index, so gathering them stays short on years of books),
+    // gathered again when the lines have doubled since; PostgreSQL keeps its own.
+    QSqlQuery q(handle());
+    const auto number = [&q](const QString& sql) -> qint64 {
+        return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
+    };
+    const qint64 lines = number(QStringLiteral("select max(rowid) from djd"));
+    if (lines < kLinesWorthStatistics)
+        return;
+    qint64 analysed = 0;
+    if (number(QStringLiteral("select count(*) from sqlite_master where name='sqlite_stat1'")) > 0) {
+        // the first figure of an index's statistics is the table's rows when they were gathered
+        // (estimated from a sample: the largest estimate stands)
+        if (q.exec(QStringLiteral("select stat from sqlite_stat1 where tbl='djd'")))
+            while (q.next())
+                analysed = std::max(analysed, q.value(0).toString().section(u' ', 0, 0).toLongLong());
+    }
+    q.finish();
+    if (analysed > 0 && lines < 2 * analysed)
+        return;
+    q.exec(QStringLiteral("pragma analysis_limit=1000"));
+    q.exec(QStringLiteral("analyze"));
+    q.finish();
 }
 
 void Db::setLockTimeout(int milliseconds)

@@ -196,6 +196,7 @@ private:
     void clearStatementCache();
     void afterOpen();
     void applyLockTimeout();
+    void keepStatistics();
     QSqlDatabase connection(const QString& driver);
     bool sqliteStatement(const char* sql, QString* error, QString* code = nullptr);
     void rollbackNow();

@@ -178,6 +178,58 @@ private slots:
         QCOMPARE(test::Count(QStringLiteral("select count(*) from djm where mm='看过'")), 5LL);
     }
 
+    // Books of some size keep statistics for the query planner, so a month of a year's documents
+    // is read through the index of their dates: none below a thousand document lines, gathered
+    // at the opening that finds a thousand, again once the lines have doubled since.
+    void statisticsOfLargerBooks()
+    {
+        test::OpenFreshBooks(DbEngine::Sqlite);
+        const DbConfig books = db().config();
+        {
+            // a year of documents of three types, a hundred a month
+            Transaction tx(db());
+            for (int p = 1; p <= 1200; ++p)
+                db().exec(QStringLiteral("insert into djm(pid,djtype,djdate) values(:p,:t,:d)"),
+                          {{"p", p}, {"t", QStringList{"101", "201", "601"}[p % 3]}, {"d", DateText(QDate(2025, 1 + (p - 1) / 100, 1 + p % 28))}});
+            tx.commit();
+        }
+        int lines = 0;
+        const auto linesUpTo = [&](int n) {
+            Transaction tx(db());
+            for (++lines; lines <= n; ++lines)
+                db().exec(QStringLiteral("insert into djd(pid,xh,spno) values(:p,1,'A')"), {{"p", lines}});
+            --lines;
+            tx.commit();
+        };
+        // the rows of the document lines when their statistics were gathered, 0 without
+        const auto reopened = [&]() -> qint64 {
+            db().open(books);
+            if (test::Count(QStringLiteral("select count(*) from sqlite_master where name='sqlite_stat1'")) == 0)
+                return 0;
+            qint64 rows = 0;
+            for (Query q = db().query(QStringLiteral("select stat from sqlite_stat1 where tbl='djd'")); !q.eof(); q.next())
+                rows = std::max(rows, q.str(0).section(u' ', 0, 0).toLongLong());
+            return rows;
+        };
+        const auto monthPlan = [] {
+            QStringList plan;
+            for (Query q = db().query(QStringLiteral("explain query plan select pid from djm where djtype='201' and djdate>=:s and djdate<=:e"),
+                                      {{"s", QStringLiteral("2025-03-01")}, {"e", QStringLiteral("2025-03-31")}});
+                 !q.eof(); q.next())
+                plan << q.str(3);
+            return plan.join(u';');
+        };
+        linesUpTo(999);
+        QCOMPARE(reopened(), 0LL);
+        linesUpTo(1000);
+        QCOMPARE(reopened(), 1000LL);
+        QVERIFY2(monthPlan().contains(QLatin1String("ix_djm_date")), qPrintable(monthPlan()));
+        linesUpTo(1999);
+        QCOMPARE(reopened(), 1000LL);
+        linesUpTo(2000);
+        QVERIFY(reopened() > 1000); // gathered again (from a sample, so the count is an estimate)
+    }
+
     void transactions_data() { test::AddEngineRows(); }
     void transactions()
     {
