@@ -6,9 +6,10 @@
 
 namespace zova::bench {
 
-/// The receipts taken with retail sales that were imported carry the moment of the import: on a
-/// copy of the books they are dated by their documents, as a clerk's receipts taken with the sale
-/// are, so that the retail and cash reports find them in the books' year. Says how many it dated.
+/// Books made before imports dated the receipts taken with retail sales by their documents carry
+/// the moment of the import there: on a copy of such books they are dated by their documents, so
+/// that the retail and cash reports find them in the books' year. Says how many it dated (none on
+/// books made since).
 inline void DateReceiptsByDocuments()
 {
     Db& db = Db::main();

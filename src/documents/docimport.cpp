@@ -9,6 +9,7 @@
 #include "documents/batchlist.h"
 #include "engine/docops.h"
 #include "documents/cashdocuments.h"
+#include "documents/retaildocument.h"
 #include "documents/documentkinds.h"
 #include "documents/goodsdocument.h"
 #include "documents/priceddocument.h"
@@ -351,6 +352,8 @@ bool enterLine(GoodsDocument& doc, const KindKeys& keys, int row, const QJsonObj
 ImportOutcome importGoods(const QString& djtype, const KindKeys& keys, const QJsonObject& o, CollectingPrompt& p, const SavedFn& saved)
 {
     std::unique_ptr<GoodsDocument> doc = MakeGoodsDocument(djtype);
+    if (auto* retail = dynamic_cast<RetailDocument*>(doc.get()))
+        retail->dateReceiptByDocument(true);
     doc->add();
     auto setFields = [&](const QList<Key>& list, QString* refusal) {
         for (const Key& k : list) {

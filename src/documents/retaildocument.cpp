@@ -132,7 +132,13 @@ bool RetailDocument::masterAccepted()
         return refused(QStringLiteral("收款金额不能大于合计金额"));
     // the receipt taken with the sale: one row, whose method and account stay as first written
     const Params key{{QStringLiteral("p"), pid()}, {QStringLiteral("t"), djtype()}};
-    const QString now = DateTimeText(QDateTime::currentDateTime());
+    QDateTime received = QDateTime::currentDateTime();
+    if (m_receiptOnDocumentDate) {
+        const QDate day = TextToDate(text(QStringLiteral("djdate")).left(10));
+        if (day.isValid() && day != received.date())
+            received = QDateTime(day, QTime(0, 0));
+    }
+    const QString now = DateTimeText(received);
     if (Db::main().query(QStringLiteral("select xid from skmx where pid=:p and djtype=:t"), key).eof())
         Db::main().exec(QStringLiteral("insert into skmx(pid,djtype,jstype,accno,skdate,skje) values(:p,:t,:js,:acc,:dt,:je)"),
                   {{QStringLiteral("p"), pid()}, {QStringLiteral("t"), djtype()}, {QStringLiteral("js"), text(QStringLiteral("jstype"))},

@@ -18,6 +18,11 @@ public:
 
     bool canChooseBatch(int row) override { return batchPickable(row); }
 
+    /// The receipt taken with the sale is stamped with the moment of saving; a sale entered after
+    /// the fact from elsewhere (an import) was paid on its own date, and is stamped with that date
+    /// (at the moment of saving when the date is today).
+    void dateReceiptByDocument(bool on) { m_receiptOnDocumentDate = on; }
+
 protected:
     bool siteRestricted() const override { return true; }
     QStringList calculatedColumns() const override { return {QStringLiteral("_nje")}; }
@@ -41,6 +46,7 @@ private:
     void refreshShop();
     double m_outstanding = 0;
     double m_discount = 0;
+    bool m_receiptOnDocumentDate = false;
 };
 
 } // namespace zova

@@ -135,6 +135,27 @@ private slots:
         QCOMPARE(r.warnings, QStringList());
     }
 
+    // An imported retail sale was paid on its own date: the receipt taken with it carries that
+    // date, not the day of the import (the reports of receipts and accounts go by it); a sale of
+    // today keeps the moment of saving, as in the window.
+    void retailReceiptDate_data() { test::AddEngineRows(); }
+    void retailReceiptDate()
+    {
+        ZOVA_OPEN_BOOKS();
+        shopBooks();
+        const QString today = DateText(QDate::currentDate());
+        for (const QString& day : {QStringLiteral("2026-03-02"), today}) {
+            const ImportOutcome r = ImportDocument(json(QStringLiteral(R"({"djtype":"601","djdate":"%1","buyerno":"02001","ckno1":"01",
+                "jstype":"01","accno":"01","skje":50,"lines":[{"spno":"0101001","sl":1}]})").arg(day).toUtf8()));
+            QVERIFY2(r.saved, qPrintable(r.refusal));
+            const QString skdate = Db::main().query(QStringLiteral("select skdate from skmx where pid=:p"), {{QStringLiteral("p"), r.pid}}).str(0);
+            if (day == today)
+                QVERIFY2(skdate.startsWith(today + u' '), qPrintable(skdate));
+            else
+                QCOMPARE(skdate, day + QStringLiteral(" 00:00:00"));
+        }
+    }
+
     // Every refusal of the window is a refusal here with its text, and nothing of the document
     // is stored.
     void refusals_data()
