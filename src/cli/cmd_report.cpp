@@ -135,8 +135,9 @@ int run(const ReportDef& def, const Args& a)
         return int(Done);
     }
     QList<int> shown;
+    const auto isChecked = [&model](const QString& name) { return model.request().checked(name); };
     for (int i = 0; i < model.columns().size(); ++i)
-        if (model.columns()[i].fixed || ColumnShownInIni(def.windowKey, i))
+        if (ColumnShown(def, model.columns(), i, isChecked))
             shown << i;
     const TableOut table = model.table(shown);
     for (const QString& kind : {QStringLiteral("xls"), QStringLiteral("xlsx")}) {

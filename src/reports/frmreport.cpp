@@ -267,13 +267,18 @@ void TfrmReport::applyColumns()
 
 void TfrmReport::applyShownByChecks()
 {
+    // the boxes as they stand, before any query
+    const auto isChecked = [this](const QString& name) {
+        ReportBox* b = box(name);
+        return !b || !b->check() || b->check()->isChecked();
+    };
     const QList<ReportColumn>& cols = m_model.columns();
     for (ReportBox* b : m_boxes) {
         if (!b->check() || b->def().shows.isEmpty())
             continue;
         for (int i = 0; i < cols.size(); ++i)
             if (b->def().shows.contains(cols[i].field, Qt::CaseInsensitive))
-                m_grid->setColumnHidden(i, !b->check()->isChecked() || !(cols[i].fixed || ColumnShownInIni(def().windowKey, i)));
+                m_grid->setColumnHidden(i, !ColumnShown(def(), cols, i, isChecked));
     }
 }
 

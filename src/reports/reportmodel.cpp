@@ -229,4 +229,16 @@ bool ColumnShownInIni(const QString& windowKey, int position)
     return ReadIniString(windowKey, QStringLiteral("col%1").arg(position), QStringLiteral("1")).trimmed().toInt() == 1;
 }
 
+bool ColumnShown(const ReportDef& def, const QList<ReportColumn>& columns, int position,
+                 const std::function<bool(const QString&)>& isChecked)
+{
+    const ReportColumn& c = columns[position];
+    if (!c.fixed && !ColumnShownInIni(def.windowKey, position))
+        return false;
+    for (const ConditionDef& box : def.conditions)
+        if (box.kind == CondKind::Check && box.shows.contains(c.field, Qt::CaseInsensitive) && !isChecked(box.name))
+            return false;
+    return true;
+}
+
 } // namespace zova::reports

@@ -3,6 +3,8 @@
 #include "reports/reportdef.h"
 #include "base/tableexport.h"
 
+#include <functional>
+
 namespace zova::reports {
 
 /// One report as it runs: its member, the conditions of this run, and the result (empty and
@@ -67,5 +69,11 @@ QVariant EndParam(const ReportDef& def, const QDate& to);
 
 /// Whether zova.ini shows a column of a window key (section key, "col" + position, missing = 1).
 bool ColumnShownInIni(const QString& windowKey, int position);
+
+/// Whether a report shows its column at position: fixed or shown by zova.ini, and for a column
+/// that check boxes show (ConditionDef::shows) only while each of them is checked (isChecked
+/// answers for a box by its name), in the window and in zova-cli report alike.
+bool ColumnShown(const ReportDef& def, const QList<ReportColumn>& columns, int position,
+                 const std::function<bool(const QString&)>& isChecked);
 
 } // namespace zova::reports

@@ -166,6 +166,12 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts),
                  (QStringList{QStringLiteral("客户编号,客户名称,今日售出,累计售出,今日结算,累计结算"), QStringLiteral("合计,,0.00,0.00,0.00,0.00")}));
+        // without the detail the goods columns go, as in the window
+        r = cli(base("TfrmPsnMlb") + QStringList{"--from", "2026-04-01", "--to", "2026-04-30", "--no-detail"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out.section(u'\n', 0, 0), QStringLiteral("销售员,数量,成本金额,销售金额,毛利金额"));
+        r = cli(base("TfrmPsnMlb") + QStringList{"--from", "2026-04-01", "--to", "2026-04-30"});
+        QVERIFY2(r.out.section(u'\n', 0, 0).startsWith(QStringLiteral("销售员,商品编码,")), qPrintable(r.out));
     }
 
     // --chart writes the member's chart as a PNG picture without a screen; a member without a
