@@ -40,6 +40,7 @@ ReportDef lsSum()
                          .make = [](const ReportRequest&, Params*) { return u"select buyerno,buyername from buyer"_s; }}},
             .derive = [](SumRow& row) { row.set(u"qkje"_s, RoundAmount(row.num(u"hjje"_s) - row.num(u"skje"_s), 2)); },
         }),
+        .chart = SummaryChart("hjje", {u"buyername"_s}),
     };
 }
 

@@ -7,6 +7,7 @@
 #include "reports/frmaccquery.h"
 #include "reports/frmlsdz.h"
 #include "reports/frmskday.h"
+#include "reports/reportchart.h"
 #include "reports/reportmodel.h"
 #include "reports/reportwindows.h"
 #include "reportrows.h"
@@ -192,6 +193,28 @@ private slots:
                 QCOMPARE(m.rows().num(last, QStringLiteral("ye")), AccountBalance(acc));
             }
         }
+    }
+
+    // The customers' chart draws their sales of the range as bars; over February and March one
+    // line point a month, adding up to the summary.
+    void chart()
+    {
+        test::OpenFreshBooks(DbEngine::Sqlite);
+        RetailShop();
+        ReportModel m(*FindReport(QStringLiteral("TfrmLsSum")));
+        test::RunReport(m, QDate(2026, 3, 1), QDate(2026, 3, 31), {});
+        ChartSeries s = ChartSeriesOf(m);
+        QCOMPARE(s.bars.size(), 2);
+        QCOMPARE(s.bars[0].label, QStringLiteral("零售甲"));
+        QCOMPARE(s.bars[0].value, 450.0);
+        QCOMPARE(s.bars[1].label, QStringLiteral("零售乙"));
+        QCOMPARE(s.bars[1].value, 80.0);
+        QVERIFY(s.months.isEmpty());
+        test::RunReport(m, QDate(2026, 2, 1), QDate(2026, 3, 31), {});
+        s = ChartSeriesOf(m);
+        QCOMPARE(s.months.size(), 2);
+        QCOMPARE(s.months[0].value, 30.0);
+        QCOMPARE(s.months[1].value, 530.0);
     }
 
     // The two statements refuse to run without their customer or account, in the window too.
