@@ -36,7 +36,7 @@ Result<int> DocumentEntry(const Args& a)
     const bool cash = a.flag(QStringLiteral("cash"));
     const DocHeader h = ReadDocHeader(cash ? QStringLiteral("djmfee") : QStringLiteral("djm"), pidOf(a));
     if (!h.found)
-        return Refuse(DocumentVoided(pidOf(a), cash) ? VoidedDocumentText() : QStringLiteral("单据不存在"));
+        return Refuse(MissingDocumentText(pidOf(a), cash));
     if (const int roleid = DocTypeEntry(h.djtype))
         return roleid;
     return NoRight(); // a type no window shows

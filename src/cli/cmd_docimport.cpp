@@ -124,7 +124,7 @@ int show(const Args& a)
     return RunAsOperator(a, entry, [&] {
         const QJsonObject doc = ShowDocument(pid, cash);
         if (doc.isEmpty()) {
-            Err(DocumentVoided(pid, cash) ? VoidedDocumentText() : QStringLiteral("单据不存在"));
+            Err(MissingDocumentText(pid, cash));
             return int(Refused);
         }
         Out(QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Indented)).trimmed());

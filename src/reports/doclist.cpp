@@ -334,4 +334,14 @@ bool DocumentVoided(qint64 pid, bool cash)
 
 QString VoidedDocumentText() { return QStringLiteral("单据已作废"); }
 
+QString MissingDocumentText(qint64 pid, bool cash)
+{
+    return DocumentVoided(pid, cash) ? VoidedDocumentText() : QStringLiteral("单据不存在");
+}
+
+bool GoodsDocumentExists(qint64 pid)
+{
+    return Db::main().scalar(u"select count(*) from djm where pid=:p"_s, {{u"p"_s, pid}}).toLongLong() > 0;
+}
+
 } // namespace zova

@@ -123,5 +123,9 @@ qint64 FindVoidedDocument(const QString& djtype, const QString& djno);
 
 /// "单据已作废"
 QString VoidedDocumentText();
+/// Why a document id finds no document: voided since ("单据已作废") or not there ("单据不存在").
+QString MissingDocumentText(qint64 pid, bool cash = false);
+/// Whether the goods document pid is in the books (not voided, not removed).
+bool GoodsDocumentExists(qint64 pid);
 
 } // namespace zova

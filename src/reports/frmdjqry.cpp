@@ -98,8 +98,8 @@ void TfrmDjQry::view()
     const qint64 pid = m_model->pid(at.row());
     try {
         // voided (or removed) since the list was read: say so instead of an empty window
-        if (!Db::main().scalar(u"select count(*) from djm where pid=:p"_s, {{u"p"_s, pid}}).toLongLong()) {
-            Prompt::current().information(DocumentVoided(pid) ? VoidedDocumentText() : u"单据不存在"_s, u"提示"_s);
+        if (!GoodsDocumentExists(pid)) {
+            Prompt::current().information(MissingDocumentText(pid), u"提示"_s);
             return;
         }
     } catch (const DbError& e) {
