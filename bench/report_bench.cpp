@@ -109,6 +109,17 @@ void drain(Query q)
     (void)n;
 }
 
+/// Reads every value of every row, as a statement member does.
+void drainValues(Query q)
+{
+    const int columns = q.columnCount();
+    qsizetype n = 0;
+    for (; !q.eof(); q.next())
+        for (int c = 0; c < columns; ++c)
+            n += q.value(c).isValid();
+    (void)n;
+}
+
 void report(const char* what, double op, double bare)
 {
     std::printf("%-60s %9.2f ms   bare query %8.2f ms   ratio %5.2f\n", what, op, bare, bare > 0 ? op / bare : 0.0);
@@ -164,6 +175,7 @@ void salesAndAccounts(const QDate& first, const QDate& last, bool retailOnly)
         std::function<void()> bare;
         const char* bareName;
         QString condition, code;
+        std::function<void()> rows = {}; ///< a member of a row per line or receipt: the bare read of those rows
     };
     const std::function<void()> lines = [&] {
         drain(db.query(QStringLiteral("select m.buyerno,m.djtype,sum(d.sl),sum(d.je),sum(d.zhje) from djm m join djd d on d.pid=m.pid "
@@ -214,6 +226,37 @@ void salesAndAccounts(const QDate& first, const QDate& last, bool retailOnly)
                                       "and s.skdate<=:edt and s.accno=:a group by m.djtype"),
                        v));
     };
+    // the rows the statement members list, read value by value without the kit: the customer's
+    // lines and receipts, the receipts of the range, the account's movements
+    const std::function<void()> shopRows = [&] {
+        const Params v{{QStringLiteral("c"), shop}, {QStringLiteral("sdt"), first}, {QStringLiteral("edt"), last}};
+        drainValues(db.query(QStringLiteral("select m.pid,d.xh,m.djdate,m.djno,m.mm,m.sh_buyer,m.fpno,d.spno,g.spname,g.spmodal,d.sl,d.xsprice "
+                                            "from djm m join djd d on d.pid=m.pid join goods g on g.spno=d.spno where m.buyerno=:c "
+                                            "and m.djtype='601' and m.djdate>=:sdt and m.djdate<=:edt"),
+                             v));
+        drainValues(db.query(QStringLiteral("select m.djdate,m.pid,s.xid,s.skdate,s.skje,j.typename from (djm m join skmx s on s.pid=m.pid) "
+                                            "left join jstype j on s.jstype=j.jstype where m.buyerno=:c and m.djtype='601' "
+                                            "and m.djdate>=:sdt and m.djdate<=:edt"),
+                             v));
+    };
+    const std::function<void()> receiptRows = [&] {
+        drainValues(db.query(QStringLiteral("select m.pid,s.skdate,m.djno,m.sh_buyer,m.buyerno,b.buyername,m.psn3,j.typename,a.accname,"
+                                            "m.hjje,s.skje from (((djm m join skmx s on m.pid=s.pid) join buyer b on m.buyerno=b.buyerno) "
+                                            "left join jstype j on s.jstype=j.jstype) left join account a on s.accno=a.accno "
+                                            "where s.skdate>=:sdt and s.skdate<=:edt and m.djtype='601'"),
+                             wholeDays));
+    };
+    const std::function<void()> accountRows = [&] {
+        Params v = wholeDays;
+        v.insert(QStringLiteral("a"), account);
+        drainValues(db.query(QStringLiteral("select pid,djdate,djtype,djno,feeno,mm,skje,psn1,psn2 from djmfee where djdate>=:sdt "
+                                            "and djdate<=:edt and (accno=:a or accno2=:a) union all "
+                                            "select pid,djdate,djtype,djno,'',mm,skje,psn1,psn3 from djm where djdate>=:sdt "
+                                            "and djdate<=:edt and accno=:a and djtype in ('401','402') union all "
+                                            "select m.pid,m.djdate,m.djtype,m.djno,'',m.mm,s.skje,m.psn1,m.psn3 from skmx s join djm m "
+                                            "on m.pid=s.pid where s.skdate>=:sdt and s.skdate<=:edt and s.accno=:a"),
+                             v));
+    };
     const QList<Member> members{
         {"TfrmXsBSum",
          [&] {
@@ -243,9 +286,9 @@ void salesAndAccounts(const QDate& first, const QDate& last, bool retailOnly)
         {"TfrmPsnMlb", marginLines, "margin lines by goods and customer", QStringLiteral("detail"), QStringLiteral("1")},
         {"TfrmProfit", lines, "lines by customer and type", {}, {}},
         {"TfrmLsSum", retailSums, "documents and receipts by customer", {}, {}},
-        {"TfrmLsDz", shopSums, "its lines and receipts by document", QStringLiteral("buyer"), shop},
-        {"TfrmSkDay", receiptSums, "receipts by method, account, customer", {}, {}},
-        {"TfrmAccQuery", accountSums, "its movements by type", QStringLiteral("acc"), account},
+        {"TfrmLsDz", shopSums, "its lines and receipts by document", QStringLiteral("buyer"), shop, shopRows},
+        {"TfrmSkDay", receiptSums, "receipts by method, account, customer", {}, {}, receiptRows},
+        {"TfrmAccQuery", accountSums, "its movements by type", QStringLiteral("acc"), account, accountRows},
     };
     for (const Member& k : members) {
         if (retailOnly && !QByteArrayView(k.cls).startsWith("TfrmLs") && qstrcmp(k.cls, "TfrmSkDay") && qstrcmp(k.cls, "TfrmAccQuery"))
@@ -262,12 +305,17 @@ void salesAndAccounts(const QDate& first, const QDate& last, bool retailOnly)
             else if (b)
                 b->choose(k.code, k.code);
         }
-        const QList<double> ms = bestOfEach({k.bare, [&] { m.run(); }, [&] { w->query(); }});
+        QList<std::function<void()>> runs{k.bare, [&] { m.run(); }, [&] { w->query(); }};
+        if (k.rows)
+            runs << k.rows;
+        const QList<double> ms = bestOfEach(runs);
         QString what = QStringLiteral("%1 over the year (%2 rows)").arg(QLatin1String(k.cls)).arg(m.rows().rowCount());
         if (k.condition == QLatin1String("buyer") || k.condition == QLatin1String("seller") || k.condition == QLatin1String("acc"))
             what = QStringLiteral("%1 of the busiest %2 (%3 rows)").arg(QLatin1String(k.cls), k.condition).arg(m.rows().rowCount());
         std::printf("%-60s %9.2f ms   window %8.2f ms   bare %8.2f ms (%s)   ratio %5.2f\n", qPrintable(what), ms[1], ms[2], ms[0],
                     k.bareName, ms[0] > 0 ? ms[1] / ms[0] : 0.0);
+        if (k.rows)
+            std::printf("%-60s %9.2f ms   bare read of its rows %8.2f ms   ratio %5.2f\n", "", ms[1], ms[3], ms[3] > 0 ? ms[1] / ms[3] : 0.0);
     }
 }
 
