@@ -152,7 +152,8 @@ bool renderToPdf(const ReportTemplate& t, const ReportData& data, const QString&
     for (const QString& w : r.warnings)
         Err(w);
     QString error;
-    if (!WritePdf(r, out, &error)) {
+    ProgressLine progress;
+    if (!WritePdf(r, out, &error, r.pages.size() > 1 ? progress.percent(QStringLiteral("正在生成 PDF")) : ProgressFn{})) {
         Err(error);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "base/prompt.h"
 #include "base/settings.h"
 #include "ui/formhelpers.h"
+#include "ui/stepprogress.h"
 
 #include <QAction>
 #include <QPageLayout>
@@ -20,6 +21,14 @@ std::function<void(const RenderedReport&)>& hook()
 {
     static std::function<void(const RenderedReport&)> h;
     return h;
+}
+
+/// The pages painted so far, on the progress dialog of a report of more than one page.
+ProgressFn pagesProgress(StepProgress& progress, const RenderedReport& r, const QString& doing)
+{
+    if (r.pages.size() < 2)
+        return {};
+    return progress.percent(QStringLiteral("%1 %2 页").arg(doing).arg(r.pages.size()));
 }
 } // namespace
 
@@ -42,15 +51,17 @@ void ShowPrintPreview(const RenderedReport& r, QWidget* parent)
 
     QPrintPreviewDialog dlg(&printer, parent);
     dlg.setWindowTitle(QStringLiteral("打印预览"));
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&r](QPrinter* p) {
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&r, &dlg](QPrinter* p) {
+        // the preview, and the print itself, paint every page: a long document's take a while
+        StepProgress progress(&dlg, QStringLiteral("打印"));
         QPainter painter(p);
-        PaintReport(*p, painter, r, p->resolution());
+        PaintReport(*p, painter, r, p->resolution(), pagesProgress(progress, r, QStringLiteral("正在排版")));
     });
     if (QToolBar* bar = dlg.findChild<QToolBar*>()) {
         bar->addSeparator();
         QAction* pdf = bar->addAction(QStringLiteral("导出PDF"));
         pdf->setToolTip(QStringLiteral("保存为 PDF 文件"));
-        QObject::connect(pdf, &QAction::triggered, &dlg, [&r] {
+        QObject::connect(pdf, &QAction::triggered, &dlg, [&r, &dlg] {
             const QString name = r.title.isEmpty() ? QStringLiteral("打印") : r.title;
             QString path = Prompt::current().chooseFile({.caption = QStringLiteral("导出PDF"),
                                                          .folder = DataPath(name + QStringLiteral(".pdf")),
@@ -61,7 +72,12 @@ void ShowPrintPreview(const RenderedReport& r, QWidget* parent)
             if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
                 path += QStringLiteral(".pdf");
             QString error;
-            if (!WritePdf(r, path, &error))
+            bool written = false;
+            {
+                StepProgress progress(&dlg, QStringLiteral("导出PDF"));
+                written = WritePdf(r, path, &error, pagesProgress(progress, r, QStringLiteral("正在导出")));
+            }
+            if (!written)
                 Prompt::current().error(error);
         });
     }

@@ -338,16 +338,18 @@ void PaintPage(QPainter& p, const RenderedPage& page, double dpi)
     p.restore();
 }
 
-void PaintReport(QPagedPaintDevice& device, QPainter& p, const RenderedReport& r, double dpi)
+void PaintReport(QPagedPaintDevice& device, QPainter& p, const RenderedReport& r, double dpi, const ProgressFn& progress)
 {
     for (int i = 0; i < r.pages.size(); ++i) {
         if (i > 0)
             device.newPage();
         PaintPage(p, r.pages[i], dpi);
+        if (progress)
+            progress(int((i + 1) * qint64(100) / r.pages.size()));
     }
 }
 
-bool WritePdf(const RenderedReport& r, const QString& path, QString* error)
+bool WritePdf(const RenderedReport& r, const QString& path, QString* error, const ProgressFn& progress)
 {
     if (const QString refusal = ExportTargetRefusal(path); !refusal.isEmpty()) {
         *error = QStringLiteral("无法写入 %1（%2）").arg(QDir::toNativeSeparators(path), refusal);
@@ -371,7 +373,7 @@ bool WritePdf(const RenderedReport& r, const QString& path, QString* error)
             *error = QStringLiteral("无法生成 PDF 文件 %1").arg(QDir::toNativeSeparators(path));
             return false;
         }
-        PaintReport(w, p, r, w.resolution());
+        PaintReport(w, p, r, w.resolution(), progress);
         p.end();
     }
     if (!file.commit()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/progress.h"
+
 #include "print/reportdata.h"
 #include "print/reporttemplate.h"
 
@@ -48,12 +50,14 @@ RenderedReport RenderReport(const ReportTemplate& t, const ReportData& data);
 
 /// Paints one page on a painter whose device has dpi dots per inch, the page's corner at (0,0).
 void PaintPage(QPainter& p, const RenderedPage& page, double dpi);
-/// Paints every page on a paged device (a printer or a PDF writer), starting a new page between pages.
-void PaintReport(QPagedPaintDevice& device, QPainter& p, const RenderedReport& r, double dpi);
+/// Paints every page on a paged device (a printer or a PDF writer), starting a new page between
+/// pages; progress hears the share of the pages painted after each page (a long document's pages
+/// take a while).
+void PaintReport(QPagedPaintDevice& device, QPainter& p, const RenderedReport& r, double dpi, const ProgressFn& progress = {});
 
 /// Writes the report to a PDF with its fonts embedded. False and a Chinese message on failure; an
 /// existing file is replaced only when the new one is complete.
-bool WritePdf(const RenderedReport& r, const QString& path, QString* error);
+bool WritePdf(const RenderedReport& r, const QString& path, QString* error, const ProgressFn& progress = {});
 
 /// Millimetres a text needs in height when it is wrapped to width mm in font f.
 double TextHeight(const QString& text, const ReportFont& f, double width, bool wrap);

@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using namespace zova;
 using namespace zova::print;
@@ -90,6 +91,7 @@ private slots:
     void resolvesPlaceholders();
     void linesComeFromTheWindowsRowSet();
     void pagesRepeatHeadersAndNumberPages();
+    void pdfReportsItsPages();
     void longRowsGrowAndTheTableStaysEven();
     void designerModelRoundTrip();
     void hostileTemplatesAreRefused_data();
@@ -415,6 +417,22 @@ void TestPrintCore::shippedTemplatesFillFromTheirVariables()
         for (const PageItem& it : r.pages[0].items)
             QVERIFY2(it.rect.normalized().right() <= r.pageSize.width() - t.page.right + 0.01, qPrintable(caption + it.text));
     }
+}
+
+// A long document's PDF says how far it has come, page by page, up to the whole.
+void TestPrintCore::pdfReportsItsPages()
+{
+    ReportData d;
+    d.setDataset(lines(60));
+    const RenderedReport r = RenderReport(listTemplate(), d);
+    QVERIFY(r.pages.size() >= 2);
+    QTemporaryDir dir;
+    QList<int> seen;
+    QString error;
+    QVERIFY2(WritePdf(r, dir.filePath(QStringLiteral("长单据.pdf")), &error, [&](int percent) { seen << percent; }), qPrintable(error));
+    QCOMPARE(seen.size(), r.pages.size());
+    QCOMPARE(seen.last(), 100);
+    QVERIFY(std::is_sorted(seen.begin(), seen.end()) && seen.first() > 0);
 }
 
 void TestPrintCore::pdfCarriesChineseText()

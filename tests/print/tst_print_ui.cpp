@@ -284,12 +284,35 @@ void TestPrintUi::previewWindowShowsThePages()
         }
     });
     ShowPrintPreview(RenderReport(DefaultTemplate(QStringLiteral("销售单")), SampleData(QStringLiteral("销售单"))), nullptr);
+    QCOMPARE(title, QStringLiteral("打印预览"));
+    QVERIFY(hasPdf);
+
+    // a long document: its pages are painted with their progress, and the preview opens
+    ReportData data = SampleData(QStringLiteral("销售单"));
+    ReportDataset lines = data.dataset();
+    while (lines.rows.size() < 300)
+        lines.rows += lines.rows;
+    data.setDataset(lines);
+    const RenderedReport longOne = RenderReport(DefaultTemplate(QStringLiteral("销售单")), data);
+    QVERIFY(longOne.pages.size() > 5);
+    title.clear();
+    // the progress lets timers run while the pages are painted, before the preview shows: wait for it
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dlg = qobject_cast<QPrintPreviewDialog*>(w); dlg && dlg->isVisible()) {
+                title = dlg->windowTitle();
+                dlg->reject();
+            }
+    });
+    closer.start(20);
+    ShowPrintPreview(longOne, nullptr);
+    closer.stop();
+    QCOMPARE(title, QStringLiteral("打印预览"));
     SetPreviewHook([this](const RenderedReport& r) {
         shown = r;
         ++previews;
     });
-    QCOMPARE(title, QStringLiteral("打印预览"));
-    QVERIFY(hasPdf);
 }
 
 QTEST_MAIN(TestPrintUi)
