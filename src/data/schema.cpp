@@ -162,6 +162,9 @@ const IndexDef kIndexes[] = {
     // a customer's or supplier's balance sums his documents of each type
     {"ix_djm_buyer", "djm", "buyerno,djtype", false},
     {"ix_djm_seller", "djm", "sellerno,djtype", false},
+    // the reports join each document's customer or supplier for the name
+    {"ix_buyer_no", "buyer", "buyerno", false},
+    {"ix_seller_no", "seller", "sellerno", false},
 };
 
 // PostgreSQL: where the ids of documents come from, so that saves at once never wait for each
