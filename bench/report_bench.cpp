@@ -340,8 +340,19 @@ void chartsAndOverview(const QDate& first, const QDate& last)
         std::printf("%-60s report %8.2f ms   with chart %8.2f ms   chart adds %7.2f ms   picture %7.2f ms\n", qPrintable(what), ms[0], ms[1],
                     ms[1] - ms[0], ms[2]);
     }
-    const QList<double> ms = bestOfEach({[&] { ReadOverview(last, MayOpenReport); }, [&] { TfrmOverview w(nullptr, last); }});
-    std::printf("%-60s read %8.2f ms   window %8.2f ms\n", qPrintable(QStringLiteral("business overview on %1").arg(DateText(last))), ms[0], ms[1]);
+    // the window shows its figures at once and its stock value when read, off its thread
+    double shown = 1e18;
+    const QList<double> ms = bestOfEach({[&] { ReadOverview(last, MayOpenReport); },
+                                         [&] {
+                                             QElapsedTimer t;
+                                             t.start();
+                                             TfrmOverview w(nullptr, last);
+                                             shown = std::min(shown, t.nsecsElapsed() / 1e6);
+                                             while (w.stockPending())
+                                                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                                         }});
+    std::printf("%-60s read %8.2f ms   window shown %8.2f ms   with its stock value %8.2f ms\n",
+                qPrintable(QStringLiteral("business overview on %1").arg(DateText(last))), ms[0], shown, ms[1]);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "base/prompt.h"
 #include "base/tableexport.h"
 #include "data/db.h"
+#include "data/offthread.h"
 #include "reports/chartview.h"
 #include "reports/frmreport.h"
 #include "ui/formhelpers.h"
@@ -16,8 +17,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -128,10 +131,41 @@ TfrmOverview::TfrmOverview(QWidget* parent, const QDate& today) : QWidget(parent
 void TfrmOverview::refresh()
 {
     try {
-        display(ReadOverview(m_today, MayOpenReport));
+        display(ReadOverview(m_today, MayOpenReport, false));
     } catch (const DbError& e) {
         Prompt::current().error(e.message());
+        return;
     }
+    if (!m_overview.stock.allowed)
+        return;
+    // the stock value reads every line of the books' history: the window shows the other figures
+    // at once and reads it next, off its thread
+    m_stockPending = true;
+    m_stock->setRowCount(1);
+    m_stock->setItem(0, 0, new QTableWidgetItem(QStringLiteral("正在计算…")));
+    QTimer::singleShot(0, this, &TfrmOverview::readStock);
+}
+
+void TfrmOverview::readStock()
+{
+    OverviewItem stock = m_overview.stock;
+    const QPointer<TfrmOverview> self(this);
+    QString failure;
+    try {
+        RunOffThread([&stock, today = m_today] { ReadOverviewStock(stock, today); });
+    } catch (const DbError& e) {
+        failure = e.message();
+    }
+    if (!self)
+        return; // closed meanwhile
+    m_stockPending = false;
+    if (!failure.isEmpty()) {
+        m_stock->setItem(0, 0, new QTableWidgetItem(QStringLiteral("读取失败")));
+        Prompt::current().error(failure);
+        return;
+    }
+    m_overview.stock = stock;
+    fillTable(m_stock, stock);
 }
 
 void TfrmOverview::display(const BusinessOverview& o)

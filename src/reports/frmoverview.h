@@ -31,6 +31,8 @@ public:
     QTableWidget* stockTable() const { return m_stock; }
     QChartView* dailyChart() const { return m_daily; }
     QLabel* monthsLabel() const { return m_months; }
+    /// The stock value is still being read (it shows the other figures meanwhile).
+    bool stockPending() const { return m_stockPending; }
 
     /// Opens the member of an item as its own window, run over the item's range; nullptr when the
     /// operator may not open it.
@@ -38,6 +40,7 @@ public:
 
 private:
     void display(const reports::BusinessOverview& o);
+    void readStock();
     QDate m_today;
     reports::BusinessOverview m_overview;
     QList<QPushButton*> m_figures;
@@ -46,6 +49,7 @@ private:
     QChartView* m_daily = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_months = nullptr;
+    bool m_stockPending = false;
 };
 
 } // namespace zova

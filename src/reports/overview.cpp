@@ -60,7 +60,22 @@ QList<const OverviewItem*> BusinessOverview::items() const
     return {&salesToday, &salesMonth, &marginToday, &marginMonth, &receivables, &payables, &debtors, &stock, &daily};
 }
 
-BusinessOverview ReadOverview(const QDate& today, const std::function<bool(const QString&)>& allowed)
+void ReadOverviewStock(OverviewItem& stock, const QDate& today)
+{
+    RegisterAllReports();
+    stock.points.clear();
+    stock.value = 0;
+    if (!stock.allowed)
+        return;
+    MemberRun run(stock.member, today, today);
+    const QList<ReportColumn>& cols = run.model().columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (cols[c].field.startsWith(QLatin1String("je")))
+            stock.points << ChartPoint{cols[c].title.section(u'|', 0, 0), RoundAmount(run.model().footerValue(c).toDouble(), 2)};
+    stock.value = RoundAmount(run.footer(stock.field), 2);
+}
+
+BusinessOverview ReadOverview(const QDate& today, const std::function<bool(const QString&)>& allowed, bool withStock)
 {
     RegisterAllReports();
     BusinessOverview o;
@@ -100,14 +115,8 @@ BusinessOverview ReadOverview(const QDate& today, const std::function<bool(const
 
     // the stock value of each warehouse: the footer of its amount column
     o.stock = item("各仓库存金额", "TfrmBrandKcfb", {}, {}, "hjje", allowed);
-    if (o.stock.allowed) {
-        MemberRun run(o.stock.member, today, today);
-        const QList<ReportColumn>& cols = run.model().columns();
-        for (int c = 0; c < cols.size(); ++c)
-            if (cols[c].field.startsWith(QLatin1String("je")))
-                o.stock.points << ChartPoint{cols[c].title.section(u'|', 0, 0), RoundAmount(run.model().footerValue(c).toDouble(), 2)};
-        o.stock.value = RoundAmount(run.footer(o.stock.field), 2);
-    }
+    if (withStock)
+        ReadOverviewStock(o.stock, today);
 
     // the sales of each day of the month so far
     o.daily = item("本月每日销售", "TfrmXsPsn", first, today, "je", allowed);

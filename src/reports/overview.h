@@ -41,8 +41,13 @@ struct BusinessOverview {
 };
 
 /// Reads the overview for a day. allowed says whether the operator may open a member (its
-/// navigator entry); a member he may not open is not read. Database errors are thrown.
-BusinessOverview ReadOverview(const QDate& today, const std::function<bool(const QString& member)>& allowed);
+/// navigator entry); a member he may not open is not read. Without withStock the stock value is
+/// left unread (ReadOverviewStock), the slowest figure by far. Database errors are thrown.
+BusinessOverview ReadOverview(const QDate& today, const std::function<bool(const QString& member)>& allowed, bool withStock = true);
+
+/// The stock value of each warehouse into the overview's stock item (allowed already said): a pass
+/// over every line of the books' history, so the window reads it apart, off its thread.
+void ReadOverviewStock(OverviewItem& stock, const QDate& today);
 
 /// Whether the logged-in operator may open a report member (the right of its navigator entry).
 bool MayOpenReport(const QString& member);

@@ -97,6 +97,8 @@ int main(int argc, char* argv[])
     TfrmOverview overview(nullptr, last);
     overview.resize(1280, 760);
     overview.show();
+    while (overview.stockPending()) // its stock value comes a moment later
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     settle();
     ok = save(&overview, outDir, QStringLiteral("overview.png")) && ok;
     return ok ? 0 : 1;

@@ -213,6 +213,13 @@ private slots:
 
         TfrmOverview w(nullptr, today);
         QCOMPARE(w.figureButton(QStringLiteral("今日毛利"))->text(), QStringLiteral("今日毛利\n1040.00"));
+        // the stock value comes a moment after the other figures, off the window's thread
+        QVERIFY(w.stockPending());
+        QCOMPARE(w.stockTable()->item(0, 0)->text(), QStringLiteral("正在计算…"));
+        QTRY_VERIFY(!w.stockPending());
+        QCOMPARE(w.overview().stock.value, o.stock.value);
+        QCOMPARE(w.stockTable()->rowCount(), 2);
+        QCOMPARE(w.stockTable()->item(0, 0)->text(), QStringLiteral("一号库"));
         QCOMPARE(w.debtorsTable()->item(0, 0)->text(), o.debtors.points[0].label);
         QCOMPARE(w.monthsLabel()->text(), QStringLiteral("成本计算至 2026-02    结账至 2026-01"));
         TfrmReport* margin = w.openReport(w.overview().marginMonth);
