@@ -273,13 +273,9 @@ void TfrmReport::applyShownByChecks()
         return !b || !b->check() || b->check()->isChecked();
     };
     const QList<ReportColumn>& cols = m_model.columns();
-    for (ReportBox* b : m_boxes) {
-        if (!b->check() || b->def().shows.isEmpty())
-            continue;
-        for (int i = 0; i < cols.size(); ++i)
-            if (b->def().shows.contains(cols[i].field, Qt::CaseInsensitive))
-                m_grid->setColumnHidden(i, !ColumnShown(def(), cols, i, isChecked));
-    }
+    for (int i = 0; i < cols.size(); ++i)
+        if (ShownByCheckBox(def(), cols[i].field))
+            m_grid->setColumnHidden(i, !ColumnShown(def(), cols, i, isChecked));
 }
 
 bool TfrmReport::query()

@@ -229,6 +229,14 @@ bool ColumnShownInIni(const QString& windowKey, int position)
     return ReadIniString(windowKey, QStringLiteral("col%1").arg(position), QStringLiteral("1")).trimmed().toInt() == 1;
 }
 
+bool ShownByCheckBox(const ReportDef& def, const QString& field)
+{
+    for (const ConditionDef& box : def.conditions)
+        if (box.kind == CondKind::Check && box.shows.contains(field, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 bool ColumnShown(const ReportDef& def, const QList<ReportColumn>& columns, int position,
                  const std::function<bool(const QString&)>& isChecked)
 {

@@ -70,6 +70,9 @@ QVariant EndParam(const ReportDef& def, const QDate& to);
 /// Whether zova.ini shows a column of a window key (section key, "col" + position, missing = 1).
 bool ColumnShownInIni(const QString& windowKey, int position);
 
+/// Whether a check box of the report shows the field only while it is checked (ConditionDef::shows).
+bool ShownByCheckBox(const ReportDef& def, const QString& field);
+
 /// Whether a report shows its column at position: fixed or shown by zova.ini, and for a column
 /// that check boxes show (ConditionDef::shows) only while each of them is checked (isChecked
 /// answers for a box by its name), in the window and in zova-cli report alike.
