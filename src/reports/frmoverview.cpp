@@ -141,6 +141,7 @@ void TfrmOverview::refresh()
     // the stock value reads every line of the books' history: the window shows the other figures
     // at once and reads it next, off its thread
     m_stockPending = true;
+    ++m_stockRead;
     m_stock->setRowCount(1);
     m_stock->setItem(0, 0, new QTableWidgetItem(QStringLiteral("正在计算…")));
     QTimer::singleShot(0, this, &TfrmOverview::readStock);
@@ -149,6 +150,7 @@ void TfrmOverview::refresh()
 void TfrmOverview::readStock()
 {
     OverviewItem stock = m_overview.stock;
+    const int read = m_stockRead;
     const QPointer<TfrmOverview> self(this);
     QString failure;
     try {
@@ -156,8 +158,8 @@ void TfrmOverview::readStock()
     } catch (const DbError& e) {
         failure = e.message();
     }
-    if (!self)
-        return; // closed meanwhile
+    if (!self || read != m_stockRead)
+        return; // closed meanwhile, or "刷新" started a newer read, which fills the table
     m_stockPending = false;
     if (!failure.isEmpty()) {
         m_stock->setItem(0, 0, new QTableWidgetItem(QStringLiteral("读取失败")));

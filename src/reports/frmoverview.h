@@ -50,6 +50,7 @@ private:
     QLabel* m_title = nullptr;
     QLabel* m_months = nullptr;
     bool m_stockPending = false;
+    int m_stockRead = 0; ///< the stock read in hand; an older one still running is dropped
 };
 
 } // namespace zova
