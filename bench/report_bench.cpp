@@ -320,21 +320,27 @@ void salesAndAccounts(const QDate& first, const QDate& last, bool retailOnly)
 }
 
 /// The chart of every summary that has one over the year: the member's model alone beside the model
-/// and its chart's series (the bars, and the member again for each month), and the picture drawn
+/// that wants the month line and its chart's series (the bars, and the month line from the same pass
+/// or, for a member that cannot, the member again for each month), and the picture drawn
 /// from the series; then the business overview on the last day of the year, read and as its window.
 void chartsAndOverview(const QDate& first, const QDate& last)
 {
     for (const ReportDef& d : ReportDefs()) {
         if (!d.chart.isSet())
             continue;
-        ReportModel m(d);
-        m.request().from = first;
-        m.request().to = last;
-        m.request().values.clear();
+        // the member alone, and as the window and --chart run it: its month line summed in the same
+        // pass where the member can
+        ReportModel m(d), charted(d);
+        for (ReportModel* x : {&m, &charted}) {
+            x->request().from = first;
+            x->request().to = last;
+            x->request().values.clear();
+        }
+        charted.setWantsMonthLine(true);
         ChartSeries series;
         QTemporaryDir dir;
         const QString png = dir.filePath(QStringLiteral("chart.png"));
-        const QList<double> ms = bestOfEach({[&] { m.run(); }, [&] { m.run(); series = ChartSeriesOf(m); },
+        const QList<double> ms = bestOfEach({[&] { m.run(); }, [&] { charted.run(); series = ChartSeriesOf(charted); },
                                              [&] { WriteChartPng(series, png, nullptr); }});
         const QString what = QStringLiteral("%1 chart of the year (%2 bars, %3 months)").arg(d.className).arg(series.bars.size()).arg(series.months.size());
         std::printf("%-60s report %8.2f ms   with chart %8.2f ms   chart adds %7.2f ms   picture %7.2f ms\n", qPrintable(what), ms[0], ms[1],

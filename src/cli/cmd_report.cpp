@@ -119,6 +119,7 @@ int run(const ReportDef& def, const Args& a)
     }
     ProgressLine progress;
     int span = 0;
+    model.setWantsMonthLine(a.options.contains(QStringLiteral("chart")));
     model.run({.start = [&](int maximum) { span = maximum; },
                .step = [&](int value) {
                    if (span > 0)

@@ -301,6 +301,8 @@ bool TfrmReport::query()
     bool ok = false;
     try {
         m_grid->setUpdatesEnabled(false);
+        // a query while the chart shows sums its month line in the same pass where the member can
+        m_model.setWantsMonthLine(m_chart && m_tabs->currentWidget() == m_chart);
         ok = m_model.run(progress());
     } catch (const DbError& e) {
         m_model.close();

@@ -1,7 +1,10 @@
 #include "reports/memberkit.h"
 
+#include "base/utils.h"
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace zova::reports {
@@ -43,6 +46,23 @@ public:
         m_details.push_back(r);
         return r;
     }
+    /// In the month table: the row of a month ("2025-03") and a row of the summary; -1 for one
+    /// not met when none may be added.
+    int monthRow(const QString& month, int row, bool adds)
+    {
+        const qint64 m = month.left(4).toLongLong() * 12 + month.mid(5, 2).toLongLong();
+        const qint64 key = m << 32 | qint64(row);
+        auto it = m_monthIndex.constFind(key);
+        if (it != m_monthIndex.constEnd())
+            return it.value();
+        if (!adds)
+            return -1;
+        const int r = append(SumRowKind::Detail);
+        m_monthIndex.insert(key, r);
+        m_details.push_back(r);
+        m_monthOf.push_back(month);
+        return r;
+    }
     int append(SumRowKind kind)
     {
         m_kinds.push_back(kind);
@@ -54,21 +74,40 @@ public:
     QString& text(int r, int c) { return m_texts[size_t(r) * size_t(width()) + size_t(c)]; }
     double& num(int r, int c) { return m_nums[size_t(r) * size_t(width()) + size_t(c)]; }
 
-    /// Runs one statement and adds its rows up.
-    void read(const SumSource& source, const ReportDef& def, const ReportRequest& request, bool detail)
+    /// Runs one statement and adds its rows up; with months (the table of the chart's month line)
+    /// a source that names its date is grouped by month as well, and its numbers go to the rows
+    /// of month and key there too.
+    void read(const SumSource& source, const ReportDef& def, const ReportRequest& request, bool detail, SumTable* months)
     {
         Params params = RunParams(def, request);
         if (source.endDay)
             params.insert(QStringLiteral("sdt"), request.to);
+        const bool split = months && !source.month.isEmpty() && !source.make && !source.route;
         QString sql;
         if (source.make) {
             sql = source.make(request, &params);
         } else {
             const QString detailText = detail ? m_spec.detailColumns : QString();
-            sql = QString(source.sql).replace(QLatin1String("{detail}"), detailText)
+            QString head = QString(source.sql).replace(QLatin1String("{detail}"), detailText);
+            QString tail = QString(source.tail).replace(QLatin1String("{detail}"), detailText);
+            if (split) {
+                // the month first in the select list and last in the grouping, which still sorts
+                // by the summary's key first
+                const QString month = QStringLiteral("substr(%1,1,7)").arg(source.month);
+                if (!head.startsWith(QLatin1String("select "), Qt::CaseInsensitive))
+                    throw DbError(QStringLiteral("按月汇总的语句须以 select 开头"));
+                head.replace(0, 7, QStringLiteral("select %1 as zmonth,").arg(month));
+                if (const qsizetype g = tail.indexOf(QLatin1String(" group by "), 0, Qt::CaseInsensitive); g >= 0) {
+                    qsizetype end = tail.indexOf(QLatin1String(" order by "), g, Qt::CaseInsensitive);
+                    if (end < 0)
+                        end = tail.size();
+                    tail.insert(end, u',' + month);
+                }
+            }
+            sql = head
                 + ConditionsSql(def, request, source.columns, def.siteScope && source.scoped,
                                 source.siteAlias.isEmpty() ? def.siteAlias : source.siteAlias, &params)
-                + QString(source.tail).replace(QLatin1String("{detail}"), detailText);
+                + tail;
         }
         Query q = Db::main().query(sql, params);
         // the position of each column's field, and which columns make the key
@@ -82,6 +121,11 @@ public:
                 throw DbError(QStringLiteral("汇总语句缺少键列 %1").arg(m_spec.fields.value(k)));
             keyColumns.push_back(int(at - to.begin()));
         }
+        std::vector<int> numbers;
+        for (int i = 0; i < int(to.size()); ++i)
+            if (const int c = to[size_t(i)]; c >= 0 && m_isNumber[size_t(c)])
+                numbers.push_back(i);
+        std::vector<double> values(numbers.size());
         QString key;
         for (; !q.eof(); q.next()) {
             if (keyColumns.size() == 1) {
@@ -99,16 +143,100 @@ public:
                 source.route(q, row);
                 continue;
             }
+            for (size_t n = 0; n < numbers.size(); ++n) {
+                values[n] = source.sign * q.num(numbers[n]);
+                num(r, to[size_t(numbers[n])]) += values[n];
+            }
+            for (int i = 0; i < int(to.size()); ++i)
+                if (const int c = to[size_t(i)]; c >= 0 && !m_isNumber[size_t(c)] && text(r, c).isEmpty())
+                    text(r, c) = q.str(i);
+            if (!split)
+                continue;
+            // its row of the month (a source that adds no rows: only one met in this month before)
+            if (const int mr = months->monthRow(q.str(0), r, source.addsRows); mr >= 0)
+                for (size_t n = 0; n < numbers.size(); ++n)
+                    months->num(mr, to[size_t(numbers[n])]) += values[n];
+        }
+    }
+
+    /// A table of names by codes: each detail row takes the columns it lacks from the row of its
+    /// codes.
+    void lookUp(const SumSource& source)
+    {
+        std::vector<int> codes;
+        for (const QString& f : source.lookup)
+            codes.push_back(position(f));
+        Query q = Db::main().query(source.sql);
+        std::vector<int> to(size_t(q.columnCount()), -1), codeColumns;
+        for (int i = 0; i < q.columnCount(); ++i)
+            to[size_t(i)] = position(q.columnName(i));
+        for (int c : codes) {
+            const auto at = std::find(to.begin(), to.end(), c);
+            if (c < 0 || at == to.end())
+                throw DbError(QStringLiteral("名称语句缺少编码列 %1").arg(source.lookup.join(u',')));
+            codeColumns.push_back(int(at - to.begin()));
+        }
+        // the rows waiting for names, by their codes
+        QHash<QString, std::vector<int>> waiting;
+        QString key;
+        const auto keyOf = [&](auto&& codeText) {
+            key.clear();
+            for (size_t k = 0; k < codes.size(); ++k) {
+                const QString t = codeText(k);
+                if (t.isEmpty())
+                    return false;
+                key += t + u'\x1f';
+            }
+            return true;
+        };
+        for (int r : m_details)
+            if (keyOf([&](size_t k) { return text(r, codes[k]); }))
+                waiting[key].push_back(r);
+        if (waiting.isEmpty())
+            return;
+        for (; !q.eof(); q.next()) {
+            if (!keyOf([&](size_t k) { return q.str(codeColumns[k]); }))
+                continue;
+            const auto it = waiting.constFind(key);
+            if (it == waiting.constEnd())
+                continue;
             for (int i = 0; i < int(to.size()); ++i) {
                 const int c = to[size_t(i)];
-                if (c < 0)
+                if (c < 0 || std::find(codes.begin(), codes.end(), c) != codes.end())
                     continue;
-                if (m_isNumber[size_t(c)])
-                    num(r, c) += source.sign * q.num(i);
-                else if (text(r, c).isEmpty())
-                    text(r, c) = q.str(i);
+                for (int r : it.value()) {
+                    if (m_isNumber[size_t(c)])
+                        num(r, c) = q.num(i);
+                    else if (text(r, c).isEmpty())
+                        text(r, c) = q.str(i);
+                }
             }
         }
+    }
+
+    /// As the month table: each month's figure of the chart, the sum of its rows' amount once
+    /// derived and rounded as the report rounds it, as the member run over that month gives it.
+    void fillMonthLine(const ReportDef& def, MonthLine* line)
+    {
+        const int amount = position(def.chart.amount);
+        int decimals = -1;
+        for (const ReportColumn& c : def.columns)
+            if (c.field.compare(def.chart.amount, Qt::CaseInsensitive) == 0)
+                decimals = c.decimals;
+        for (size_t i = 0; i < m_details.size(); ++i) {
+            const int r = m_details[i];
+            if (m_spec.derive) {
+                SumRow row(this, r, SumRowKind::Detail);
+                m_spec.derive(row);
+            }
+            double v = amount < 0 ? 0.0 : num(r, amount);
+            if (std::isnan(v))
+                continue;
+            line->figures[m_monthOf[i]] += decimals >= 0 ? RoundAmount(v, decimals) : v;
+        }
+        for (double& v : line->figures)
+            v = RoundAmount(v, 2);
+        line->done = true;
     }
 
     /// The group rows and the total row; the order of the rows shown.
@@ -221,6 +349,8 @@ private:
     std::vector<int> m_key;
     QHash<QString, int> m_index;
     std::vector<int> m_details;
+    QHash<qint64, int> m_monthIndex; ///< the month table's rows by month and row of the summary
+    std::vector<QString> m_monthOf;  ///< the month of each detail row, in the month table
     std::vector<SumRowKind> m_kinds;
     std::vector<QString> m_texts;
     std::vector<double> m_nums;
@@ -271,8 +401,21 @@ ComputeFn Grouped(GroupedSums spec)
     return [spec = std::move(spec)](const ReportDef& def, const ReportRequest& request, const ReportProgress& progress) {
         const bool detail = spec.detailCheck.isEmpty() || request.checked(spec.detailCheck);
         SumTable t(spec, detail);
+        // the chart's month line in the same pass, where a month's figure is the sum of its rows:
+        // no group or total rows, every row a bar
+        std::optional<SumTable> months;
+        if (request.monthLine && def.chart.isSet() && !def.chart.bar && !def.chart.total && spec.groupRow == GroupRow::None
+            && spec.totalLabel.isEmpty()
+            && std::any_of(spec.sources.begin(), spec.sources.end(), [](const SumSource& s) { return !s.month.isEmpty(); }))
+            months.emplace(spec, detail);
         for (const SumSource& s : spec.sources)
-            t.read(s, def, request, detail);
+            if (s.lookup.isEmpty())
+                t.read(s, def, request, detail, months ? &*months : nullptr);
+        for (const SumSource& s : spec.sources)
+            if (!s.lookup.isEmpty())
+                t.lookUp(s);
+        if (months)
+            months->fillMonthLine(def, request.monthLine);
         return t.rows(t.shape(detail), progress);
     };
 }

@@ -53,8 +53,9 @@ void deriveMargin(SumRow& row)
     row.set(u"cbprice"_s, sl != 0 ? RoundAmount(cbje / sl, 2) : 0.0);
 }
 
-/// A margin report: its group (select list and grouping), the tables and join beyond djm and djd,
-/// the goods detail (empty: none) and the fields of its table.
+/// A margin report: its group (select list and grouping, by codes), the tables and join beyond
+/// djm and djd, the goods detail (empty: none), the fields of its table and the names read apart
+/// by their codes (grouping by the names too took half the time of the statement).
 struct Margin {
     QString group;
     QString select; ///< the select list when it names the group's expressions ("… as psn3"); empty: group
@@ -63,22 +64,33 @@ struct Margin {
     QString detail;
     QStringList key;
     QStringList fields;
+    QList<SumSource> names;
 };
+
+/// The goods' names of a margin report's rows, with the list price where it shows one.
+SumSource goodsNames(bool price)
+{
+    return price ? SumLookup("select spno,spname,spmodal,spdw,xsprice from goods", {u"spno"_s})
+                 : SumLookup("select spno,spname,spmodal,spdw from goods", {u"spno"_s});
+}
 
 GroupedSums marginSums(const Margin& s)
 {
     QStringList numbers{u"sl"_s, u"cbje"_s, u"xsje"_s, u"mlje"_s, u"mlv"_s, u"xsje2"_s, u"mlje2"_s, u"xsprice"_s, u"cbprice"_s};
     numbers.removeIf([&](const QString& f) { return !s.fields.contains(f); });
     const QString detail = s.detail.isEmpty() ? QString() : u"{detail}"_s;
+    QList<SumSource> sources{{
+        .sql = u"select "_s + (s.select.isEmpty() ? s.group : s.select) + detail + QLatin1String(kMeasures) + u" from djm m,djd d,goods g"_s + s.tables
+            + u" where m.pid=d.pid and d.spno=g.spno"_s + s.join + QLatin1String(kRange),
+        .tail = u" group by "_s + s.group + detail + u" order by "_s + s.group + detail,
+        .month = u"m.djdate"_s,
+    }};
+    sources << s.names;
     return {
         .fields = s.fields,
         .numbers = numbers,
         .key = s.key,
-        .sources = {{
-            .sql = u"select "_s + (s.select.isEmpty() ? s.group : s.select) + detail + QLatin1String(kMeasures) + u" from djm m,djd d,goods g"_s + s.tables
-                + u" where m.pid=d.pid and d.spno=g.spno"_s + s.join + QLatin1String(kRange),
-            .tail = u" group by "_s + s.group + detail + u" order by "_s + s.group + detail,
-        }},
+        .sources = sources,
         .detailCheck = s.detail.isEmpty() ? QString() : u"detail"_s,
         .detailColumns = s.detail,
         .detailKey = s.detail.isEmpty() ? QStringList() : QStringList{u"spno"_s},
@@ -105,9 +117,10 @@ ReportDef cbMlb()
                     priceColumn("mlv", "毛利率%"), amountColumn("xsje2", "折前销售金额"),
                     amountColumn("mlje2", "折前毛利金额")},
         .compute = Grouped(marginSums({
-            .group = u"d.spno,g.spname,g.spmodal"_s,
+            .group = u"d.spno"_s,
             .key = {u"spno"_s},
             .fields = {u"spno"_s, u"spname"_s, u"spmodal"_s, u"sl"_s, u"cbje"_s, u"xsje"_s, u"mlje"_s, u"mlv"_s, u"xsje2"_s, u"mlje2"_s},
+            .names = {goodsNames(false)},
         })),
         .chart = SummaryChart("mlje", {u"spname"_s, u"spmodal"_s}),
     };
@@ -133,13 +146,14 @@ ReportDef bmMlb()
         .windowKey = u"BmMlb"_s,
         .columns = columns,
         .compute = Grouped(marginSums({
-            .group = u"m.bmno,dp.bmname"_s,
+            .group = u"m.bmno"_s,
             .tables = u",depart dp"_s,
             .join = u" and m.bmno=dp.bmno"_s,
-            .detail = u",d.spno,g.spname,g.spmodal,g.spdw,g.xsprice"_s,
+            .detail = u",d.spno"_s,
             .key = {u"bmno"_s},
             .fields = {u"bmno"_s, u"bmname"_s, u"sl"_s, u"cbje"_s, u"xsje"_s, u"mlje"_s, u"xsprice"_s, u"cbprice"_s, u"spno"_s, u"spname"_s,
                        u"spmodal"_s, u"spdw"_s},
+            .names = {SumLookup("select bmno,bmname from depart", {u"bmno"_s}), goodsNames(true)},
         })),
         .chart = SummaryChart("mlje", {u"bmname"_s, u"spname"_s}),
     };
@@ -161,13 +175,14 @@ ReportDef buyerMlb()
         .windowKey = u"BuyerMlb"_s,
         .columns = columns,
         .compute = Grouped(marginSums({
-            .group = u"m.buyerno,b.buyername"_s,
+            .group = u"m.buyerno"_s,
             .tables = u",buyer b"_s,
             .join = u" and m.buyerno=b.buyerno"_s,
-            .detail = u",d.spno,g.spname,g.spmodal,g.spdw,g.xsprice"_s,
+            .detail = u",d.spno"_s,
             .key = {u"buyerno"_s},
             .fields = {u"buyerno"_s, u"buyername"_s, u"sl"_s, u"xsprice"_s, u"cbprice"_s, u"cbje"_s, u"xsje"_s, u"mlje"_s, u"spno"_s,
                        u"spname"_s, u"spmodal"_s, u"spdw"_s, u"xsje2"_s, u"mlje2"_s},
+            .names = {SumLookup("select buyerno,buyername from buyer", {u"buyerno"_s}), goodsNames(true)},
         })),
         .chart = SummaryChart("mlje", {u"buyername"_s, u"spname"_s}),
     };
@@ -191,9 +206,10 @@ ReportDef psnMlb()
         .compute = Grouped(marginSums({
             .group = u"coalesce(m.psn3,'')"_s,
             .select = u"coalesce(m.psn3,'') as psn3"_s,
-            .detail = u",d.spno,g.spname,g.spmodal,g.spdw"_s,
+            .detail = u",d.spno"_s,
             .key = {u"psn3"_s},
             .fields = {u"psn3"_s, u"sl"_s, u"cbje"_s, u"xsje"_s, u"mlje"_s, u"spno"_s, u"spname"_s, u"spmodal"_s, u"spdw"_s},
+            .names = {goodsNames(false)},
         })),
         .chart = SummaryChart("mlje", {u"psn3"_s, u"spname"_s}),
     };

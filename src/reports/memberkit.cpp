@@ -148,6 +148,16 @@ int KeyedRows::row(const QString& key, const char* keyField)
     return r;
 }
 
+SumSource SumLookup(const char* sql, QStringList codes)
+{
+    SumSource s;
+    s.sql = QString::fromUtf8(sql);
+    s.addsRows = false;
+    s.scoped = false;
+    s.lookup = std::move(codes);
+    return s;
+}
+
 ChartDef SummaryChart(const char* amount, QStringList labels)
 {
     ChartDef c;

@@ -92,7 +92,19 @@ struct SumSource {
     std::function<void(const Query& q, class SumRow& row)> route;
     /// Instead of sql, tail and the conditions: the statement made for the run, with its values.
     std::function<QString(const ReportRequest& request, Params* params)> make;
+    /// The date its rows are dated by ("m.djdate"; neither with route nor make): a run that wants
+    /// the chart's month line groups by its month as well and sums the chart's amount month by
+    /// month in the same pass. A source without it adds nothing to the month line.
+    QString month;
+    /// Names read apart (SumLookup): the codes its rows are found by ({"spno"}); it adds no rows
+    /// and no sums, and runs without the member's conditions.
+    QStringList lookup;
 };
+
+/// Names read apart from the grouping, so that a summary groups by codes alone: after the other
+/// sources each row takes the other columns of the row of its codes here (texts where it has none,
+/// numbers as they are); a row whose codes are empty or not here is left as it is.
+SumSource SumLookup(const char* sql, QStringList codes);
 
 /// The rows of a grouped summary: details, group rows and the total.
 enum class SumRowKind { Detail, Group, Total };

@@ -68,7 +68,23 @@ ChartSeries ChartSeriesOf(const ReportModel& model)
     const QDate from = std::min(request.from, request.to), to = std::max(request.from, request.to);
     if (QDate(from.year(), from.month(), 1) == QDate(to.year(), to.month(), 1))
         return s;
-    // the member itself over each month of the range, so that the line adds up to its rows
+    // the month line summed in the member's own pass: in the model's run where it wanted it, else
+    // in a run of its own; for a member that cannot, the member over each month of the range
+    const MonthLine* line = &model.monthLine();
+    ReportModel again(def);
+    if (!line->done && !model.wantsMonthLine()) {
+        again.request() = request;
+        again.setWantsMonthLine(true);
+        again.run();
+        line = &again.monthLine();
+    }
+    if (line->done) {
+        for (QDate d(from.year(), from.month(), 1); d <= to; d = d.addMonths(1)) {
+            const QString month = d.toString(QStringLiteral("yyyy-MM"));
+            s.months << ChartPoint{month, line->figures.value(month)};
+        }
+        return s;
+    }
     ReportModel month(def);
     month.request() = request;
     for (QDate d(from.year(), from.month(), 1); d <= to; d = d.addMonths(1)) {

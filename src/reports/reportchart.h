@@ -33,7 +33,9 @@ QList<ChartPoint> ChartBars(const ChartDef& chart, const RowSet& rows);
 double ChartTotal(const ChartDef& chart, const RowSet& rows);
 
 /// The chart of the model's last run: its bars, and when the range spans more than one month the
-/// member run again for each month of it, the months' totals. The member must have a chart and the
+/// months' totals: summed in the model's run where it wanted the month line
+/// (ReportModel::setWantsMonthLine), else in a run of the member of its own, and for a member that
+/// cannot sum them in its pass, the member run again for each month. The member must have a chart and the
 /// model must be open. Database errors are thrown (DbError).
 ChartSeries ChartSeriesOf(const ReportModel& model);
 

@@ -73,6 +73,13 @@ struct ConditionValue {
     QString text;
 };
 
+/// The month line of a chart summed in the member's own pass: each month's figure ("2025-03"), as
+/// ChartTotal would give it over the member's rows of that month alone.
+struct MonthLine {
+    bool done = false; ///< the member filled it (one that cannot leaves it undone)
+    QMap<QString, double> figures;
+};
+
 /// The conditions a report runs with.
 struct ReportRequest {
     QDate from;
@@ -86,6 +93,10 @@ struct ReportRequest {
     /// The codes of a multiple choice.
     QStringList codes(const QString& name) const;
     bool checked(const QString& name) const { return values.value(name).code == QLatin1String("1"); }
+
+    /// Set for the run of a model whose chart's month line is wanted: a member that can sum its
+    /// chart's amount by month while it reads its rows fills it.
+    MonthLine* monthLine = nullptr;
 };
 
 /// Tells a long computation's progress (the window's progress bar): a new span, then steps in it.

@@ -131,8 +131,15 @@ bool ReportModel::run(const ReportProgress& progress)
     if (m_def.makeColumns)
         refreshColumns();
     RowSet rows;
+    MonthLine line;
     if (m_def.compute) {
-        rows = m_def.compute(m_def, m_request, progress);
+        if (m_wantsMonthLine && m_def.chart.isSet()) {
+            ReportRequest request = m_request;
+            request.monthLine = &line;
+            rows = m_def.compute(m_def, request, progress);
+        } else {
+            rows = m_def.compute(m_def, m_request, progress);
+        }
     } else {
         Params params;
         const QString sql = statement(&params);
@@ -148,6 +155,7 @@ bool ReportModel::run(const ReportProgress& progress)
                 rows.setCalculated(r, c.field, RoundAmount(v.toDouble(), c.decimals));
     }
     m_rows = std::move(rows);
+    m_monthLine = std::move(line);
     m_note = m_def.note ? m_def.note(m_request) : QString();
     m_open = true;
     return true;
@@ -157,6 +165,7 @@ void ReportModel::close()
 {
     m_open = false;
     m_note.clear();
+    m_monthLine = {};
     m_rows = RowSet(fieldsOf(m_columns));
 }
 

@@ -32,6 +32,11 @@ public:
     /// result. Database errors are thrown (DbError) with the result left closed.
     bool run(const ReportProgress& progress = {});
     bool isOpen() const { return m_open; }
+    /// Whether the runs also sum the chart's month line where the member can in the same pass.
+    void setWantsMonthLine(bool wants) { m_wantsMonthLine = wants; }
+    bool wantsMonthLine() const { return m_wantsMonthLine; }
+    /// The month line of the last run (undone when not wanted or the member cannot).
+    const MonthLine& monthLine() const { return m_monthLine; }
     /// The member's note on the last run (ReportDef::note); empty while closed.
     const QString& note() const { return m_note; }
     /// Empties and closes the result.
@@ -60,6 +65,8 @@ private:
     ReportRequest m_request;
     RowSet m_rows;
     QString m_note;
+    MonthLine m_monthLine;
+    bool m_wantsMonthLine = false;
     bool m_open = false;
 };
 

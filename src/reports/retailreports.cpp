@@ -33,9 +33,9 @@ ReportDef lsSum()
             // the customers' names are read apart: joined to the documents, SQLite walks all of
             // them in the order of their customer instead of finding the retail ones by type
             .sources = {{.sql = u"select m.buyerno,sum(m.hjje) as hjje from djm m"_s + QLatin1String(kRetailRange),
-                         .tail = u" group by m.buyerno order by m.buyerno"_s},
+                         .tail = u" group by m.buyerno order by m.buyerno"_s, .month = u"m.djdate"_s},
                         {.sql = u"select m.buyerno,sum(mx.skje) as skje from djm m join skmx mx on m.pid=mx.pid"_s + QLatin1String(kRetailRange),
-                         .tail = u" group by m.buyerno"_s, .addsRows = false},
+                         .tail = u" group by m.buyerno"_s, .addsRows = false, .month = u"m.djdate"_s},
                         {.addsRows = false,
                          .make = [](const ReportRequest&, Params*) { return u"select buyerno,buyername from buyer"_s; }}},
             .derive = [](SumRow& row) { row.set(u"qkje"_s, RoundAmount(row.num(u"hjje"_s) - row.num(u"skje"_s), 2)); },

@@ -28,7 +28,8 @@ constexpr auto kGoodsAndModel = "coalesce(g.spname,'')||' '||coalesce(g.spmodal,
 
 ReportDef xsDay()
 {
-    // the lines of the sales by goods item; ordered by goods code, so that both engines list them
+    // the lines of the sales by goods item, grouped by its code (the names read apart: grouping
+    // by them too cost a third of the time); ordered by goods code, so that both engines list them
     // alike
     return {
         .className = u"TfrmXsDay"_s, .caption = u"商品销售汇总表"_s,
@@ -39,10 +40,18 @@ ReportDef xsDay()
         .columns = {TextColumn("spno", "商品编码"), TextColumn("spname", "商品名称", 200), TextColumn("spmodal", "商品型号"),
                     TextColumn("spdw", "商品单位", 80, Footer::Caption), NumberColumn("sl", "数量"), AmountColumn("je", "合计金额", Footer::Sum, 110),
                     AmountColumn("zkje", "折扣金额", Footer::Sum, 110), AmountColumn("zhje", "折后金额", Footer::Sum, 110)},
-        .baseSql = u"select g.spno,g.spname,g.spmodal,g.spdw,sum(d.sl) as sl,sum(d.je) as je,sum(d.zhje) as zhje,"
-                   "sum(d.je)-sum(d.zhje) as zkje from djm m,djd d,goods g where m.pid=d.pid and d.spno=g.spno "
-                   "and m.djdate>=:sdt and m.djdate<=:edt"_s + QLatin1String(kSales),
-        .groupOrder = u" group by g.spno,g.spname,g.spmodal,g.spdw order by g.spno"_s,
+        .compute = Grouped({
+            .fields = {u"spno"_s, u"spname"_s, u"spmodal"_s, u"spdw"_s, u"sl"_s, u"je"_s, u"zkje"_s, u"zhje"_s},
+            .numbers = {u"sl"_s, u"je"_s, u"zkje"_s, u"zhje"_s},
+            .key = {u"spno"_s},
+            .sources = {{
+                .sql = u"select d.spno,sum(d.sl) as sl,sum(d.je) as je,sum(d.zhje) as zhje,"
+                       "sum(d.je)-sum(d.zhje) as zkje from djm m,djd d,goods g where m.pid=d.pid and d.spno=g.spno "
+                       "and m.djdate>=:sdt and m.djdate<=:edt"_s + QLatin1String(kSales),
+                .tail = u" group by d.spno order by d.spno"_s,
+                .month = u"m.djdate"_s,
+            }, SumLookup("select spno,spname,spmodal,spdw from goods", {u"spno"_s})},
+        }),
         .chart = SummaryChart("zhje", {u"spname"_s, u"spmodal"_s}),
     };
 }
@@ -55,9 +64,17 @@ ReportDef xsPsn()
         .className = u"TfrmXsPsn"_s, .caption = u"业务员销售汇总表"_s, .queryButton = u"统计"_s,
         .siteScope = true,
         .columns = {TextColumn("psn3", "销售员", 120, Footer::Caption), AmountColumn("je", "销售金额", Footer::Sum, 110)},
-        .baseSql = u"select coalesce(psn3,'') as psn3,sum(ysje) as je from djm where djdate>=:sdt and djdate<=:edt "
-                   "and djtype in ('201','601')"_s,
-        .groupOrder = u" group by coalesce(psn3,'') order by 1"_s,
+        .compute = Grouped({
+            .fields = {u"psn3"_s, u"je"_s},
+            .numbers = {u"je"_s},
+            .key = {u"psn3"_s},
+            .sources = {{
+                .sql = u"select coalesce(psn3,'') as psn3,sum(ysje) as je from djm where djdate>=:sdt and djdate<=:edt "
+                       "and djtype in ('201','601')"_s,
+                .tail = u" group by coalesce(psn3,'') order by coalesce(psn3,'')"_s,
+                .month = u"djdate"_s,
+            }},
+        }),
         .chart = SummaryChart("je", {u"psn3"_s}),
     };
 }
@@ -70,9 +87,17 @@ ReportDef xsBuyer()
         .siteScope = true, .siteAlias = u"m"_s,
         .columns = {TextColumn("buyerno", "客户编码"), TextColumn("buyername", "客户名称", 200, Footer::Caption),
                     AmountColumn("je", "购货金额", Footer::Sum, 110)},
-        .baseSql = u"select b.buyerno,b.buyername,sum(m.ysje) as je from djm m,buyer b where m.buyerno=b.buyerno "
-                   "and m.djdate>=:sdt and m.djdate<=:edt"_s + QLatin1String(kSales),
-        .groupOrder = u" group by b.buyerno,b.buyername order by b.buyerno"_s,
+        .compute = Grouped({
+            .fields = {u"buyerno"_s, u"buyername"_s, u"je"_s},
+            .numbers = {u"je"_s},
+            .key = {u"buyerno"_s},
+            .sources = {{
+                .sql = u"select b.buyerno,b.buyername,sum(m.ysje) as je from djm m,buyer b where m.buyerno=b.buyerno "
+                       "and m.djdate>=:sdt and m.djdate<=:edt"_s + QLatin1String(kSales),
+                .tail = u" group by b.buyerno,b.buyername order by b.buyerno"_s,
+                .month = u"m.djdate"_s,
+            }},
+        }),
         .chart = SummaryChart("je", {u"buyername"_s}),
     };
 }

@@ -130,6 +130,80 @@ private slots:
             QCOMPARE(sum, ChartTotal(m.def().chart, m.rows()));
     }
 
+    // The month line a model sums in its own pass (as the window and --chart ask) equals the
+    // member run over each month, for every summary with a chart, its rows unchanged by it; the
+    // members whose figure is not the sum of their rows (the categories, the profit) keep the runs
+    // by month. Purchases, a retail sale paid after its month and amounts of fractions of a cent
+    // besides the fixture's sales.
+    void monthLineInPass_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("inPass");
+        for (const DbEngine e : test::Engines()) {
+            const char* en = e == DbEngine::Sqlite ? "sqlite" : "postgresql";
+            for (const auto& [member, boxes, inPass] : {std::tuple{"TfrmXsDay", QStringList(), true},
+                                                        std::tuple{"TfrmXsPsn", QStringList(), true},
+                                                        std::tuple{"TfrmXsBuyer", QStringList(), true},
+                                                        std::tuple{"TfrmXsWLDay", QStringList{"detail=1"}, false},
+                                                        std::tuple{"TfrmCgSum", QStringList(), true},
+                                                        std::tuple{"TfrmCgSeller", QStringList(), true},
+                                                        std::tuple{"TfrmCbMlb", QStringList(), true},
+                                                        std::tuple{"TfrmBmMlb", QStringList{"detail=1"}, true},
+                                                        std::tuple{"TfrmBmMlb", QStringList(), true},
+                                                        std::tuple{"TfrmBuyerMlb", QStringList{"detail=1"}, true},
+                                                        std::tuple{"TfrmPsnMlb", QStringList{"detail=1"}, true},
+                                                        std::tuple{"TfrmProfit", QStringList(), false},
+                                                        std::tuple{"TfrmLsSum", QStringList(), true}})
+                QTest::addRow("%s %s %s", en, member, qPrintable(boxes.join(u','))) << int(e) << QString::fromLatin1(member) << boxes << inPass;
+        }
+    }
+    void monthLineInPass()
+    {
+        ZOVA_OPEN_BOOKS();
+        QFETCH(QString, member);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, inPass);
+        test::ChartShop();
+        Db& db = Db::main();
+        for (const char* sql : {
+                 "insert into seller(sellerno,sellername) values('S1','甲厂'),('S2','乙厂')",
+                 "insert into depart(bmno,bmname) values('B1','门市部')",
+                 "insert into djm(pid,djtype,djno,djdate,siteno,sellerno,ckno1,hjje) values(201,'101','1001','2026-01-05','001','S1','01',300.005),"
+                 "(202,'101','1002','2026-03-05','001','S2','01',120.333)",
+                 "insert into djd(pid,xh,spno,sl,je,zhje) values(201,1,'G01',3,300.005,290.004),(202,1,'G02',1,120.333,120.333)",
+                 "insert into djm(pid,djtype,djno,djdate,siteno,buyerno,bmno,ckno1,ysje,hjje) values(301,'601','2001','2026-02-20','001',"
+                 "'02001','B1','01',80.125,80.125)",
+                 "insert into djd(pid,xh,spno,sl,je,zhje,cbje) values(301,1,'G03',1,80.125,80.125,50.0625)",
+                 "insert into skmx(pid,djtype,skdate,skje) values(301,'601','2026-02-20 10:00:00',30),(301,'601','2026-03-02 09:00:00',50.125)",
+             })
+            db.exec(QString::fromUtf8(sql));
+        const QDate jan(2026, 1, 1), mar(2026, 3, 31);
+        // the member run over each month by itself
+        QList<ChartPoint> runs;
+        for (int month = 1; month <= 3; ++month) {
+            ReportModel m(*FindReport(member));
+            const QDate first(2026, month, 1);
+            test::RunReport(m, first, first.addMonths(1).addDays(-1), boxes);
+            QVERIFY(!m.monthLine().done);
+            runs << ChartPoint{first.toString(QStringLiteral("yyyy-MM")), ChartTotal(m.def().chart, m.rows())};
+        }
+        const QString months = joined(runs);
+        QVERIFY2(months != QStringLiteral("2026-01=0|2026-02=0|2026-03=0"), qPrintable(months));
+
+        ReportModel plain(*FindReport(member));
+        const QStringList rows = test::RunReport(plain, jan, mar, boxes);
+        QVERIFY(!plain.monthLine().done);
+        ReportModel onePass(*FindReport(member));
+        onePass.setWantsMonthLine(true);
+        QCOMPARE(test::RunReport(onePass, jan, mar, boxes), rows);
+        QCOMPARE(onePass.monthLine().done, inPass);
+        QCOMPARE(joined(ChartSeriesOf(onePass).months), months);
+        // a model that did not want it: the chart sums it in a run of its own
+        QCOMPARE(joined(ChartSeriesOf(plain).months), months);
+    }
+
     // A picture is a PNG of the size asked for with something drawn on it; a folder that is not
     // there, or a folder where the file should go, is refused and nothing is written.
     void picture()
@@ -271,7 +345,8 @@ private slots:
         w.resultTabs()->setCurrentWidget(w.chartView());
         QVERIFY(w.chartView()->hasSeries());
         QCOMPARE(joined(w.chartView()->series().bars), joined(ChartSeriesOf(w.model()).bars));
-        QCOMPARE(w.chartView()->series().months.size(), 3);
+        QCOMPARE(joined(w.chartView()->series().months), QStringLiteral("2026-01=3000|2026-02=2205|2026-03=2600"));
+        QVERIFY(!w.model().monthLine().done); // the grid's query did not sum it
         QVERIFY(w.chartView()->monthView()->isVisibleTo(&w));
         w.chartView()->printChart();
         QCOMPARE(printed.pages.size(), 1);
@@ -281,6 +356,10 @@ private slots:
         prompt.answerFile(dir.filePath(QStringLiteral("图表")));
         w.chartView()->savePicture();
         QVERIFY(QImage(dir.filePath(QStringLiteral("图表.png"))).width() > 0);
+        // a query while the chart shows sums its line in the same pass
+        QVERIFY(w.query());
+        QVERIFY(w.model().monthLine().done);
+        QCOMPARE(joined(w.chartView()->series().months), QStringLiteral("2026-01=3000|2026-02=2205|2026-03=2600"));
         // a new query within one month draws at once, without the line
         w.startDate()->setDate(QDate(2026, 2, 1));
         w.endDate()->setDate(QDate(2026, 2, 28));
