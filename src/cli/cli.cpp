@@ -348,7 +348,20 @@ void Out(const QString& text)
     std::fflush(stdout);
 }
 
-ProgressLine::ProgressLine() : m_on(isatty(fileno(stderr)) != 0) { m_timer.start(); }
+namespace {
+
+/// How long an operation runs before its progress line shows: a moment, or ZOVA_PROGRESS_AFTER_MS
+/// (the tests of the line, on a machine where the operation takes less).
+qint64 progressAfterMs()
+{
+    bool ok = false;
+    const qint64 ms = qEnvironmentVariable("ZOVA_PROGRESS_AFTER_MS").toLongLong(&ok);
+    return ok && ms >= 0 ? ms : 1000;
+}
+
+} // namespace
+
+ProgressLine::ProgressLine() : m_on(isatty(fileno(stderr)) != 0), m_after(progressAfterMs()) { m_timer.start(); }
 
 ProgressLine::~ProgressLine()
 {
@@ -360,7 +373,7 @@ void ProgressLine::show(const QString& text)
 {
     const qint64 now = m_timer.elapsed();
     // a moment first, then at most ten times a second
-    if (!m_on || now < 1000 || now - m_shownAt < 100)
+    if (!m_on || now < m_after || now - m_shownAt < 100)
         return;
     m_shownAt = now;
     std::fprintf(stderr, "\r%s\x1b[K", text.toUtf8().constData());

@@ -131,6 +131,7 @@ public:
 
 private:
     bool m_on;
+    qint64 m_after;
     QElapsedTimer m_timer;
     qint64 m_shownAt = -1000;
 };

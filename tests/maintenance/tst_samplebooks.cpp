@@ -51,7 +51,8 @@ private slots:
     {
         const QString path = QDir(test::ScratchDir()).filePath(QStringLiteral("终端/devari.mdb"));
         const test::ProgramResult r = test::RunProgram(
-            QStringLiteral("script"), {QStringLiteral("-qec"), test::CliPath() + QStringLiteral(" demo '") + path + u'\'', QStringLiteral("/dev/null")});
+            QStringLiteral("script"), {QStringLiteral("-qec"), test::CliPath() + QStringLiteral(" demo '") + path + u'\'', QStringLiteral("/dev/null")},
+            {{QStringLiteral("ZOVA_PROGRESS_AFTER_MS"), QStringLiteral("0")}}); // the making may take less than the moment
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
         QVERIFY2(r.out.contains(QStringLiteral("\r正在建立示例账套：")), qPrintable(r.out));
         QVERIFY(r.out.contains(QStringLiteral("\r\x1b[K已建立示例账套")));
