@@ -86,6 +86,28 @@ QString PadNumber(qint64 n, int width)
 
 double RoundAmount(double value, int decimals)
 {
+    // most amounts are nowhere near a half of the last place kept: scaled in binary they round the
+    // same way as on their decimal expansion, and the quotient of the integer kept by a power of
+    // ten is the same double strtod gives for it; the rest go the long way
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (value == 0 || !std::isfinite(value))
+        return value;
+    if (decimals >= 0 && decimals <= 9) {
+        const double scaled = std::fabs(value) * kPowers[decimals];
+        if (scaled >= 1 && scaled < 1e12) {
+            const double whole = std::floor(scaled);
+            const double fraction = scaled - whole;
+            if (std::fabs(fraction - 0.5) > std::max(1e-9, scaled * 4e-15)) {
+                const double kept = (whole + (fraction > 0.5 ? 1 : 0)) / kPowers[decimals];
+                return value < 0 ? -kept : kept;
+            }
+        }
+    }
+    return RoundAmountByDigits(value, decimals);
+}
+
+double RoundAmountByDigits(double value, int decimals)
+{
     if (!std::isfinite(value))
         return value;
     // the value's decimal expansion to 18 significant digits: d.ddddddddddddddddde±x

@@ -28,6 +28,9 @@ double VariantToFloat(const QVariant& v);
 QString PadNumber(qint64 n, int width);
 /// Rounds on the 18-significant-digit decimal expansion, halves away from zero.
 double RoundAmount(double value, int decimals = 2);
+/// The same, always worked out on the decimal expansion (RoundAmount takes a shorter way where it
+/// gives the same).
+double RoundAmountByDigits(double value, int decimals = 2);
 /// True when every character is 0-9 (true for empty text).
 bool IsAllDigits(const QString& text);
 /// Replaces the first occurrence of oldPart.

@@ -6,6 +6,9 @@
 
 #include <QFile>
 #include <QTest>
+#include <cmath>
+#include <cstring>
+#include <random>
 
 using namespace zova;
 
@@ -149,6 +152,33 @@ private slots:
         QFETCH(int, decimals);
         QFETCH(double, rounded);
         QCOMPARE(RoundAmount(value, decimals), rounded);
+    }
+    // The short way gives what the decimal expansion gives, bit for bit, on amounts of every size
+    // (cents, halves of a cent and their neighbours, thirds, results of arithmetic) and places.
+    void roundAmountShortWay()
+    {
+        std::mt19937_64 random(20261214);
+        std::uniform_int_distribution<qint64> cents(-100000000000LL, 100000000000LL);
+        std::uniform_real_distribution<double> any(-1e7, 1e7);
+        const auto same = [](double v, int d) {
+            const double a = RoundAmount(v, d), b = RoundAmountByDigits(v, d);
+            if (std::memcmp(&a, &b, sizeof a) != 0)
+                QFAIL(qPrintable(QStringLiteral("%1 to %2 places: %3 against %4").arg(v, 0, 'g', 17).arg(d).arg(a, 0, 'g', 17).arg(b, 0, 'g', 17)));
+        };
+        for (int i = 0; i < 20000; ++i) {
+            const qint64 c = cents(random);
+            for (const double v : {c / 100.0, c / 1000.0, (c * 10 + 5) / 1000.0, std::nextafter((c * 10 + 5) / 1000.0, 0.0),
+                                   std::nextafter((c * 10 + 5) / 1000.0, 1e300), c / 3.0, any(random), any(random) * 1e-6,
+                                   c / 100.0 * 0.13, c / 100.0 - c / 1000.0}) {
+                for (const int d : {0, 2, 4}) {
+                    same(v, d);
+                    if (QTest::currentTestFailed())
+                        return;
+                }
+            }
+        }
+        for (const double v : {-0.001, 0.0004, -0.0, 0.0, 1e13 + 0.005, -2.675, 1e-300, 5e-3, 0.5})
+            same(v, 2);
     }
 
     void textHelpers()
