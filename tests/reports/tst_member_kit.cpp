@@ -146,6 +146,45 @@ private slots:
         QCOMPARE(rowsOf(m.rows()), expected);
     }
 
+    // Names read apart: each row takes the name of its codes (a number as it is), a row without a
+    // code or whose code is no longer listed keeps its own empty name, and the sums are untouched.
+    void namesReadApart_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<bool>("sellerGone");
+        QTest::addColumn<QStringList>("expected");
+        for (const DbEngine e : test::Engines()) {
+            const char* en = e == DbEngine::Sqlite ? "sqlite" : "postgresql";
+            QTest::addRow("%s names", en) << int(e) << false << QStringList{"||0101003|空调|900|7", "S1|海尔商贸|0101001|冰箱|1050|7"};
+            QTest::addRow("%s a code no longer listed", en) << int(e) << true << QStringList{"||0101003|空调|900|7", "S1||0101001|冰箱|1050|7"};
+        }
+    }
+    void namesReadApart()
+    {
+        ZOVA_OPEN_BOOKS();
+        QFETCH(bool, sellerGone);
+        QFETCH(QStringList, expected);
+        test::StockShop();
+        Db::main().exec("update goods set xsprice=7");
+        if (sellerGone)
+            Db::main().exec("delete from seller where sellerno='S1'");
+        GroupedSums s{
+            .fields = {"sellerno", "sellername", "spno", "spname", "je", "price"},
+            .numbers = {"je", "price"},
+            .key = {"sellerno", "spno"},
+            .sources = {{.sql = "select g.sellerno,d.spno,sum(d.je) as je from djm m join djd d on d.pid=m.pid join goods g on g.spno=d.spno "
+                                "where m.djtype in ('101','201') and m.djdate>=:sdt and m.djdate<=:edt",
+                         .tail = " group by g.sellerno,d.spno order by g.sellerno,d.spno"},
+                        SumLookup("select sellerno,sellername from seller", {"sellerno"}),
+                        SumLookup("select spno,spname,xsprice as price from goods", {"spno"})},
+        };
+        ReportModel m(memberOf(s));
+        m.request().from = QDate(2026, 2, 1);
+        m.request().to = QDate(2026, 3, 31);
+        QVERIFY(m.run());
+        QCOMPARE(rowsOf(m.rows()), expected);
+    }
+
     // A statement: the opening from two statements, the movements of two statements in the order
     // of date, id and line with the balance after each, and the total row with what the balance
     // moved by.
