@@ -34,33 +34,30 @@ public:
     int rowCount() const { return int(m_kinds.size()); }
 
     /// The detail row of a key; -1 for a key not met when none may be added.
-    int detailRow(const QString& key, bool adds)
-    {
-        auto it = m_index.constFind(key);
-        if (it != m_index.constEnd())
-            return it.value();
-        if (!adds)
-            return -1;
-        const int r = append(SumRowKind::Detail);
-        m_index.insert(key, r);
-        m_details.push_back(r);
-        return r;
-    }
+    int detailRow(const QString& key, bool adds) { return rowOf(m_index, key, adds); }
     /// In the month table: the row of a month ("2025-03") and a row of the summary; -1 for one
     /// not met when none may be added.
     int monthRow(const QString& month, int row, bool adds)
     {
         const qint64 m = month.left(4).toLongLong() * 12 + month.mid(5, 2).toLongLong();
-        const qint64 key = m << 32 | qint64(row);
-        auto it = m_monthIndex.constFind(key);
-        if (it != m_monthIndex.constEnd())
+        const int before = rowCount();
+        const int r = rowOf(m_monthIndex, m << 32 | qint64(row), adds);
+        if (r >= before)
+            m_monthOf.push_back(month);
+        return r;
+    }
+    /// The detail row of a key in an index, appended when it is new and may be.
+    template <class Key>
+    int rowOf(QHash<Key, int>& index, const Key& key, bool adds)
+    {
+        auto it = index.constFind(key);
+        if (it != index.constEnd())
             return it.value();
         if (!adds)
             return -1;
         const int r = append(SumRowKind::Detail);
-        m_monthIndex.insert(key, r);
+        index.insert(key, r);
         m_details.push_back(r);
-        m_monthOf.push_back(month);
         return r;
     }
     int append(SumRowKind kind)
