@@ -188,6 +188,15 @@ void salesAndAccounts(const QDate& first, const QDate& last, bool retailOnly)
                                       "where m.djdate>=:sdt and m.djdate<=:edt and m.djtype in ('201','502') group by d.spno,m.buyerno"),
                        range));
     };
+    // the rows the margin by customer lists with its detail, read value by value: the sales and
+    // cost adjustment lines by customer and goods with their names
+    const std::function<void()> marginRows = [&] {
+        drainValues(db.query(QStringLiteral("select m.buyerno,b.buyername,d.spno,g.spname,g.spmodal,g.spdw,g.xsprice,sum(d.sl),sum(d.cbje),"
+                                            "sum(d.zhje),sum(d.je) from djm m join djd d on d.pid=m.pid join goods g on g.spno=d.spno "
+                                            "join buyer b on b.buyerno=m.buyerno where m.djdate>=:sdt and m.djdate<=:edt "
+                                            "and m.djtype in ('201','502') group by m.buyerno,b.buyername,d.spno,g.spname,g.spmodal,g.spdw,g.xsprice"),
+                             range));
+    };
     // the bare grouped queries of the retail and cash members over the rows they read: the retail
     // documents and their receipts by customer; the customer's lines and receipts by document; the
     // receipts of the range by method and account; the account's movements by type
@@ -282,7 +291,7 @@ void salesAndAccounts(const QDate& first, const QDate& last, bool retailOnly)
         {"TfrmCgSeller", lines, "lines by customer and type", {}, {}},
         {"TfrmCbMlb", marginLines, "margin lines by goods and customer", {}, {}},
         {"TfrmBmMlb", marginLines, "margin lines by goods and customer", QStringLiteral("detail"), QStringLiteral("1")},
-        {"TfrmBuyerMlb", marginLines, "margin lines by goods and customer", QStringLiteral("detail"), QStringLiteral("1")},
+        {"TfrmBuyerMlb", marginLines, "margin lines by goods and customer", QStringLiteral("detail"), QStringLiteral("1"), marginRows},
         {"TfrmPsnMlb", marginLines, "margin lines by goods and customer", QStringLiteral("detail"), QStringLiteral("1")},
         {"TfrmProfit", lines, "lines by customer and type", {}, {}},
         {"TfrmLsSum", retailSums, "documents and receipts by customer", {}, {}},

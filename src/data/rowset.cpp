@@ -58,9 +58,11 @@ QString RowSet::str(int row, const QString& column) const
     return v.isNull() ? QString() : v.toString();
 }
 
-double RowSet::num(int row, const QString& column) const
+double RowSet::num(int row, const QString& column) const { return num(row, columnIndex(column)); }
+
+double RowSet::num(int row, int column) const
 {
-    const QVariant v = value(row, column);
+    const QVariant& v = m_rows[row].values[column];
     bool ok = false;
     const double d = v.isNull() ? 0.0 : v.toDouble(&ok);
     return ok ? d : 0.0;
@@ -80,9 +82,10 @@ void RowSet::setValue(int row, const QString& column, const QVariant& v) { setVa
 
 QVariant RowSet::originalValue(int row, const QString& column) const { return m_rows[row].original.value(columnIndex(column)); }
 
-void RowSet::setCalculated(int row, const QString& column, const QVariant& v)
+void RowSet::setCalculated(int row, const QString& column, const QVariant& v) { setCalculated(row, columnIndex(column), v); }
+
+void RowSet::setCalculated(int row, int c, const QVariant& v)
 {
-    const int c = columnIndex(column);
     Row& r = m_rows[row];
     r.values[c] = v;
     if (c < r.original.size())

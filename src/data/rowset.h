@@ -35,6 +35,8 @@ public:
     QVariant value(int row, int column) const;
     QString str(int row, const QString& column) const;
     double num(int row, const QString& column) const;
+    /// The same by the column's position.
+    double num(int row, int column) const;
     qint64 integer(int row, const QString& column) const;
 
     void setValue(int row, const QString& column, const QVariant& v);
@@ -45,6 +47,7 @@ public:
     /// Sets a value that is worked out from the others (a display column): it never makes the
     /// row changed.
     void setCalculated(int row, const QString& column, const QVariant& v);
+    void setCalculated(int row, int column, const QVariant& v);
     /// Adds a column of nulls to every row (columns worked out for display); nothing when it exists.
     void addColumn(const QString& column);
 
@@ -54,6 +57,8 @@ public:
 
     /// Appends an empty new row and returns its index.
     int append();
+    /// Room for rows before they are appended.
+    void reserve(int rows) { m_rows.reserve(rows); }
     /// Removes a row; a row that came from the table is remembered for deletion.
     void remove(int row);
     void clear();

@@ -28,7 +28,11 @@ public:
     int position(const QString& field) const
     {
         const auto it = m_position.constFind(field);
-        return it != m_position.constEnd() ? it.value() : m_position.value(field.toLower(), -1);
+        if (it != m_position.constEnd())
+            return it.value();
+        // (a name in small letters that is not there is not there in any case)
+        const bool small = std::none_of(field.begin(), field.end(), [](QChar c) { return c.isUpper(); });
+        return small ? -1 : m_position.value(field.toLower(), -1);
     }
     int width() const { return int(m_isNumber.size()); }
     int rowCount() const { return int(m_kinds.size()); }
@@ -323,6 +327,7 @@ public:
     RowSet rows(const std::vector<int>& order, const ReportProgress& progress)
     {
         RowSet out(m_spec.fields);
+        out.reserve(int(order.size()));
         progress.begin(int(order.size()));
         int done = 0;
         for (int r : order) {

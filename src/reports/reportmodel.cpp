@@ -152,7 +152,7 @@ bool ReportModel::run(const ReportProgress& progress)
         const int at = rows.columnIndex(c.field);
         for (int r = 0; r < rows.rowCount(); ++r)
             if (const QVariant v = rows.value(r, at); !v.isNull())
-                rows.setCalculated(r, c.field, RoundAmount(v.toDouble(), c.decimals));
+                rows.setCalculated(r, at, RoundAmount(v.toDouble(), c.decimals));
     }
     m_rows = std::move(rows);
     m_monthLine = std::move(line);
@@ -189,9 +189,11 @@ QVariant ReportModel::footerValue(int column) const
     if (c.footer != Footer::Sum)
         return {};
     double total = 0;
-    if (m_rows.columns().contains(c.field, Qt::CaseInsensitive))
+    if (m_rows.columns().contains(c.field, Qt::CaseInsensitive)) {
+        const int at = m_rows.columnIndex(c.field);
         for (int r = 0; r < m_rows.rowCount(); ++r)
-            total += m_rows.num(r, c.field);
+            total += m_rows.num(r, at);
+    }
     return total;
 }
 
