@@ -106,6 +106,13 @@ double RoundAmount(double value, int decimals)
     return RoundAmountByDigits(value, decimals);
 }
 
+double CentPrice(double amount, double quantity)
+{
+    if (quantity == 0 || !std::isfinite(amount) || !std::isfinite(quantity))
+        return 0.0;
+    return RoundAmount(std::round(amount * 100) / quantity, 0) / 100;
+}
+
 double RoundAmountByDigits(double value, int decimals)
 {
     if (!std::isfinite(value))

@@ -28,6 +28,10 @@ double VariantToFloat(const QVariant& v);
 QString PadNumber(qint64 n, int width);
 /// Rounds on the 18-significant-digit decimal expansion, halves away from zero.
 double RoundAmount(double value, int decimals = 2);
+/// The price of an amount made of cents (a sum of line amounts) over a quantity, to the cent,
+/// worked out in whole cents (a half cent away from zero): an amount summed in another order, or
+/// on another engine, that came out a hair off its cents gives the same price. 0 for no quantity.
+double CentPrice(double amount, double quantity);
 /// The same, always worked out on the decimal expansion (RoundAmount takes a shorter way where it
 /// gives the same).
 double RoundAmountByDigits(double value, int decimals = 2);

@@ -49,8 +49,10 @@ void deriveMargin(SumRow& row)
     const double mlje = RoundAmount(xsje - cbje, 2);
     row.set(u"mlje"_s, mlje);
     row.set(u"mlje2"_s, RoundAmount(row.num(u"xsje2"_s) - cbje, 2));
-    row.set(u"mlv"_s, std::fabs(xsje) > 0 ? RoundAmount(mlje * 100 / xsje, 2) : std::numeric_limits<double>::quiet_NaN());
-    row.set(u"cbprice"_s, sl != 0 ? RoundAmount(cbje / sl, 2) : 0.0);
+    // the sums are of cents: the rate and the cost price from the sums to the cent, so that they
+    // do not hang on the order the lines were added in
+    row.set(u"mlv"_s, std::fabs(xsje) > 0 ? RoundAmount(mlje * 100 / RoundAmount(xsje, 2), 2) : std::numeric_limits<double>::quiet_NaN());
+    row.set(u"cbprice"_s, CentPrice(cbje, sl));
 }
 
 /// A margin report: its group (select list and grouping, by codes), the tables and join beyond

@@ -1,5 +1,6 @@
 #include "reports/purchasereports.h"
 
+#include "base/utils.h"
 #include "reports/memberkit.h"
 
 using namespace Qt::StringLiterals;
@@ -33,7 +34,7 @@ void RegisterPurchaseReports()
             }, SumLookup("select spno,spname,spmodal,spdw from goods", {u"spno"_s})},
             .derive = [](SumRow& row) {
                 const double sl = row.num(u"sl"_s);
-                row.set(u"inprice"_s, sl == 0 ? 0.0 : row.num(u"je"_s) / sl);
+                row.set(u"inprice"_s, CentPrice(row.num(u"je"_s), sl));
             },
         }),
         .chart = SummaryChart("zhje", {u"spname"_s, u"spmodal"_s}),

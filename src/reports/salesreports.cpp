@@ -1,5 +1,6 @@
 #include "reports/salesreports.h"
 
+#include "base/utils.h"
 #include "reports/memberkit.h"
 
 using namespace Qt::StringLiterals;
@@ -135,7 +136,7 @@ ReportDef xsBSum()
             .derive =
                 [](SumRow& row) {
                     const double sl = row.num(u"sl"_s);
-                    row.set(u"price"_s, row.kind() == SumRowKind::Detail && sl != 0 ? row.num(u"je"_s) / sl : 0.0);
+                    row.set(u"price"_s, row.kind() == SumRowKind::Detail ? CentPrice(row.num(u"je"_s), sl) : 0.0);
                 },
         }),
     };

@@ -153,6 +153,32 @@ private slots:
         QFETCH(double, rounded);
         QCOMPARE(RoundAmount(value, decimals), rounded);
     }
+    // A price from a sum of cents: worked out in cents, so that a sum a hair above or below its
+    // cents (another order of adding, another engine) gives the one price, a half cent away from
+    // zero.
+    void centPrice_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("price");
+        const double sum = 0.1 + 0.2 + 0.4; // 0.7000000000000001
+        QTest::newRow("a hair above") << sum << 4.0 << 0.18;
+        QTest::newRow("its cents") << 0.7 << 4.0 << 0.18;
+        QTest::newRow("a hair below") << std::nextafter(0.7, 0.0) << 4.0 << 0.18;
+        QTest::newRow("a year of a goods item") << 2006892.6 << 552.0 << 3635.68;
+        QTest::newRow("the same a hair below") << std::nextafter(2006892.6, 0.0) << 552.0 << 3635.68;
+        QTest::newRow("returns") << -0.7 << 4.0 << -0.18;
+        QTest::newRow("thirds") << 10.0 << 3.0 << 3.33;
+        QTest::newRow("no quantity") << 5.0 << 0.0 << 0.0;
+    }
+    void centPrice()
+    {
+        QFETCH(double, amount);
+        QFETCH(double, quantity);
+        QFETCH(double, price);
+        QCOMPARE(CentPrice(amount, quantity), price);
+    }
+
     // The short way gives what the decimal expansion gives, bit for bit, on amounts of every size
     // (cents, halves of a cent and their neighbours, thirds, results of arithmetic) and places.
     void roundAmountShortWay()
