@@ -111,17 +111,10 @@ public:
                 + tail;
         }
         Query q = Db::main().query(sql, params);
-        // the position of each column's field, and which columns make the key
-        std::vector<int> to(size_t(q.columnCount()), -1);
-        for (int i = 0; i < q.columnCount(); ++i)
-            to[size_t(i)] = position(q.columnName(i));
+        const std::vector<int> to = fieldsOf(q);
         std::vector<int> keyColumns;
-        for (int k : m_key) {
-            const auto at = std::find(to.begin(), to.end(), k);
-            if (at == to.end())
-                throw DbError(QStringLiteral("汇总语句缺少键列 %1").arg(m_spec.fields.value(k)));
-            keyColumns.push_back(int(at - to.begin()));
-        }
+        for (int k : m_key)
+            keyColumns.push_back(columnOf(to, k, QStringLiteral("汇总语句缺少键列 %1").arg(m_spec.fields.value(k))));
         std::vector<int> numbers;
         for (int i = 0; i < int(to.size()); ++i)
             if (const int c = to[size_t(i)]; c >= 0 && m_isNumber[size_t(c)])
@@ -129,13 +122,7 @@ public:
         std::vector<double> values(numbers.size());
         QString key;
         for (; !q.eof(); q.next()) {
-            if (keyColumns.size() == 1) {
-                key = q.str(keyColumns.front());
-            } else {
-                key.clear();
-                for (int c : keyColumns)
-                    key += q.str(c) + u'\x1f';
-            }
+            keyOf(&key, keyColumns, [&](int c) { return q.str(c); });
             const int r = detailRow(key, source.addsRows);
             if (r < 0)
                 continue;
@@ -168,35 +155,20 @@ public:
         for (const QString& f : source.lookup)
             codes.push_back(position(f));
         Query q = Db::main().query(source.sql);
-        std::vector<int> to(size_t(q.columnCount()), -1), codeColumns;
-        for (int i = 0; i < q.columnCount(); ++i)
-            to[size_t(i)] = position(q.columnName(i));
-        for (int c : codes) {
-            const auto at = std::find(to.begin(), to.end(), c);
-            if (c < 0 || at == to.end())
-                throw DbError(QStringLiteral("名称语句缺少编码列 %1").arg(source.lookup.join(u',')));
-            codeColumns.push_back(int(at - to.begin()));
-        }
+        const std::vector<int> to = fieldsOf(q);
+        std::vector<int> codeColumns;
+        for (int c : codes)
+            codeColumns.push_back(columnOf(to, c, QStringLiteral("名称语句缺少编码列 %1").arg(source.lookup.join(u','))));
         // the rows waiting for names, by their codes
         QHash<QString, std::vector<int>> waiting;
         QString key;
-        const auto keyOf = [&](auto&& codeText) {
-            key.clear();
-            for (size_t k = 0; k < codes.size(); ++k) {
-                const QString t = codeText(k);
-                if (t.isEmpty())
-                    return false;
-                key += t + u'\x1f';
-            }
-            return true;
-        };
         for (int r : m_details)
-            if (keyOf([&](size_t k) { return text(r, codes[k]); }))
+            if (keyOf(&key, codes, [&](int c) { return text(r, c); }, true))
                 waiting[key].push_back(r);
         if (waiting.isEmpty())
             return;
         for (; !q.eof(); q.next()) {
-            if (!keyOf([&](size_t k) { return q.str(codeColumns[k]); }))
+            if (!keyOf(&key, codeColumns, [&](int c) { return q.str(c); }, true))
                 continue;
             const auto it = waiting.constFind(key);
             if (it == waiting.constEnd())
@@ -213,6 +185,41 @@ public:
                 }
             }
         }
+    }
+
+    /// The field of each column of a statement (-1: none).
+    std::vector<int> fieldsOf(const Query& q) const
+    {
+        std::vector<int> to(size_t(q.columnCount()), -1);
+        for (int i = 0; i < q.columnCount(); ++i)
+            to[size_t(i)] = position(q.columnName(i));
+        return to;
+    }
+    /// The column of a field among them; a statement without it is refused with message.
+    static int columnOf(const std::vector<int>& to, int field, const QString& message)
+    {
+        const auto at = std::find(to.begin(), to.end(), field);
+        if (field < 0 || at == to.end())
+            throw DbError(message);
+        return int(at - to.begin());
+    }
+    /// The key of a row: the texts of its key columns (one alone as it is, several each ended by
+    /// a separator); false when whole is asked for and one of them is empty.
+    template <class TextOf>
+    static bool keyOf(QString* key, const std::vector<int>& columns, TextOf&& textOf, bool whole = false)
+    {
+        if (columns.size() == 1 && !whole) {
+            *key = textOf(columns.front());
+            return true;
+        }
+        key->clear();
+        for (int c : columns) {
+            const QString t = textOf(c);
+            if (whole && t.isEmpty())
+                return false;
+            *key += t + u'\x1f';
+        }
+        return true;
     }
 
     /// As the month table: each month's figure of the chart, the sum of its rows' amount once

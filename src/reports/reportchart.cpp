@@ -3,6 +3,7 @@
 #include "base/utils.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace zova::reports {
 
@@ -71,12 +72,13 @@ ChartSeries ChartSeriesOf(const ReportModel& model)
     // the month line summed in the member's own pass: in the model's run where it wanted it, else
     // in a run of its own; for a member that cannot, the member over each month of the range
     const MonthLine* line = &model.monthLine();
-    ReportModel again(def);
+    std::optional<ReportModel> again;
     if (!line->done && !model.wantsMonthLine()) {
-        again.request() = request;
-        again.setWantsMonthLine(true);
-        again.run();
-        line = &again.monthLine();
+        again.emplace(def);
+        again->request() = request;
+        again->setWantsMonthLine(true);
+        again->run();
+        line = &again->monthLine();
     }
     if (line->done) {
         for (QDate d(from.year(), from.month(), 1); d <= to; d = d.addMonths(1)) {

@@ -133,13 +133,10 @@ bool ReportModel::run(const ReportProgress& progress)
     RowSet rows;
     MonthLine line;
     if (m_def.compute) {
-        if (m_wantsMonthLine && m_def.chart.isSet()) {
-            ReportRequest request = m_request;
+        ReportRequest request = m_request;
+        if (m_wantsMonthLine && m_def.chart.isSet())
             request.monthLine = &line;
-            rows = m_def.compute(m_def, request, progress);
-        } else {
-            rows = m_def.compute(m_def, m_request, progress);
-        }
+        rows = m_def.compute(m_def, request, progress);
     } else {
         Params params;
         const QString sql = statement(&params);
