@@ -1,6 +1,8 @@
-// Month-end on the books of one shop's year: the cost calculation of one month and of the whole
-// year by each method (a month starting from the opening its predecessor stored, and once more
-// with nothing stored, summing every earlier line), and both balance maintenance operations. Each figure is printed beside the
+// Month-end on the books of one shop's year (or the first year of larger books): the cost
+// calculation of the whole year by each method (in one run, as `zova-cli cost calc --until` does,
+// and month by month, as the window does), of one month (starting from the opening its
+// predecessor stored, and once more with nothing stored, summing every earlier line), and both
+// balance maintenance operations. Each figure is printed beside the
 // time, in the same run, of one plain grouped scan over the same lines (the month's or the year's),
 // the bare work underneath that the operation cannot beat.
 //
@@ -210,11 +212,27 @@ void runBench(const QString& source)
             stepped([&](const StepReporter& steps) { CalcCost(method, Z, S, S.addMonths(1).addDays(-1), steps); });
             tx.commit();
         };
+        // every year's figure is a first calculation: the year's costs and stored openings emptied before
+        const auto fresh = [&] {
+            Transaction tx(Db::main());
+            Db::main().exec(QStringLiteral("update djd set cbje=null,outsl=null where pid in (select pid from djm where djdate between :s and :e)"),
+                            {{"s", yearStart}, {"e", yearEnd}});
+            Db::main().exec(QStringLiteral("delete from cbqc"));
+            tx.commit();
+        };
+        fresh();
+        const double oneRun = timeMs([&] {
+            Transaction tx(Db::main());
+            stepped([&](const StepReporter& steps) { CalcCost(method, Z, yearStart, yearEnd, steps); });
+            tx.commit();
+        });
+        report(QStringLiteral("%1: whole year, one run").arg(QLatin1String(names[method])), oneRun, yearScan);
+        fresh();
         const double year = timeMs([&] {
             for (QDate S = yearStart; S <= yearEnd; S = S.addMonths(1))
                 month(S);
         });
-        report(QStringLiteral("%1: whole year (12 months)").arg(QLatin1String(names[method])), year, yearScan);
+        report(QStringLiteral("%1: whole year, month by month").arg(QLatin1String(names[method])), year, yearScan);
         report(QStringLiteral("%1: first month").arg(QLatin1String(names[method])), timeMs([&] { month(yearStart); }, 3), firstScan);
         report(QStringLiteral("%1: last month").arg(QLatin1String(names[method])), timeMs([&] { month(lastS); }, 3), lastScan);
         if (method != CostBatch)

@@ -11,22 +11,27 @@ namespace zova::cli {
 
 namespace {
 
-/// Costs the next month; with --until month after month up to that month.
+/// Costs the next month; with --until every month up to that one, in one run.
 int costCalc(const Args& a)
 {
-    const bool hasUntil = a.options.contains(QStringLiteral("until"));
-    const QDate until = QDate::fromString(a.option(QStringLiteral("until")) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
     ProgressLine progress;
-    do {
-        const CostPeriod next = NextCostPeriod();
-        if (hasUntil && next.S > until)
-            break;
-        CostPeriod done;
-        const QString month = DateText(next.S) + QStringLiteral("至") + DateText(next.E);
-        if (CalcNextMonthAsked(progress.reporter(month), &done) != ActionOutcome::Done)
+    const CostPeriod next = NextCostPeriod();
+    QList<CostPeriod> done;
+    if (a.options.contains(QStringLiteral("until"))) {
+        const QDate until = QDate::fromString(a.option(QStringLiteral("until")) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+        if (next.S > until)
+            return int(Done);
+        const QString months = DateText(next.S) + QStringLiteral("至") + DateText(until.addMonths(1).addDays(-1));
+        if (CalcMonthsAsked(until, progress.reporter(months), &done) != ActionOutcome::Done)
             return int(Refused);
-        Out(DateText(done.S) + u' ' + DateText(done.E));
-    } while (hasUntil);
+    } else {
+        CostPeriod month;
+        if (CalcNextMonthAsked(progress.reporter(DateText(next.S) + QStringLiteral("至") + DateText(next.E)), &month) != ActionOutcome::Done)
+            return int(Refused);
+        done << month;
+    }
+    for (const CostPeriod& p : done)
+        Out(DateText(p.S) + u' ' + DateText(p.E));
     return int(Done);
 }
 

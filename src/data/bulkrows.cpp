@@ -182,8 +182,13 @@ QByteArrayView RowReader::utf8(int i) const
 
 int KeyedUpdate::s_tempTables = 0;
 
-KeyedUpdate::KeyedUpdate(Db& db, const QString& table, const QStringList& keys, const QStringList& values)
-    : m_db(db), m_table(table)
+QString RowIdSelect(const Db& db, const QString& alias)
+{
+    return db.engine() == DbEngine::Sqlite ? alias + QStringLiteral(".rowid") : QStringLiteral("0");
+}
+
+KeyedUpdate::KeyedUpdate(Db& db, const QString& table, const QStringList& keys, const QStringList& values, Find find)
+    : m_db(db), m_table(table), m_byRowId(find == ByRowId && db.engine() == DbEngine::Sqlite)
 {
     for (const QString& c : keys)
         m_keys << c.section(u' ', 0, 0);
@@ -195,6 +200,8 @@ KeyedUpdate::KeyedUpdate(Db& db, const QString& table, const QStringList& keys, 
         sets << v + QStringLiteral("=?");
     for (const QString& k : m_keys)
         where << k + QStringLiteral("=?");
+    if (m_byRowId)
+        where = QStringList{QStringLiteral("rowid=?")};
     if (db.engine() == DbEngine::Sqlite)
         m_lite = std::make_unique<SqliteStatement>(
             db, QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(u','), where.join(QStringLiteral(" and "))));
@@ -211,8 +218,20 @@ void KeyedUpdate::add(const QVariantList& keysThenValues)
         m_temp->add(keysThenValues);
         return;
     }
+    Q_ASSERT(!m_byRowId);
     const int k = int(m_keys.size());
     m_lite->bind(keysThenValues.mid(k) + keysThenValues.mid(0, k));
+    m_lite->step();
+}
+
+void KeyedUpdate::add(qint64 rowId, const QVariantList& keysThenValues)
+{
+    if (!m_byRowId) {
+        add(keysThenValues);
+        return;
+    }
+    ++m_count;
+    m_lite->bind(keysThenValues.mid(int(m_keys.size())) << rowId);
     m_lite->step();
 }
 

@@ -73,19 +73,28 @@ private:
     mutable QList<QByteArray> m_hold;  ///< texts of the row handed out by utf8 (other engines)
 };
 
+/// The expression that reads the row's own id in a select of the table under alias where the
+/// engine keeps one (SQLite's rowid), else 0: the id KeyedUpdate::add takes with ByRowId.
+QString RowIdSelect(const Db& db, const QString& alias);
+
 /// Changes many rows of a table, each found by its key, to new values: on SQLite one prepared
 /// "update … set … where key" stepped per row; on PostgreSQL, at finish(), a temporary table filled
 /// in chunks and one "update … from". Columns are given as "name TYPE" (the type serves the temporary
 /// table). Runs inside the caller's transaction.
 class KeyedUpdate {
 public:
-    KeyedUpdate(Db& db, const QString& table, const QStringList& keys, const QStringList& values);
+    /// ByRowId: rows read before in the same transaction are found on SQLite by the id read with
+    /// RowIdSelect (one seek, no index of the key to walk), elsewhere by their key.
+    enum Find { ByKey, ByRowId };
+    KeyedUpdate(Db& db, const QString& table, const QStringList& keys, const QStringList& values, Find find = ByKey);
     ~KeyedUpdate();
     KeyedUpdate(const KeyedUpdate&) = delete;
     KeyedUpdate& operator=(const KeyedUpdate&) = delete;
 
     /// One row: its key values, then its new values.
     void add(const QVariantList& keysThenValues);
+    /// The same with the row's id (ByRowId).
+    void add(qint64 rowId, const QVariantList& keysThenValues);
     /// Applies what is still queued; returns the rows given so far.
     qint64 finish();
 
@@ -97,6 +106,7 @@ private:
     QStringList m_columns;
     std::unique_ptr<SqliteStatement> m_lite;
     std::unique_ptr<class TempRows> m_temp;
+    bool m_byRowId = false;
     qint64 m_count = 0;
     static int s_tempTables;
 };

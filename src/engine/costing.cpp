@@ -6,6 +6,7 @@
 #include "data/params.h"
 #include "data/schema.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zova {
@@ -41,24 +42,48 @@ double UnitCost(double value, double quantity)
     return RoundAmount(RoundAmount(value, 6) / quantity, 2);
 }
 
-void RunCostMonth(Db& db, int method, int Z, const QDate& S, const QDate& E, const StepReporter& report)
+void RunCostMonths(Db& db, int method, int Z, const QDate& first, const QDate& last, const StepReporter& report)
 {
+    if (last < first)
+        return;
     const cost::Method& m = methodOf(method);
     say(report, QStringLiteral("读取单据"));
     TextCodes codes;  // goods codes as numbers: what is kept per goods item sits in arrays
-    cost::MonthCarry carry(db, codes, S, E, m.sumsOpening);
-    const cost::Opening opening = carry.opening(Z);
-    cost::MonthLines rows = cost::ReadMonthLines(db, codes, S, E, carry.next(), m.columns);
-    const cost::Goods goods = cost::ReadGoods(db, codes);
+    cost::MonthCarry carry(db, codes, first, m.sumsOpening);
+    const cost::Goods stored = cost::ReadGoods(db, codes);
+    cost::Goods goods = stored;  // as the months before have left them
+    cost::ByCode<cost::Pair> closing;
+    cost::ByCode<cost::Pair> layer;
+    bool changed = false;
+    for (QDate S = first; S <= last;) {
+        const QDate E = std::min(S.addMonths(1).addDays(-1), last);
+        if (S != first)
+            say(report, QStringLiteral("读取单据"));
+        const cost::Opening opening = carry.opening(Z);
+        cost::MonthLines rows = cost::ReadMonthLines(db, codes, S, E, E.addDays(1), m.columns);
 
-    say(report, QStringLiteral("计算成本"));
-    cost::Month month{db, Z, opening, rows.lines, goods, {}, {}};
-    m.assign(month);
+        say(report, QStringLiteral("计算成本"));
+        cost::Month month{db, Z, opening, rows.lines, goods, {}, {}};
+        m.assign(month);
 
-    say(report, QStringLiteral("写回结果"));
-    const bool changed = cost::WriteLines(db, rows.lines, m.writesConsumed);
-    cost::WriteGoods(db, codes, goods, month.closing, m.writesLayer ? &month.layer : nullptr);
-    carry.store(rows, changed);
+        say(report, QStringLiteral("写回结果"));
+        if (std::any_of(rows.lines.cbegin(), rows.lines.cend(), [&](const cost::Line& l) { return cost::LineChanged(l, m.writesConsumed); })) {
+            if (!changed)  // what is stored goes stale: emptied at once, so that no trigger looks for it
+                db.truncate(QStringLiteral("cbqc"));
+            changed = true;
+            cost::WriteLines(db, rows.lines, m.writesConsumed);
+        }
+        closing = std::move(month.closing);
+        for (int code = 0; code < month.layer.end(); ++code)
+            if (const cost::Pair* p = month.layer.find(code)) {
+                layer[code] = *p;
+                goods.firstLayer[code] = *p;
+            }
+        S = E.addDays(1);
+        carry.advance(rows, S);
+    }
+    cost::WriteGoods(db, codes, stored, closing, m.writesLayer ? &layer : nullptr);
+    carry.store(changed);
 }
 
 void CalcCostAverage(int Z, const QDate& S, const QDate& E, const StepReporter& report) { CalcCost(CostAverage, Z, S, E, report); }
@@ -71,7 +96,7 @@ void CalcCost(int method, int Z, const QDate& S, const QDate& E, const StepRepor
 {
     Db& db = Db::main();
     HoldDocuments(db);
-    RunCostMonth(db, method, Z, S, E, report);
+    RunCostMonths(db, method, Z, S, E, report);
 }
 
 } // namespace zova

@@ -21,21 +21,24 @@ bool NoValue(double value);
 /// costs a few more. The quantity must not be 0.
 double UnitCost(double value, double quantity);
 
-/// The costs of one month from S to E (whole days) by the method of a CostMethodKind value
-/// (anything unknown is the average), Z the discount flag (1: receipts enter at their amount after
-/// discount), in memory: it reads the month (the opening: balance rows, and the lines before the
-/// month, stored in cbqc for S or else summed from every earlier line; the month's lines in the
-/// order of documents and lines; the goods rows), lets the method assign the costs, writes back
-/// the lines and goods rows whose values changed, and stores the opening of the next month in
-/// cbqc. Raises DbError; runs in the caller's transaction, which holds the documents
-/// (HoldDocuments) so that what it stores stays true.
-void RunCostMonth(Db& db, int method, int Z, const QDate& S, const QDate& E, const StepReporter& report = {});
+/// The costs of the months from first to last (whole days; a month runs from its first day to the
+/// day before the same day of the next month, the last one ends at last) by the method of a
+/// CostMethodKind value (anything unknown is the average), Z the discount flag (1: receipts enter
+/// at their amount after discount), in memory: it reads the opening of the first month (balance
+/// rows, and the lines before the month, stored in cbqc for its first day or else summed from
+/// every earlier line) and the goods rows once; for each month it reads the month's lines in the
+/// order of documents and lines, lets the method assign the costs, writes back the lines whose
+/// values changed and carries the opening on to the next month; at the end it writes the goods
+/// rows whose values changed and stores the openings of the last month and the one after it in
+/// cbqc. Every month comes out as if costed one after the other. Raises DbError; runs in the
+/// caller's transaction, which holds the documents (HoldDocuments) so that what it stores stays true.
+void RunCostMonths(Db& db, int method, int Z, const QDate& first, const QDate& last, const StepReporter& report = {});
 
 /// The month's costs by the arithmetic average: every issue and transfer line (201, 202, 601,
 /// 301) of the month gets its quantity times the average unit cost of its goods item (value at S
 /// plus the month's receipts over quantity at S plus the month's receipts, rounded to 2
 /// decimals); the goods rows' cbsl and cbje end with the closing quantity and value. Holds the
-/// documents and runs RunCostMonth on the program's connection; the caller owns the transaction.
+/// documents and runs RunCostMonths on the program's connection; the caller owns the transaction.
 void CalcCostAverage(int Z, const QDate& S, const QDate& E, const StepReporter& report = {});
 
 /// The month's costs first in, first out: issue lines of the month, in the order of their
@@ -53,7 +56,8 @@ void CalcCostFifo(int Z, const QDate& S, const QDate& E, const StepReporter& rep
 /// quantity and value. Same conditions as CalcCostAverage.
 void CalcCostBatch(int Z, const QDate& S, const QDate& E, const StepReporter& report = {});
 
-/// Runs the method of a CostMethodKind value (anything unknown is the average), as above.
+/// Runs the method of a CostMethodKind value (anything unknown is the average), as above; from S to
+/// E month after month (RunCostMonths) when they are more than a month apart.
 void CalcCost(int method, int Z, const QDate& S, const QDate& E, const StepReporter& report = {});
 
 } // namespace zova

@@ -37,7 +37,8 @@ MonthLines ReadMonthLines(Db& db, TextCodes& codes, const QDate& S, const QDate&
     QList<Line> lines;
     // only the columns the method reads; sorted here rather than by the engine: the sort of the
     // whole rows costs it more
-    QString select = QStringLiteral("select m.djtype,d.pid,d.xh,d.spno,d.sl,d.je,d.zhje,d.cbje,case when m.djdate<=:e then 1 else 0 end");
+    QString select = QStringLiteral("select m.djtype,d.pid,d.xh,d.spno,d.sl,d.je,d.zhje,d.cbje,case when m.djdate<=:e then 1 else 0 end,")
+                     + RowIdSelect(db, QStringLiteral("d"));
     if (columns & kReceiptColumns)
         select += QStringLiteral(",m.djdate,d.inprice,d.zkd,d.outsl");
     else if (columns & kBatchColumn)
@@ -60,14 +61,15 @@ MonthLines ReadMonthLines(Db& db, TextCodes& codes, const QDate& S, const QDate&
         l.zhje = q.num(6);
         l.cbje = q.num(7, &l.cbjeNull);
         l.inMonth = q.integer(8) != 0;
+        l.id = q.integer(9);
         if (columns & kReceiptColumns) {
             if (IsReceipt(l))  // only receipts are ordered by their date
-                l.djdate = q.str(9);
-            l.inprice = q.num(10);
-            l.zkd = q.num(11);
-            l.outsl = q.num(12, &l.outslNull);
+                l.djdate = q.str(10);
+            l.inprice = q.num(11);
+            l.zkd = q.num(12);
+            l.outsl = q.num(13, &l.outslNull);
         } else if (columns & kBatchColumn) {
-            l.pccode = q.str(9);
+            l.pccode = q.str(10);
         }
         l.newCbje = l.cbje;
         l.newOutsl = l.outsl;
@@ -85,27 +87,27 @@ MonthLines ReadMonthLines(Db& db, TextCodes& codes, const QDate& S, const QDate&
     return rows;
 }
 
-bool WriteLines(Db& db, const QList<Line>& lines, bool outsl)
+bool LineChanged(const Line& l, bool outsl)
 {
-    QList<const Line*> changed;
-    for (const Line& l : lines)
-        if (l.assigned && (Differs(l.cbje, l.cbjeNull, l.newCbje) || (outsl && Differs(l.outsl, l.outslNull, l.newOutsl))))
-            changed << &l;
-    if (changed.isEmpty())
-        return false;
-    db.truncate(QStringLiteral("cbqc"));
+    return l.assigned && (Differs(l.cbje, l.cbjeNull, l.newCbje) || (outsl && Differs(l.outsl, l.outslNull, l.newOutsl)));
+}
+
+void WriteLines(Db& db, const QList<Line>& lines, bool outsl)
+{
     QStringList values{QStringLiteral("cbje double precision")};
     if (outsl)
         values << QStringLiteral("outsl double precision");
-    KeyedUpdate update(db, QStringLiteral("djd"), {QStringLiteral("pid integer"), QStringLiteral("xh integer")}, values);
-    for (const Line* l : changed) {
-        QVariantList row{l->pid, l->xh, l->newCbje};
+    KeyedUpdate update(db, QStringLiteral("djd"), {QStringLiteral("pid integer"), QStringLiteral("xh integer")}, values,
+                       KeyedUpdate::ByRowId);
+    for (const Line& l : lines) {
+        if (!LineChanged(l, outsl))
+            continue;
+        QVariantList row{l.pid, l.xh, l.newCbje};
         if (outsl)
-            row << l->newOutsl;
-        update.add(row);
+            row << l.newOutsl;
+        update.add(l.id, row);
     }
     update.finish();
-    return true;
 }
 
 } // namespace zova::cost

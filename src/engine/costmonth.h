@@ -1,9 +1,11 @@
 #pragma once
 
-// The pieces of a month's cost calculation, for the files of the costing only (engine/cost*.cpp).
-// RunCostMonth (costing.cpp) reads the month (the opening and carry: costopening.cpp; the month's
-// lines: costlines.cpp; the goods rows: costgoods.cpp), lets its method assign the costs
-// (costaverage.cpp, costfifo.cpp, costbatch.cpp), writes them back and stores the carry.
+// The pieces of the cost calculation, for the files of the costing only (engine/cost*.cpp).
+// RunCostMonths (costing.cpp) reads the opening and the goods rows once (the opening and carry:
+// costopening.cpp; the goods rows: costgoods.cpp), then for each month reads its lines
+// (costlines.cpp), lets its method assign the costs (costaverage.cpp, costfifo.cpp,
+// costbatch.cpp), writes the lines back and carries the opening on in memory; at the end it
+// writes the goods rows and stores the carry.
 
 #include "data/doctypes.h"
 #include "data/textcodes.h"
@@ -53,6 +55,7 @@ struct Pair {
 
 /// One line of a document of the month, as the calculation needs it.
 struct Line {
+    qint64 id = 0;   ///< the row's own id where the engine keeps one (LineUpdate)
     qint64 pid = 0;
     qint64 xh = 0;
     const DocTypeInfo* type = nullptr;  ///< its document type (one of lines), nullptr for any other
@@ -100,11 +103,12 @@ struct MonthLines {
 };
 MonthLines ReadMonthLines(Db& db, TextCodes& codes, const QDate& S, const QDate& E, const QDate& N, int columns);
 
-/// Writes the new costs (and, with outsl, the consumed quantities) of the lines that changed;
-/// before them it empties the stored openings, which they make stale (all of them: the triggers
-/// then have nothing to look for; MonthCarry::store writes back what stays true). Returns whether
-/// any line changed.
-bool WriteLines(Db& db, const QList<Line>& lines, bool outsl);
+/// Whether a line the method assigned holds a new cost (or, with outsl, consumed quantity).
+bool LineChanged(const Line& l, bool outsl);
+/// Writes the new costs (and, with outsl, the consumed quantities) of the lines that changed.
+/// The caller empties the stored openings first, which they make stale (all of them: the triggers
+/// then have nothing to look for; MonthCarry::store writes back what stays true).
+void WriteLines(Db& db, const QList<Line>& lines, bool outsl);
 
 // The goods rows (costgoods.cpp).
 
@@ -155,27 +159,31 @@ struct Opening {
 /// Quantity and value on hand at S of every goods item that has balance rows or earlier lines.
 ByCode<Pair> OnHandAt(const Opening& o);
 
-/// The opening of the month (stored or summed) and, once the month is written, the opening of
-/// the next one stored for it: the sums at S plus the lines from S up to N as they now stand.
+/// The opening of the first month of a run (stored or summed), carried from month to month in
+/// memory, and at the end of the run stored for its last month and the month after it: the sums
+/// at S plus the lines from S up to N as they now stand. The balance rows are read once.
 /// Reads and writes in the caller's transaction, which holds the documents (HoldDocuments).
 class MonthCarry {
 public:
     /// sumWhenMissing: read every earlier line when nothing is stored for S (the batch method
     /// needs no opening and then stores none).
-    MonthCarry(Db& db, TextCodes& codes, const QDate& S, const QDate& E, bool sumWhenMissing);
-    /// The next month's first day.
-    const QDate& next() const { return m_N; }
+    MonthCarry(Db& db, TextCodes& codes, const QDate& S, bool sumWhenMissing);
     /// The balances' opening, and the lines before the month when they are known.
     Opening opening(int Z) const;
-    /// After the month's lines were written (changed: some of them changed).
-    void store(const MonthLines& rows, bool changed);
+    /// The month that began at the carry's date is costed: its lines, and those of its tail, as
+    /// they now stand, carry the opening on to N, the next month's first day.
+    void advance(const MonthLines& rows, const QDate& N);
+    /// At the end of the run (changed: some line was written, and the stored openings emptied).
+    void store(bool changed);
 
 private:
     Db& m_db;
     TextCodes& m_codes;
-    QDate m_S;
-    QDate m_N;
+    QDate m_lastS;   ///< the first day of the last month carried on
+    Prior m_lastPrior;
+    QDate m_S;       ///< where the carry stands
     Prior m_prior;
+    ByCode<Pair> m_bala;
     bool m_known = false;
 };
 

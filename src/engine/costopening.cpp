@@ -71,10 +71,17 @@ void storePrior(Db& db, const TextCodes& codes, const QDate& date, const Prior& 
 
 } // namespace
 
-MonthCarry::MonthCarry(Db& db, TextCodes& codes, const QDate& S, const QDate& E, bool sumWhenMissing)
-    : m_db(db), m_codes(codes), m_S(S), m_N(E.addDays(1))
+MonthCarry::MonthCarry(Db& db, TextCodes& codes, const QDate& S, bool sumWhenMissing)
+    : m_db(db), m_codes(codes), m_lastS(S), m_S(S)
 {
     Q_ASSERT(CostOpeningTypes().size() == kOpeningTypeCount);
+    // summed here: the engine's grouping sorts the rows first, which costs more than the sums
+    for (RowReader q(db, QStringLiteral("select spno,qcsl,qcje from bala")); q.next();)
+        if (!q.isNull(0)) {
+            Pair& p = m_bala[codes.of(q.utf8(0))];
+            p.sl += q.num(1);
+            p.je += q.num(2);
+        }
     RowReader stored(db, QStringLiteral("select djtype,spno,sl,zhje,je,cbje from cbqc where sdate=:s"), {{QStringLiteral("s"), S}});
     m_known = addRows(stored, codes, &m_prior);
     if (m_known || !sumWhenMissing)
@@ -93,13 +100,7 @@ MonthCarry::MonthCarry(Db& db, TextCodes& codes, const QDate& S, const QDate& E,
 Opening MonthCarry::opening(int Z) const
 {
     Opening o;
-    // summed here: the engine's grouping sorts the rows first, which costs more than the sums
-    for (RowReader q(m_db, QStringLiteral("select spno,qcsl,qcje from bala")); q.next();)
-        if (!q.isNull(0)) {
-            Pair& p = o.bala[m_codes.of(q.utf8(0))];
-            p.sl += q.num(1);
-            p.je += q.num(2);
-        }
+    o.bala = m_bala;
     for (int c = 0; c < m_prior.end(); ++c) {
         const PriorSums* it = m_prior.find(c);
         if (!it)
@@ -125,24 +126,41 @@ Opening MonthCarry::opening(int Z) const
     return o;
 }
 
-void MonthCarry::store(const MonthLines& rows, bool changed)
+void MonthCarry::advance(const MonthLines& rows, const QDate& N)
 {
-    if (!changed) {
-        // what is stored is still true; older openings are not kept
-        m_db.exec(QStringLiteral("delete from cbqc where sdate<:s"), {{QStringLiteral("s"), m_S}});
-        if (!m_known || m_db.scalar(QStringLiteral("select count(*) from cbqc where sdate=:n"), {{QStringLiteral("n"), m_N}}).toLongLong() > 0)
-            return;
-    } else if (m_known) {
-        storePrior(m_db, m_codes, m_S, m_prior);  // removed with the rest before the lines were written
-    }
+    m_lastS = m_S;
+    m_S = N;
     if (!m_known)
         return;
-    Prior next = m_prior;
+    m_lastPrior = m_prior;
     for (const QList<Line>* list : {&rows.lines, &rows.tail})
         for (const Line& l : *list)
             if (l.openingType >= 0 && !l.spnoNull)
-                addSums(&next, l.openingType, l.code, l.sl, l.zhje, l.je, l.assigned ? l.newCbje : l.cbje);
-    storePrior(m_db, m_codes, m_N, next);
+                addSums(&m_prior, l.openingType, l.code, l.sl, l.zhje, l.je, l.assigned ? l.newCbje : l.cbje);
+}
+
+void MonthCarry::store(bool changed)
+{
+    const auto stored = [&](const QDate& d) {
+        return m_db.scalar(QStringLiteral("select count(*) from cbqc where sdate=:d"), {{QStringLiteral("d"), d}}).toLongLong() > 0;
+    };
+    if (!changed) {
+        // what is stored is still true; older openings are not kept
+        m_db.exec(QStringLiteral("delete from cbqc where sdate<:s"), {{QStringLiteral("s"), m_lastS}});
+        if (!m_known)
+            return;
+        // the last month's own opening: stored for its first day, or carried in memory to it
+        if (m_lastS != m_S && !stored(m_lastS))
+            storePrior(m_db, m_codes, m_lastS, m_lastPrior);
+        if (!stored(m_S))
+            storePrior(m_db, m_codes, m_S, m_prior);
+        return;
+    }
+    if (!m_known)
+        return;
+    // removed with the rest before the lines were written
+    storePrior(m_db, m_codes, m_lastS, m_lastPrior);
+    storePrior(m_db, m_codes, m_S, m_prior);
 }
 
 ByCode<Pair> OnHandAt(const Opening& o)

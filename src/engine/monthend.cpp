@@ -64,20 +64,32 @@ CostPeriod NextCostPeriod()
     return {S, S.addMonths(1).addDays(-1)};
 }
 
-ActionOutcome CalcNextMonthAsked(const StepReporter& report, CostPeriod* period, const WorkRunner& run)
+namespace {
+
+/// The months from the next one up to the month of until (at least the next one when until is
+/// invalid), costed in one run.
+ActionOutcome calcMonths(const QDate& until, const StepReporter& report, QList<CostPeriod>* periods, const WorkRunner& run)
 {
     Prompt& prompt = Prompt::current();
-    CostPeriod p;
+    QList<CostPeriod> months;
     try {
-        p = NextCostPeriod();
+        months << NextCostPeriod();
     } catch (const DbError& e) {
         prompt.error(QStringLiteral("计算成本失败(") + fail(e) + u')', QStringLiteral("提示"));
         return ActionOutcome::Failed;
     }
-    if (period)
-        *period = p;
-    const QString s = DateText(p.S);
-    const QString e = DateText(p.E);
+    if (until.isValid()) {
+        if (months.first().S > until)
+            return ActionOutcome::Done;
+        while (months.last().S.addMonths(1) <= until) {
+            const QDate S = months.last().S.addMonths(1);
+            months << CostPeriod{S, S.addMonths(1).addDays(-1)};
+        }
+    }
+    if (periods)
+        *periods = months;
+    const QString s = DateText(months.first().S);
+    const QString e = DateText(months.last().E);
     if (!prompt.question(QStringLiteral("要计算") + s + QStringLiteral("至") + e + QStringLiteral("的成本吗？")))
         return ActionOutcome::Declined;
     bool costedMeanwhile = false;
@@ -86,17 +98,20 @@ ActionOutcome CalcNextMonthAsked(const StepReporter& report, CostPeriod* period,
             Transaction tx(Db::main());
             HoldCostMonths(Db::main(), CostMonthsHold::Change);
             // another program may have costed the month since it was read for the question
-            costedMeanwhile = NextCostPeriod().S != p.S;
+            costedMeanwhile = NextCostPeriod().S != months.first().S;
             if (costedMeanwhile)
                 return;
             // read now, not from the values loaded at start: the parameter window may have changed them
             const int Z = StrToIntSafe(GetParam(ParamId::CostAtDiscount));
             const QString method = GetParam(ParamId::CostMethod);
-            CalcCost(method == QLatin1String("1") ? CostFifo : method == QLatin1String("2") ? CostBatch : CostAverage, Z, p.S, p.E, report);
-            Db::main().exec(QStringLiteral("insert into cbcalc(xyear,xmonth,sdate,edate,cbflag,endflag) values(:y,:m,:s,:e,:f,'')"),
-                            {{QStringLiteral("y"), p.S.year()}, {QStringLiteral("m"), p.S.month()}, {QStringLiteral("s"), p.S},
-                             {QStringLiteral("e"), p.E}, {QStringLiteral("f"), kCalculatedFlag}});
-            WriteLog(QStringLiteral("计算成本:") + s + QStringLiteral("至") + e);
+            CalcCost(method == QLatin1String("1") ? CostFifo : method == QLatin1String("2") ? CostBatch : CostAverage, Z,
+                     months.first().S, months.last().E, report);
+            for (const CostPeriod& p : months) {
+                Db::main().exec(QStringLiteral("insert into cbcalc(xyear,xmonth,sdate,edate,cbflag,endflag) values(:y,:m,:s,:e,:f,'')"),
+                                {{QStringLiteral("y"), p.S.year()}, {QStringLiteral("m"), p.S.month()}, {QStringLiteral("s"), p.S},
+                                 {QStringLiteral("e"), p.E}, {QStringLiteral("f"), kCalculatedFlag}});
+                WriteLog(QStringLiteral("计算成本:") + DateText(p.S) + QStringLiteral("至") + DateText(p.E));
+            }
             tx.commit();
         });
     } catch (const OperationCancelled&) {
@@ -115,6 +130,22 @@ ActionOutcome CalcNextMonthAsked(const StepReporter& report, CostPeriod* period,
     }
     prompt.information(QStringLiteral("成本计算成功！"), QStringLiteral("提示"));
     return ActionOutcome::Done;
+}
+
+} // namespace
+
+ActionOutcome CalcNextMonthAsked(const StepReporter& report, CostPeriod* period, const WorkRunner& run)
+{
+    QList<CostPeriod> months;
+    const ActionOutcome outcome = calcMonths(QDate(), report, &months, run);
+    if (period && !months.isEmpty())
+        *period = months.first();
+    return outcome;
+}
+
+ActionOutcome CalcMonthsAsked(const QDate& until, const StepReporter& report, QList<CostPeriod>* periods, const WorkRunner& run)
+{
+    return calcMonths(until, report, periods, run);
 }
 
 ActionOutcome DeleteLastCostMonthAsked()

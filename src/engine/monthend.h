@@ -65,6 +65,14 @@ CostPeriod NextCostPeriod();
 /// rolls it back, says "S至E的成本计算已取消，没有改动" and gives Declined.
 ActionOutcome CalcNextMonthAsked(const StepReporter& report = {}, CostPeriod* period = nullptr, const WorkRunner& run = {});
 
+/// The same for every month from the next one up to the month of until, in one run and one
+/// transaction (`zova-cli cost calc --until`): one question for them all ("要计算S至E的成本吗？",
+/// from the first month's first day to the last month's last day), a cbcalc row and a log line
+/// per month. *periods receives the months costed. Done without a question when the next month
+/// begins after until.
+ActionOutcome CalcMonthsAsked(const QDate& until, const StepReporter& report = {}, QList<CostPeriod>* periods = nullptr,
+                              const WorkRunner& run = {});
+
 /// "删除": the last calculated month, unless it is closed ("本月份已结账，不能删除！"), after
 /// "确认要删除最近一次计算吗？". Refused without a message when nothing was calculated, and with
 /// "2026年11月已被其他用户改动，没有删除" when another program changed the last month since the question.

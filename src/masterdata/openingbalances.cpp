@@ -53,17 +53,23 @@ QList<QPair<QString, QString>> OpeningBalances::Warehouses()
     return list;
 }
 
-void OpeningBalances::load(const QString& ckno)
+void OpeningBalances::load(const QString& ckno) { loadGoods(ckno, QString()); }
+
+void OpeningBalances::loadGoods(const QString& ckno, const QString& spno)
 {
     m_closed = Changeable().refusal();
     m_ckno = ckno;
     m_state = State::Browse;
     m_edit = -1;
     // the names come with the rows; a goods item removed from the catalogue shows none
+    Params p{{QStringLiteral("ck"), ckno}};
+    if (!spno.isNull())
+        p.insert(QStringLiteral("sp"), spno);
     m_rows.load(Db::main(),
                 QStringLiteral("select b.*,g.spname as _spname,g.spmodal as _spmodal,g.spdw as _spdw from bala b"
-                               " left join goods g on b.spno=g.spno where b.ckno=:ck order by b.spno"),
-                {{QStringLiteral("ck"), ckno}});
+                               " left join goods g on b.spno=g.spno where b.ckno=:ck%1 order by b.spno")
+                    .arg(spno.isNull() ? QString() : QStringLiteral(" and b.spno=:sp")),
+                p);
 }
 
 bool OpeningBalances::refuse(const QString& text)
@@ -194,7 +200,11 @@ bool OpeningBalances::post()
             // under the batch method every opening is a batch, also on a row a document made first
             const bool newBatch = SystemParams.CostMethod == CostBatch && (inserting || stored.at(0).toString().isEmpty());
             if (newBatch) {
-                const qint64 n = Db::main().query(QStringLiteral("select max(pcno) from bala where ckno=:ck"), {{QStringLiteral("ck"), m_ckno}}).integer(0);
+                qint64 n = m_serials ? m_serials->value(m_ckno, -1) : -1;
+                if (n < 0)
+                    n = Db::main().query(QStringLiteral("select max(pcno) from bala where ckno=:ck"), {{QStringLiteral("ck"), m_ckno}}).integer(0);
+                if (m_serials)
+                    m_serials->insert(m_ckno, n + 1);
                 m_rows.setValue(row, QStringLiteral("pcno"), n + 1);
                 m_rows.setValue(row, QStringLiteral("pccode"), QStringLiteral("000") + m_ckno + PadNumber(n + 1, 4));
             }
@@ -307,7 +317,7 @@ bool OpeningBalances::Import(const QList<Entry>& entries, int* failedAt, QString
 
 bool OpeningBalances::importAll(const QList<Entry>& entries, int* failedAt, QString* refusal, const ProgressFn& progress)
 {
-    QHash<QString, OpeningBalances> lists;
+    QHash<QString, qint64> serials;  // the last opening batch of each warehouse, under its lock
     *failedAt = -1;
     {
         Transaction tx(Db::main());
@@ -325,13 +335,12 @@ bool OpeningBalances::importAll(const QList<Entry>& entries, int* failedAt, QStr
                 *refusal = QStringLiteral("编号不存在");
                 return false;
             }
-            OpeningBalances& list = lists[e.ckno];
-            if (!list.isOpen())
-                list.load(e.ckno);
-            int row = -1;
-            for (int r = 0; r < list.m_rows.rowCount() && row < 0; ++r)
-                if (list.m_rows.str(r, kSpno) == e.spno)
-                    row = r;
+            // the rows of the entry's goods only: a list of the whole warehouse would be searched
+            // and copied once per entry
+            OpeningBalances list;
+            list.m_serials = &serials;
+            list.loadGoods(e.ckno, e.spno);
+            int row = list.m_rows.rowCount() > 0 ? 0 : -1;
             if (row < 0) {
                 row = list.append();
                 if (row < 0 || !list.setValue(row, kSpno, e.spno)) {

@@ -5,6 +5,7 @@
 #include "base/result.h"
 #include "data/rowset.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -75,6 +76,8 @@ public:
 private:
     static bool importAll(const QList<Entry>& entries, int* failedAt, QString* refusal, const ProgressFn& progress);
     static Result<> checkNumber(const QString& column, double value);
+    /// Reads the rows of one goods item of a warehouse (all of them when spno is null).
+    void loadGoods(const QString& ckno, const QString& spno);
     bool refuse(const QString& text);
     void nameGoods(int row);
     bool write(int row);
@@ -85,6 +88,8 @@ private:
     int m_edit = -1;
     QString m_refusal;
     QString m_closed;
+    /// An import's last opening batch number of each warehouse (it holds their rows' locks to its end).
+    QHash<QString, qint64>* m_serials = nullptr;
 };
 
 } // namespace zova

@@ -365,6 +365,60 @@ private slots:
         QVERIFY2(off.isEmpty(), qPrintable(off.join(u'\n')));
     }
 
+    void monthsInOneRun_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<int>("Z");
+        QTest::addColumn<int>("engine");
+        const char* names[] = {"average", "fifo", "batch"};
+        for (DbEngine e : test::Engines())
+            for (int m = 0; m < 3; ++m)
+                QTest::addRow("%s@%s", names[m], e == DbEngine::Sqlite ? "sqlite" : "postgres") << m << (m == CostFifo ? 1 : 0) << int(e);
+    }
+    /// The months up to a given one costed in one run (one transaction, the opening carried in
+    /// memory) come out as costed month after month: lines, goods rows and the opening stored for
+    /// the month after; a cbcalc row and a log line per month after one question.
+    void monthsInOneRun()
+    {
+        QFETCH(int, method);
+        QFETCH(int, Z);
+        ZOVA_OPEN_BOOKS();
+        makeBusiness(29);
+        test::LogInAs(QStringLiteral("张三"));
+        SetParam(ParamId::CostMethod, QString::number(method));
+        SetParam(ParamId::CostAtDiscount, QString::number(Z));
+        const auto stored = [] {
+            QMap<QString, double> out;
+            for (Query q = db().query(QStringLiteral("select sdate,djtype,spno,sl,zhje,je,cbje from cbqc")); !q.eof(); q.next())
+                for (int i = 3; i < 7; ++i)
+                    out.insert(QStringLiteral("%1 %2 %3 %4").arg(q.str(0), q.str(1), q.str(2)).arg(i), q.num(i));
+            return out;
+        };
+        db().begin();
+        for (QDate S(2023, 12, 1); S <= QDate(2024, 3, 1); S = S.addMonths(1))
+            CalcCost(method, Z, S, S.addMonths(1).addDays(-1));
+        const QMap<QString, double> want = snapshot();
+        const QMap<QString, double> wantStored = stored();
+        db().rollback();
+        QVERIFY(!wantStored.isEmpty() || method == CostBatch);
+
+        ScriptedPrompt prompt;
+        PromptScope scope(&prompt);
+        prompt.answer(true);
+        QList<CostPeriod> months;
+        QCOMPARE(CalcMonthsAsked(QDate(2024, 3, 1), {}, &months), ActionOutcome::Done);
+        QCOMPARE(prompt.texts(), (QStringList{"要计算2023-12-01至2024-03-31的成本吗？", "成本计算成功！"}));
+        QCOMPARE(months.size(), 4);
+        QCOMPARE(costMonths(), (QStringList{"12", "1", "2", "3"}));
+        QCOMPARE(test::LastLog(), QStringLiteral("计算成本:2024-03-01至2024-03-31"));
+        QStringList diff = differences(snapshot(), want);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff.mid(0, 12).join(u'\n')));
+        const QMap<QString, double> got = stored();
+        QCOMPARE(got.keys(), wantStored.keys());
+        diff = differences(got, wantStored);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff.mid(0, 12).join(u'\n')));
+    }
+
     /// Amounts added in another order differ in the last bits; the average unit cost must not move
     /// a cent for it (194.7 / 4 and 373.1 / 4 lie on a half cent).
     void unitCostIgnoresOrder()
